@@ -1,0 +1,37 @@
+#pragma once
+
+// The tolerances of the whole path model, kept in one place.
+
+// Two points are the same point when every coordinate differs by at most this
+// (both ends inclusive); the same bound decides whether a number is zero.
+constexpr double kPointTolerance = 0.00005;
+
+// Parts are chained end to end when every coordinate differs by strictly less
+// than this; the closed flag of a container follows the same rule.
+constexpr double kChainTolerance = 0.001;
+
+// Painters take a target within this bound on every axis (inclusive) as the
+// current position.
+constexpr double kPainterTolerance = 0.001;
+
+// Nested block instances are followed this deep at most; a deeper nesting is a
+// cycle among the blocks or a drawing no machine part needs.
+constexpr int kMaxInsertDepth = 32;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+
+inline bool isNearZero(double v)
+{
+    return v >= -kPointTolerance && v <= kPointTolerance;
+}
+
+inline double degreesToRadians(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+
+inline double radiansToDegrees(double radians)
+{
+    return radians * 180.0 / kPi;
+}

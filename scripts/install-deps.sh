@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages DXFVantor needs, skipping those already present.
+# Usage: scripts/install-deps.sh [--tests]
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev)
+if [[ "${1:-}" == "--tests" ]]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 python3-ezdxf python3-shapely)
+fi
+# The G-code interpreter used to check generated programs; tests that need it
+# skip when it cannot be had.
+optional=()
+if [[ "${1:-}" == "--tests" ]]; then
+    optional+=(linuxcnc-uspace)
+fi
+
+missing() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+
+need=($(missing "${packages[@]}"))
+want=($(missing "${optional[@]+"${optional[@]}"}"))
+if (( ${#need[@]} + ${#want[@]} == 0 )); then
+    exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+$SUDO apt-get update -q
+if (( ${#need[@]} )); then
+    $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+if (( ${#want[@]} )); then
+    $SUDO apt-get install -y -q --no-install-recommends "${want[@]}" ||
+        echo "note: could not install ${want[*]}; the tests that need it will be skipped"
+fi
