@@ -1,0 +1,1 @@
+#include "pathmodel/PathPrimitive.h"
