@@ -1,0 +1,319 @@
+#pragma once
+
+#include "pathmodel/BoundingBox.h"
+#include "pathmodel/ClosestPoint.h"
+#include "pathmodel/Transformation.h"
+#include "pathmodel/Vertex3D.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class EndpointNode;
+class PathPrimitive;
+class PathPrimitiveDestructionCallback;
+
+// The kinds of node; the numbers are those of the project file.
+enum class PrimitiveType : int
+{
+    UNKNOWN = 0,
+    LINE = 1,
+    ARC = 2,
+    POINT = 3,
+    WAYPOINT = 4,
+    CHAIN = 5,
+    COLLECTION = 6,
+    INSERT = 7,
+};
+
+// How append joins a part that does not meet a chain's end.
+enum class AutoConnectType : int
+{
+    NONE = 0,
+    LINE = 1,
+    AUTOLINE = 2,
+};
+
+// Where a point lies relative to a primitive. Single bits, so that sets of
+// kinds can be given as masks.
+enum PointLocationKind : int
+{
+    ON_PRIMITIVE = 1,
+    BEFORE_START = 2,
+    AFTER_END = 4,
+    OFF_ARC = 8,
+    OFF_PRIMITIVE = 16,
+};
+
+// Primitives that are not (or no longer) in a tree. The list owns them; a
+// part taken out of it by append or appendAll is released from it.
+using OwnedPrimitiveList = std::vector<std::unique_ptr<PathPrimitive>>;
+
+// The node of the geometry and tool-path tree. Its kind decides which fields
+// carry meaning. A primitive owns its children; the parent pointer is never
+// owning. New nodes are built in a std::unique_ptr and released into their
+// container only once the container has accepted them.
+class PathPrimitive
+{
+public:
+    PathPrimitive();
+    ~PathPrimitive();
+    PathPrimitive(const PathPrimitive&) = delete;
+    PathPrimitive& operator=(const PathPrimitive&) = delete;
+
+    // Initialisers: called once, right after construction.
+    void initWaypoint(const Vertex3D& p);
+    void initPoint(const Vertex3D& p);
+    void initLine(const Vertex3D& a, const Vertex3D& b);
+    void initCircle(const Vertex3D& centre, double r);
+    void initArc(const Vertex3D& centre, double r, double start, double end);
+    void initChain();
+    void initCollection();
+    void initInsert(const QString& blockName, const Vertex3D& insertionPoint, double angle,
+                    int columns, int rows, double columnSpacing, double rowSpacing);
+
+    // Identity. Every construction takes the next value of one process-wide
+    // counter; raiseIdCounterAbove makes sure no later construction hands
+    // out an id up to the given one (ids read from a project file).
+    unsigned id() const { return id_; }
+    static void raiseIdCounterAbove(unsigned id);
+
+    // Fields.
+    const QString& name() const { return name_; }
+    void setName(const QString& name) { name_ = name; }
+    PrimitiveType type() const { return type_; }
+    Vertex3D endpoint(bool atEnd) const { return endpoints_[atEnd ? 1 : 0]; }
+    Vertex3D center() const { return center_; }
+    double radius() const { return radius_; }
+    double startAngle() const { return startAngle_; }
+    double endAngle() const { return endAngle_; }
+    const std::vector<PathPrimitive*>& children() const { return children_; }
+    PathPrimitive* parent() const { return parent_; }
+    const PathPrimitive* cloneSource() const { return cloneSource_; }
+
+    bool finalised() const { return finalised_; }
+    void finalise() { finalised_ = true; }
+    Vertex3D pendingPoint() const { return pendingPoint_; }
+    bool hasPendingPoint() const { return hasPendingPoint_; }
+
+    const QString& insertedBlock() const { return insertedBlock_; }
+    double insertAngle() const { return insertAngle_; }
+    int insertRows() const { return insertRows_; }
+    int insertColumns() const { return insertColumns_; }
+    double insertRowSpacing() const { return insertRowSpacing_; }
+    double insertColumnSpacing() const { return insertColumnSpacing_; }
+
+    double workSafeDepth() const { return workSafeDepth_; }
+    void setWorkSafeDepth(double depth) { workSafeDepth_ = depth; }
+    int toolId() const { return toolId_; }
+    double feedOverride() const { return feedOverride_; }
+    void setTool(int toolId, double feedOverride);
+
+    // The raw permission flags; the is... queries below apply the rules of
+    // the panels.
+    bool removable() const { return removable_; }
+    void setRemovable(bool on) { removable_ = on; }
+    bool movable() const { return movable_; }
+    void setMovable(bool on) { movable_ = on; }
+    bool inSeqVariable() const { return inSeqVariable_; }
+    bool dirChangeable() const { return dirChangeable_; }
+    void setNameChangeable(bool on) { nameChangeable_ = on; }
+    void setTopLevelToolPath(bool on) { topLevelToolPath_ = on; }
+    bool autoEndpoints() const { return autoEndpoints_; }
+    AutoConnectType autoConnectType() const { return autoConnectType_; }
+    void setAutoConnectType(AutoConnectType type) { autoConnectType_ = type; }
+
+    // Auto-chaining keeps the graph nodes of both ends here while it runs
+    // (end 0 the start, 1 the end).
+    EndpointNode* endpointNode(int end) const { return endpointNodes_[end == 0 ? 0 : 1]; }
+    void setEndpointNode(int end, EndpointNode* node) { endpointNodes_[end == 0 ? 0 : 1] = node; }
+
+    // Kind tests.
+    bool isBasicType() const;
+    bool isPath() const;
+    bool isChain() const { return type_ == PrimitiveType::CHAIN; }
+    bool isCollection() const { return type_ == PrimitiveType::COLLECTION; }
+    bool isInsert() const { return type_ == PrimitiveType::INSERT; }
+    bool isClosed() const { return closed_; }
+    bool isOpenPath() const { return isPath() && !closed_; }
+    bool isInChain() const;
+
+    // Permissions as the panels see them: nothing inside a chain may be
+    // moved, removed, reordered or reversed on its own.
+    bool isMovable() const { return movable_ && !isInChain(); }
+    bool isRemovable() const { return removable_ && !isInChain(); }
+    bool isInSeqVariable() const { return inSeqVariable_ && !isInChain(); }
+    bool isDirectionChangeable() const { return dirChangeable_ && !isInChain(); }
+    bool isNameChangeable() const { return nameChangeable_; }
+    bool isTopLevelToolPath() const { return topLevelToolPath_; }
+
+    // Child access; kinds without children answer 0, -1 or null.
+    int childCount() const;
+    int indexOfChild(const PathPrimitive* child) const;
+    PathPrimitive* childAt(int index) const;
+    PathPrimitive* previousChild(const PathPrimitive* child) const;
+    PathPrimitive* nextChild(const PathPrimitive* child) const;
+    PathPrimitive* findChildById(unsigned id, const PathPrimitive* root) const;
+    PathPrimitive* findByName(const QString& name) const;
+
+    // Editing the children (CHAIN and COLLECTION).
+    void removeChild(PathPrimitive* child, PathPrimitiveDestructionCallback* callback = nullptr);
+    // Releases replacement and answers it when old is a child; otherwise
+    // answers null and replacement stays with the caller.
+    PathPrimitive* replaceChild(PathPrimitive* old, std::unique_ptr<PathPrimitive>& replacement,
+                                PathPrimitiveDestructionCallback* callback = nullptr);
+    // Hands every child to the caller (parent cleared) and re-opens the
+    // container; the own end points and closed flag stay.
+    void takeChildren(OwnedPrimitiveList& list);
+    void moveChild(PathPrimitive* child, bool up);
+
+    // Chaining. append takes the part (releasing it from the pointer) and
+    // answers true, or answers false and leaves it with the caller when it is
+    // refused (null or degenerate). When append raises, the part also stays
+    // with the caller and the container is as before.
+    bool append(std::unique_ptr<PathPrimitive>& part);
+    // The same with an auto-connect type for this one insertion; the
+    // container's own type is restored afterwards, also when append raises.
+    bool append(std::unique_ptr<PathPrimitive>& part, AutoConnectType autoConnect);
+    // Appends the parts in order. Taken parts leave the list; refused ones
+    // stay in it, in order, for the caller to keep or drop. Answers the
+    // number taken.
+    int appendAll(OwnedPrimitiveList& list);
+    void addPoint(const Vertex3D& p);
+    // Releases part and answers true when it was placed next to reference.
+    bool insertChild(const PathPrimitive* reference, bool before,
+                     std::unique_ptr<PathPrimitive>& part);
+
+    // Copies and instances.
+    std::unique_ptr<PathPrimitive> clone(PathPrimitive* parent = nullptr) const;
+    std::unique_ptr<PathPrimitive> materializeInsert(const PathPrimitive* root) const;
+    Transformation insertTransformation() const;
+
+    // Geometry changes; containers pass them on to their children.
+    void translate(const Vertex3D& v);
+    void rotate(double degrees);
+    void transform(const Transformation& t);
+    void reverse();
+
+    // End-point propagation up the tree.
+    void childEndpointsChanged(PathPrimitive* child);
+    void notifyParent();
+
+    // Arc and line geometry. Angles in degrees, in the XY plane.
+    static Vertex3D pointOnCircle(double radius, double degrees);
+    double angleOfPoint(const Vertex3D& p) const;
+    bool isAngleOnArc(double degrees) const;
+    bool isPointOnArc(const Vertex3D& p) const;
+    bool isPointOnLine(const Vertex3D& p) const;
+    bool contains(const Vertex3D& p) const;
+    double length() const;
+    double tangentAngle(const Vertex3D& p, const PathPrimitive* sub) const;
+    double endTangent(bool atEnd) const;
+    // kind is p's PointLocationKind on this primitive; whichEnd 0 moves the
+    // start, 1 the end.
+    void trim(const Vertex3D& p, int kind, int whichEnd, const PathPrimitive* sub);
+    ClosestPoint closestPoint(const Vertex3D& q) const;
+
+    // Queries and texts.
+    BoundingBox boundingBox() const;
+    BoundingBox transformedBoundingBox(const std::vector<Transformation>& transformations) const;
+    bool isDegenerate() const;
+    static QString typeKeyword(PrimitiveType type);
+    static QString defaultName(PrimitiveType type, int counter, int level);
+    void appendBlockName();
+    int propertyCount() const;
+    // Without a tool repository the tool row reads "Tool nr. <number>".
+    QString propertyText(int row, bool header) const;
+    // With a tool repository (anything with tool(int) answering a tool with
+    // name()) the tool row shows the tool's name; a null repository reads
+    // as none.
+    template <typename Repository>
+    QString propertyText(int row, bool header, const Repository* tools) const
+    {
+        if (row == 3 && !header && tools != nullptr) {
+            return tools->tool(toolId_)->name();
+        }
+        return propertyText(row, header);
+    }
+
+private:
+    // The block an INSERT instances, looked up by name from the top of
+    // root's tree (of this INSERT's own tree when root is null). Neither the
+    // INSERT itself nor one of its ancestors is ever answered. depth counts
+    // the instances already being expanded by the caller's walk; at
+    // kMaxInsertDepth it raises, so that a block inserting itself or a cycle
+    // of blocks ends with an error instead of exhausting the stack. Every
+    // walk that follows an INSERT to its block goes through here.
+    const PathPrimitive* blockOfInsert(const PathPrimitive* root, int depth) const;
+    // A parentless clone of the block, placed by this INSERT's own
+    // transformation; null when the block is missing.
+    std::unique_ptr<PathPrimitive> placedBlock(const PathPrimitive* root, int depth) const;
+    static const PathPrimitive* topOf(const PathPrimitive* node);
+    BoundingBox boundingBoxIn(const PathPrimitive* root, int depth) const;
+
+    void rotateOnly(double degrees);
+    void translateOnly(const Vertex3D& v);
+    void refreshEndpointsFromChildren();
+    void setEndpointsFromArc();
+    void collapseToPoint(const Vertex3D& p);
+    void deleteChildren();
+
+    friend void deleteTree(PathPrimitive* p, PathPrimitiveDestructionCallback* callback);
+
+    QString name_;
+    PrimitiveType type_ = PrimitiveType::UNKNOWN;
+    std::array<Vertex3D, 2> endpoints_;
+    Vertex3D center_;
+    double radius_ = 0.0;
+    double startAngle_ = 0.0;
+    double endAngle_ = 0.0;
+    bool closed_ = false;
+    std::vector<PathPrimitive*> children_;
+    bool finalised_ = false;
+    Vertex3D pendingPoint_;
+    bool hasPendingPoint_ = false;
+    PathPrimitive* parent_ = nullptr;
+    QString insertedBlock_;
+    double insertAngle_ = 0.0;
+    int insertRows_ = 0;
+    int insertColumns_ = 0;
+    double insertRowSpacing_ = 0.0;
+    double insertColumnSpacing_ = 0.0;
+    const PathPrimitive* cloneSource_ = nullptr;
+    unsigned id_ = 0;
+    double workSafeDepth_ = 0.0;
+    int toolId_ = 0;
+    double feedOverride_ = 1.0;
+    bool removable_ = true;
+    bool movable_ = true;
+    bool inSeqVariable_ = true;
+    bool dirChangeable_ = true;
+    bool nameChangeable_ = true;
+    bool topLevelToolPath_ = false;
+    bool autoEndpoints_ = true;
+    AutoConnectType autoConnectType_ = AutoConnectType::NONE;
+    std::array<EndpointNode*, 2> endpointNodes_{{nullptr, nullptr}};
+};
+
+// Deletes p's subtree, children first; the callback (if any) hears of each
+// primitive just before it is deleted. A container that lists p must drop it
+// from its list afterwards (removeChild and replaceChild do).
+void deleteTree(PathPrimitive* p, PathPrimitiveDestructionCallback* callback);
+
+// Deletes every non-null primitive of the list, then empties it.
+void deleteAll(std::vector<PathPrimitive*>& list);
+
+// Chaining test: every coordinate differs by strictly less than
+// kChainTolerance.
+bool pointsNear(const Vertex3D& a, const Vertex3D& b);
+
+// The sweep in degrees from a0 to a1 going the given way round; equal angles
+// give a full turn.
+double arcSpan(double a0, double a1, bool counterClockwise);
+
+// Whether the offset pieces meeting at a corner need a joining arc about the
+// corner point; when they do, its start and end angle are written.
+bool cornerArcAngles(double tangentIn, double tangentOut, double offset, double& arcStart,
+                     double& arcEnd);
