@@ -4,6 +4,7 @@
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitiveDestructionCallback.h"
 #include "pathmodel/Tolerances.h"
+#include "pathmodel/ToolRepository.h"
 
 #include <QCoreApplication>
 
@@ -755,7 +756,7 @@ int PathPrimitive::propertyCount() const
     return toolId_ != 0 ? 7 : 3;
 }
 
-QString PathPrimitive::propertyText(int row, bool header) const
+QString PathPrimitive::propertyText(int row, bool header, const ToolRepository* tools) const
 {
     switch (row) {
     case 1: {
@@ -792,8 +793,11 @@ QString PathPrimitive::propertyText(int row, bool header) const
         }
         return QCoreApplication::translate("QObject", "UNKNOWN");
     case 3:
-        return header ? QCoreApplication::translate("QObject", "Tool name")
-                      : QCoreApplication::translate("QObject", "Tool nr. %1").arg(toolId_);
+        if (header) {
+            return QCoreApplication::translate("QObject", "Tool name");
+        }
+        return tools != nullptr ? tools->tool(toolId_)->name()
+                                : QCoreApplication::translate("QObject", "Tool nr. %1").arg(toolId_);
     case 4:
         return header ? QCoreApplication::translate("QObject", "End depth")
                       : numberToString(boundingBox().min().z());

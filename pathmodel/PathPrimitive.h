@@ -14,6 +14,7 @@
 class EndpointNode;
 class PathPrimitive;
 class PathPrimitiveDestructionCallback;
+class ToolRepository;
 
 // The kinds of node; the numbers are those of the project file.
 enum class PrimitiveType : int
@@ -224,19 +225,9 @@ public:
     static QString defaultName(PrimitiveType type, int counter, int level);
     void appendBlockName();
     int propertyCount() const;
-    // Without a tool repository the tool row reads "Tool nr. <number>".
-    QString propertyText(int row, bool header) const;
-    // With a tool repository (anything with tool(int) answering a tool with
-    // name()) the tool row shows the tool's name; a null repository reads
-    // as none.
-    template <typename Repository>
-    QString propertyText(int row, bool header, const Repository* tools) const
-    {
-        if (row == 3 && !header && tools != nullptr) {
-            return tools->tool(toolId_)->name();
-        }
-        return propertyText(row, header);
-    }
+    // With a tool repository the tool row shows the tool's name, without one
+    // "Tool nr. <number>".
+    QString propertyText(int row, bool header, const ToolRepository* tools = nullptr) const;
 
 private:
     // The block an INSERT instances, looked up by name from the top of
