@@ -181,10 +181,10 @@ QStringList GCodeConfig::toolChangeLines(int slot, int tool, double x, double y,
     for (QString line : ownOrDefault(toolChangeBlocks, slot)) {
         line.replace(QLatin1String("XXX"), QString::number(tool));
         if (line.contains(QLatin1String("XYZTC"))) {
-            line.replace(QLatin1String("XYZTC"),
-                         QStringLiteral("X%1 Y%2 Z%3")
-                             .arg(formatGCodeNumber(x), formatGCodeNumber(y),
-                                  formatGCodeNumber(z)));
+            line.replace(
+                QLatin1String("XYZTC"),
+                QStringLiteral("X%1 Y%2 Z%3")
+                    .arg(formatGCodeNumber(x), formatGCodeNumber(y), formatGCodeNumber(z)));
         }
         lines.append(line);
     }

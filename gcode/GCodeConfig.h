@@ -16,7 +16,13 @@ class GCodeConfig
 public:
     static constexpr int kSlotCount = 4;
     static constexpr int kDefaultSlot = 3;
-    enum BlockKind { Header = 0, ToolChange = 1, Settings = 2, NoBlock = 3 };
+    enum BlockKind
+    {
+        Header = 0,
+        ToolChange = 1,
+        Settings = 2,
+        NoBlock = 3
+    };
 
     // Loads the file at path. Problems go to the reporter (not owned, may be
     // null: then to the console); the reporter is not kept after loading.

@@ -27,8 +27,8 @@ QString withoutTrailingZeros(QString text)
 QString formatGCodeNumber(double value)
 {
     if (!std::isfinite(value)) {
-        raiseError("Number to be written to the G-code program is not finite",
-                   ".\\GCodeNumber", __LINE__);
+        raiseError("Number to be written to the G-code program is not finite", ".\\GCodeNumber",
+                   __LINE__);
     }
     const QString general = QString::number(value, 'g', kSignificantDigits);
     if (!general.contains(QLatin1Char('e'))) {

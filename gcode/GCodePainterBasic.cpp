@@ -149,11 +149,10 @@ void GCodePainterBasic::drawArc(ArcInfo arc)
     // A controller cuts a full circle for an arc that ends where it starts, so
     // that form is kept for real full circles only.
     const bool fullCircle = std::fabs(arc.endAngle() - arc.startAngle()) >= kFullCircleDegrees;
-    const bool endsHere = sameXY(end, here) ||
-                          formatCoordinates(end, Across) == formatCoordinates(here, Across);
+    const bool endsHere =
+        sameXY(end, here) || formatCoordinates(end, Across) == formatCoordinates(here, Across);
     if (!fullCircle && endsHere) {
-        if (end != here &&
-            formatCoordinates(end, FeedMove) != formatCoordinates(here, FeedMove)) {
+        if (end != here && formatCoordinates(end, FeedMove) != formatCoordinates(here, FeedMove)) {
             emitMove(QStringLiteral("G1 "), end, FeedMove);
             position = end;
         } else {
@@ -211,9 +210,9 @@ void GCodePainterBasic::changeTool(int toolNumber, int templateSlot)
 void GCodePainterBasic::emitStepBlock()
 {
     const Vertex3D start = chainInfo.passStart();
-    emitLine(QStringLiteral("#%1=[#%1+%2]")
-                 .arg(QString::number(firstVariable),
-                      formatGCodeNumber(chainInfo.passOffset().z())));
+    emitLine(
+        QStringLiteral("#%1=[#%1+%2]")
+            .arg(QString::number(firstVariable), formatGCodeNumber(chainInfo.passOffset().z())));
     emitMove(QStringLiteral("G0 "), Vertex3D(start.x(), start.y(), rapidHeight()), UpDown);
     emitMove(QStringLiteral("G0 "), start, Across);
     emitMove(QStringLiteral("G0 "), start, PassLevel);

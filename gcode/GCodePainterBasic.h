@@ -18,7 +18,8 @@ class GCodePainterBasic : public MyPainter
 {
 public:
     // Coordinate words of formatCoordinates.
-    enum CoordinateMode {
+    enum CoordinateMode
+    {
         FeedMove = 0,  // X Y Z[z+#v]
         PassLevel = 1, // Z[z+#v]
         Across = 2,    // X Y

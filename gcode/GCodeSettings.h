@@ -3,7 +3,8 @@
 class GCodeConfig;
 
 // The settings of one G-code generation, as the G-code panel fills them.
-struct GCodeSettings {
+struct GCodeSettings
+{
     int ijkRelative = 0;           // 1: arc centres relative to the current position
     int firstVariable = 30;        // number of the pass variable
     int firstMacro = 30;           // first subprogram or o-word number

@@ -10,8 +10,8 @@ class ChainInfo
 {
 public:
     ChainInfo();
-    ChainInfo(const QString& name, bool loop, const Vertex3D& chainStart,
-              const Vertex3D& chainEnd, double top, double safeDepth, int tool);
+    ChainInfo(const QString& name, bool loop, const Vertex3D& chainStart, const Vertex3D& chainEnd,
+              double top, double safeDepth, int tool);
 
     // Back to the record of no tool path; chainStart and chainEnd are kept.
     void reset();

@@ -17,9 +17,8 @@ void MyPainter::setTool(int) {}
 
 void MyPainter::beginChain(ChainInfo chain)
 {
-    std::cout << "CHAIN " << chain.name().toStdString() << " from " << chain.chainStart()
-              << " to " << chain.chainEnd() << (chain.isLoop() ? " (loop) in " : " in ")
-              << std::endl;
+    std::cout << "CHAIN " << chain.name().toStdString() << " from " << chain.chainStart() << " to "
+              << chain.chainEnd() << (chain.isLoop() ? " (loop) in " : " in ") << std::endl;
 }
 
 void MyPainter::endChain() {}
@@ -36,8 +35,8 @@ void MyPainter::drawPoint(Vertex3D p)
 
 void MyPainter::drawArc(ArcInfo arc)
 {
-    std::cout << "PAINTER ARC " << arc.centre() << "D:" << arc.radius()
-              << " B:" << arc.startAngle() << " E:" << arc.endAngle() << std::endl;
+    std::cout << "PAINTER ARC " << arc.centre() << "D:" << arc.radius() << " B:" << arc.startAngle()
+              << " E:" << arc.endAngle() << std::endl;
 }
 
 void MyPainter::drawWaypoint(Vertex3D p)
