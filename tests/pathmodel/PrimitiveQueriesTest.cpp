@@ -1,6 +1,7 @@
 #include "PrimitiveTestSupport.h"
 
 #include "pathmodel/Tolerances.h"
+#include "pathmodel/ToolRepository.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -221,28 +222,6 @@ TEST(Names, DefaultNamesAndBlockSuffix)
     EXPECT_EQ(line->name(), QString("Line"));
 }
 
-namespace {
-
-struct FakeTool
-{
-    QString name() const { return text; }
-    QString text;
-};
-
-// Stands in for the tool repository: asked for a number, answers a tool.
-struct FakeRepository
-{
-    const FakeTool* tool(int number) const
-    {
-        asked = number;
-        return &theTool;
-    }
-    FakeTool theTool{"End mill 6mm"};
-    mutable int asked = 0;
-};
-
-} // namespace
-
 TEST(PropertyTexts, HeadersAndValues)
 {
     auto chain = makeChain();
@@ -272,13 +251,14 @@ TEST(PropertyTexts, HeadersAndValues)
     EXPECT_EQ(chain->propertyText(7, false), numberToString(chain->length()));
     EXPECT_EQ(chain->propertyText(99, false), QString("CHAIN2"));
 
-    FakeRepository tools;
+    ToolRepository tools;
+    tools.createNewTool();
+    tools.createNewTool();
+    tools.tool(3)->setName("End mill 6mm");
     EXPECT_EQ(chain->propertyText(3, false, &tools), QString("End mill 6mm"));
-    EXPECT_EQ(tools.asked, 3);
     EXPECT_EQ(chain->propertyText(3, true, &tools), QString("Tool name"));
     EXPECT_EQ(chain->propertyText(0, false, &tools), QString("CHAIN2"));
-    const FakeRepository* none = nullptr;
-    EXPECT_EQ(chain->propertyText(3, false, none), QString("Tool nr. 3"));
+    EXPECT_EQ(chain->propertyText(3, false, nullptr), QString("Tool nr. 3"));
 }
 
 TEST(PropertyTexts, ObjectTypeByKind)
