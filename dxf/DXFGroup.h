@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One group of a DXF file: the group-code line and the value line, both
+// trimmed. Codes stay text and are compared exactly, so "010" is not "10".
+struct DXFGroup
+{
+    std::string code;
+    std::string value;
+};
+
+using DXFGroupList = std::vector<DXFGroup>;
