@@ -22,29 +22,34 @@ DXFEntity::~DXFEntity() = default;
 
 void DXFEntity::parse(DXFGroupList groups)
 {
+    parseCommon(groups);
+}
+
+void DXFEntity::parseCommon(const DXFGroupList& groups)
+{
     for (const DXFGroup& group : groups) {
-        if (group.code == "100") {
+        if (group.hasCode("100")) {
             typeName_ = group.value;
-        } else if (group.code == "67") {
+        } else if (group.hasCode("67")) {
             if (group.value == "1") {
                 inModelSpace_ = false;
             }
-        } else if (group.code == "8") {
+        } else if (group.hasCode("8")) {
             layer_ = group.value;
-        } else if (group.code == "39") {
+        } else if (group.hasCode("39")) {
             thickness_ = dxfDouble(group.value);
         }
     }
 }
 
-bool DXFEntity::readPoint(const DXFGroup& group, const char* xCode, const char* yCode,
-                          const char* zCode, Vertex3D& point)
+bool DXFEntity::readPoint(const DXFGroup& group, std::string_view xCode, std::string_view yCode,
+                          std::string_view zCode, Vertex3D& point)
 {
-    if (group.code == xCode) {
+    if (group.hasCode(xCode)) {
         point.setX(dxfDouble(group.value));
-    } else if (group.code == yCode) {
+    } else if (group.hasCode(yCode)) {
         point.setY(dxfDouble(group.value));
-    } else if (group.code == zCode) {
+    } else if (group.hasCode(zCode)) {
         point.setZ(dxfDouble(group.value));
     } else {
         return false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // An entity of a DXF drawing, made from the groups between its group 0 and the
 // next one. Each kind the importer understands derives from this class and
@@ -38,10 +39,14 @@ public:
 protected:
     explicit DXFEntity(const std::string& entityName);
 
+    // What the base parse does, for the kinds' parses to run first without
+    // copying the list once more.
+    void parseCommon(const DXFGroupList& groups);
+
     // Stores the group in the matching coordinate of the point; false when the
     // group is none of the three.
-    static bool readPoint(const DXFGroup& group, const char* xCode, const char* yCode,
-                          const char* zCode, Vertex3D& point);
+    static bool readPoint(const DXFGroup& group, std::string_view xCode, std::string_view yCode,
+                          std::string_view zCode, Vertex3D& point);
 
     // Stores a group of the extrusion direction (210, 220, 230) in the vector.
     static bool readExtrusion(const DXFGroup& group, Vertex3D& extrusion);

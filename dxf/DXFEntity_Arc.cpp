@@ -28,16 +28,16 @@ std::unique_ptr<DXFEntity> DXFEntity_Arc::create(DXFGroupList groups)
 
 void DXFEntity_Arc::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     for (const DXFGroup& group : groups) {
         if (readPoint(group, "10", "20", "30", centre_) || readExtrusion(group, extrusion_)) {
             continue;
         }
-        if (group.code == "40") {
+        if (group.hasCode("40")) {
             radius_ = dxfDouble(group.value);
-        } else if (group.code == "50") {
+        } else if (group.hasCode("50")) {
             startAngle_ = dxfDouble(group.value);
-        } else if (group.code == "51") {
+        } else if (group.hasCode("51")) {
             endAngle_ = dxfDouble(group.value);
         }
     }

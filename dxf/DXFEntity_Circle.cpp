@@ -11,12 +11,12 @@ std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupList groups)
 
 void DXFEntity_Circle::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     for (const DXFGroup& group : groups) {
         if (readPoint(group, "10", "20", "30", centre_) || readExtrusion(group, extrusion_)) {
             continue;
         }
-        if (group.code == "40") {
+        if (group.hasCode("40")) {
             radius_ = dxfDouble(group.value);
         }
     }

@@ -14,17 +14,17 @@ std::unique_ptr<DXFEntity> DXFEntity_Ellipse::create(DXFGroupList groups)
 
 void DXFEntity_Ellipse::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     for (const DXFGroup& group : groups) {
         if (readPoint(group, "10", "20", "30", centre_) ||
             readPoint(group, "11", "21", "31", majorAxis_) || readExtrusion(group, extrusion_)) {
             continue;
         }
-        if (group.code == "40") {
+        if (group.hasCode("40")) {
             ratio_ = dxfDouble(group.value);
-        } else if (group.code == "41") {
+        } else if (group.hasCode("41")) {
             startParam_ = dxfDouble(group.value);
-        } else if (group.code == "42") {
+        } else if (group.hasCode("42")) {
             endParam_ = dxfDouble(group.value);
         }
     }

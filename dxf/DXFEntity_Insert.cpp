@@ -11,23 +11,23 @@ std::unique_ptr<DXFEntity> DXFEntity_Insert::create(DXFGroupList groups)
 
 void DXFEntity_Insert::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     for (const DXFGroup& group : groups) {
         if (readPoint(group, "10", "20", "30", insertionPoint_) ||
             readPoint(group, "41", "42", "43", scale_) || readExtrusion(group, extrusion_)) {
             continue;
         }
-        if (group.code == "2") {
+        if (group.hasCode("2")) {
             blockName_ = group.value;
-        } else if (group.code == "50") {
+        } else if (group.hasCode("50")) {
             rotation_ = dxfDouble(group.value);
-        } else if (group.code == "70") {
+        } else if (group.hasCode("70")) {
             columnCount_ = dxfInt(group.value);
-        } else if (group.code == "71") {
+        } else if (group.hasCode("71")) {
             rowCount_ = dxfInt(group.value);
-        } else if (group.code == "44") {
+        } else if (group.hasCode("44")) {
             columnSpacing_ = dxfDouble(group.value);
-        } else if (group.code == "45") {
+        } else if (group.hasCode("45")) {
             rowSpacing_ = dxfDouble(group.value);
         }
     }

@@ -11,25 +11,25 @@ std::unique_ptr<DXFEntity> DXFEntity_LWPolyLine::create(DXFGroupList groups)
 
 void DXFEntity_LWPolyLine::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     // A vertex is formed by a 10 and a 20 in either order; its bulge follows.
     Vertex3D pending;
     bool xRead = false;
     bool yRead = false;
     for (const DXFGroup& group : groups) {
-        if (group.code == "90") {
+        if (group.hasCode("90")) {
             vertexCount_ = dxfInt(group.value);
-        } else if (group.code == "70") {
+        } else if (group.hasCode("70")) {
             const int flags = dxfInt(group.value);
             closed_ = (flags & 1) != 0;
             plinegen_ = (flags & 128) != 0;
-        } else if (group.code == "10") {
+        } else if (group.hasCode("10")) {
             pending.setX(dxfDouble(group.value));
             xRead = true;
-        } else if (group.code == "20") {
+        } else if (group.hasCode("20")) {
             pending.setY(dxfDouble(group.value));
             yRead = true;
-        } else if (group.code == "42") {
+        } else if (group.hasCode("42")) {
             const double bulge = dxfDouble(group.value);
             if (!bulges_.empty()) {
                 bulges_.back() = bulge;

@@ -9,7 +9,7 @@ std::unique_ptr<DXFEntity> DXFEntity_Line::create(DXFGroupList groups)
 
 void DXFEntity_Line::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     for (const DXFGroup& group : groups) {
         if (!readPoint(group, "10", "20", "30", start_)) {
             readPoint(group, "11", "21", "31", end_);

@@ -9,7 +9,7 @@ std::unique_ptr<DXFEntity> DXFEntity_Point::create(DXFGroupList groups)
 
 void DXFEntity_Point::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     for (const DXFGroup& group : groups) {
         readPoint(group, "10", "20", "30", location_);
     }

@@ -19,17 +19,17 @@ std::unique_ptr<DXFEntity> DXFEntity_PolyLine::create(DXFGroupList groups)
 
 void DXFEntity_PolyLine::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     int flagValue = 0;
     for (const DXFGroup& group : groups) {
-        if (group.code == "70") {
+        if (group.hasCode("70")) {
             flagValue = dxfInt(group.value);
             for (std::size_t bit = 0; bit < flags_.size(); ++bit) {
                 flags_[bit] = (flagValue & (1 << bit)) != 0;
             }
-        } else if (group.code == "71") {
+        } else if (group.hasCode("71")) {
             mCount_ = dxfInt(group.value);
-        } else if (group.code == "72") {
+        } else if (group.hasCode("72")) {
             nCount_ = dxfInt(group.value);
         } else {
             readExtrusion(group, extrusion_);

@@ -33,7 +33,7 @@ std::unique_ptr<DXFEntity> DXFEntity_Spline::create(DXFGroupList groups)
 
 void DXFEntity_Spline::parse(DXFGroupList groups)
 {
-    DXFEntity::parse(groups);
+    parseCommon(groups);
     // A point is formed by an x group and a y group in either order; the later
     // of the two decides where it goes.
     Vertex3D pending;
@@ -41,7 +41,7 @@ void DXFEntity_Spline::parse(DXFGroupList groups)
     bool yRead = false;
     Destination destination = Destination::None;
     for (const DXFGroup& group : groups) {
-        const std::string& code = group.code;
+        const std::string_view code(group.code);
         if (code == "70") {
             const int flags = dxfInt(group.value);
             closed_ = (flags & 1) != 0;

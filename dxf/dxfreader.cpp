@@ -19,6 +19,10 @@ constexpr std::size_t kMaxLineLength = 1024 * 1024;
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// Room for the groups of most entities, so that collecting them rarely grows
+// the list.
+constexpr std::size_t kTypicalGroupCount = 24;
+
 std::string fileNameOf(const std::string& path)
 {
     const std::size_t separator = path.find_last_of("/\\");
@@ -130,10 +134,10 @@ void DXFReader::readFile(const std::string& path)
     for (;;) {
         // Only the group 0 "EOF" ends the drawing; a layer or a text of that
         // name is content.
-        if (group.code == "0" && group.value == "EOF") {
+        if (group.hasCode("0") && group.value == "EOF") {
             break;
         }
-        if (group.code == "0") {
+        if (group.hasCode("0")) {
             if (section == "BLOCKS" && currentKeyword == "BLOCK") {
                 auto block = std::make_unique<DXFBlock>();
                 current = nullptr;
@@ -164,6 +168,7 @@ void DXFReader::readFile(const std::string& path)
             }
             currentKeyword.clear();
             groups.clear();
+            groups.reserve(kTypicalGroupCount);
             if (group.value == "SECTION") {
                 section = readGroup(in).value;
             } else if (group.value == "ENDSEC") {
