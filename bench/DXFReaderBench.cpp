@@ -1,8 +1,10 @@
 #include "dxf/DXFBlock.h"
+#include "dxf/DXFEntity.h"
 #include "dxf/dxfreader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,5 +186,27 @@ void BM_ReadLargeDrawing(benchmark::State& state)
                             static_cast<int64_t>(std::filesystem::file_size(drawing.path())));
 }
 BENCHMARK(BM_ReadLargeDrawing)->Unit(benchmark::kMillisecond);
+
+// A traced outline as one spline of many control points.
+void BM_SampleLongSpline(benchmark::State& state)
+{
+    const int pointCount = static_cast<int>(state.range(0));
+    DXFGroupList groups = {{"71", "3"}};
+    for (int k = 0; k < pointCount + 4; ++k) {
+        const int knot = std::min(std::max(k - 3, 0), pointCount - 3);
+        groups.push_back({"40", std::to_string(knot)});
+    }
+    for (int c = 0; c < pointCount; ++c) {
+        groups.push_back({"10", std::to_string(c)});
+        groups.push_back({"20", std::to_string(c % 7)});
+    }
+    const DXFEntityFactory factory;
+    for (auto _ : state) {
+        std::unique_ptr<DXFEntity> spline = factory.create("SPLINE", groups);
+        benchmark::DoNotOptimize(spline.get());
+    }
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+BENCHMARK(BM_SampleLongSpline)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -87,6 +87,7 @@ void Spline::setup(int degree, std::vector<Vector3D> controlPoints, std::vector<
     controlPoints_ = std::move(controlPoints);
     knots_ = std::move(knots);
     weights_ = std::move(weights);
+    knotsSorted_ = std::is_sorted(knots_.begin(), knots_.end());
 }
 
 double Spline::basis(int i, int p, double u) const
@@ -112,9 +113,18 @@ Vector3D Spline::pointAt(double u) const
     // holds u; every other term adds nothing, so only these are summed, in
     // ascending order as the full sum would.
     const int pointCount = static_cast<int>(controlPoints_.size());
-    const int lastSpan = static_cast<int>(knots_.size()) - 2;
+    int firstSpan = 0;
+    int lastSpan = static_cast<int>(knots_.size()) - 2;
+    if (knotsSorted_) {
+        // Sorted, the spans holding u are those from the last one starting
+        // below u to the last one starting at or below it.
+        const auto atLeast = std::lower_bound(knots_.begin(), knots_.end(), u);
+        const auto above = std::upper_bound(atLeast, knots_.end(), u);
+        firstSpan = std::max(firstSpan, static_cast<int>(atLeast - knots_.begin()) - 1);
+        lastSpan = std::min(lastSpan, static_cast<int>(above - knots_.begin()) - 1);
+    }
     int next = 0;
-    for (int span = 0; span <= lastSpan; ++span) {
+    for (int span = firstSpan; span <= lastSpan; ++span) {
         if (!(knots_[span] <= u && u <= knots_[span + 1])) {
             continue;
         }

@@ -48,4 +48,6 @@ private:
     std::vector<double> knots_;
     std::vector<double> weights_;
     int degree_ = 0;
+    // Non-decreasing knots let a point find its spans by bisection.
+    bool knotsSorted_ = false;
 };
