@@ -249,11 +249,12 @@ TEST(DXFReader, CrLfLinesAndAByteOrderMarkReadAsPlainLines)
         crlf += c;
     }
     DXFReader plain;
-    readText(plain, text);
+    EXPECT_EQ(readText(plain, text), "");
     DXFReader windows;
     EXPECT_EQ(readText(windows, crlf), "");
     ASSERT_EQ(windows.blockCount(), 1u);
     EXPECT_EQ(kindsOf(windows.block(0)), (Kinds{"LINE", "LWPOLYLINE"}));
+    EXPECT_EQ(kindsOf(windows.block(0)), kindsOf(plain.block(0)));
     const auto* line = dynamic_cast<const DXFEntity_Line*>(windows.block(0)->entities()[0]);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->layer(), "0");
