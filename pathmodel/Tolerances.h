@@ -24,6 +24,10 @@ constexpr int kMaxInsertDepth = 32;
 constexpr int kMaxPassCount = 10000;
 constexpr int kMaxRampLaps = 10000;
 
+// Two angles (degrees or radians) that differ by at most this differ only by
+// rounding: a DXF arc or ellipse whose ends meet after a whole turn is a full one.
+constexpr double kAngleTolerance = 1e-9;
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
