@@ -1,0 +1,197 @@
+#include "gcode/GCodeConfig.h"
+
+#include "gcode/GCodeConfigReporter.h"
+#include "gcode/GCodeNumber.h"
+
+#include <QFile>
+#include <QObject>
+#include <QRegularExpression>
+#include <QtDebug>
+
+namespace {
+
+const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
+
+QStringList words(const QString& line)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    return line.split(whiteSpace, Qt::SkipEmptyParts);
+}
+
+void report(GCodeConfigReporter* reporter, const QString& message)
+{
+    if (reporter != nullptr) {
+        reporter->reportProblem(message);
+    } else {
+        qWarning().noquote() << message;
+    }
+}
+
+bool isValidSlot(int slot)
+{
+    return slot >= 0 && slot < GCodeConfig::kSlotCount;
+}
+
+} // namespace
+
+GCodeConfig::GCodeConfig(const QString& path, GCodeConfigReporter* reporter)
+{
+    load(path, reporter);
+}
+
+void GCodeConfig::load(const QString& path, GCodeConfigReporter* reporter)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        headerBlocks[slot].clear();
+        toolChangeBlocks[slot].clear();
+    }
+    ijkRelative = {0, 0, 1, 0};
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        report(reporter, QObject::tr("Cannot open %1 file - use default values").arg(path));
+        return;
+    }
+
+    int openSlot = kDefaultSlot;
+    int openKind = NoBlock;
+    bool firstLine = true;
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        if (firstLine && bytes.startsWith(kUtf8ByteOrderMark)) {
+            bytes.remove(0, kUtf8ByteOrderMark.size());
+        }
+        firstLine = false;
+        const QString line = QString::fromLatin1(bytes);
+
+        if (line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('%'))) {
+            bool begin = false;
+            int slot = kDefaultSlot;
+            int kind = NoBlock;
+            if (!parseBlockMarker(line, begin, slot, kind)) {
+                QString shown = line;
+                while (shown.endsWith(QLatin1Char('\n')) || shown.endsWith(QLatin1Char('\r'))) {
+                    shown.chop(1);
+                }
+                report(reporter, QObject::tr("Syntax error in cfg file - %1").arg(shown));
+                continue;
+            }
+            if (begin) {
+                if (openKind != NoBlock) {
+                    report(reporter, QObject::tr("syntax error in config file - block begin "
+                                                 "before previous block end"));
+                } else {
+                    openSlot = slot;
+                    openKind = kind;
+                }
+            } else if (openKind != NoBlock && openSlot == slot && openKind == kind) {
+                openKind = NoBlock;
+            } else {
+                report(reporter, QObject::tr("syntax error in config file - block end witout "
+                                             "block begin"));
+            }
+            continue;
+        }
+
+        const QString content = line.trimmed();
+        switch (openKind) {
+        case Header:
+            headerBlocks[openSlot].append(content);
+            break;
+        case ToolChange:
+            toolChangeBlocks[openSlot].append(content);
+            break;
+        case Settings: {
+            QString key;
+            QString value;
+            if (parseSetting(content, key, value) && key == QLatin1String("ijk_mode")) {
+                ijkRelative[openSlot] = value == QLatin1String("relative") ? 1 : 0;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool GCodeConfig::parseBlockMarker(const QString& line, bool& begin, int& slot, int& kind)
+{
+    const QStringList parts = words(line.toLower());
+    if (parts.size() != 3) {
+        return false;
+    }
+    begin = parts.at(0) == QLatin1String("%begin");
+
+    const QString& slotWord = parts.at(1);
+    if (slotWord == QLatin1String("0")) {
+        slot = 0;
+    } else if (slotWord == QLatin1String("1")) {
+        slot = 1;
+    } else if (slotWord == QLatin1String("2")) {
+        slot = 2;
+    } else {
+        slot = kDefaultSlot;
+    }
+
+    const QString& kindWord = parts.at(2);
+    if (kindWord == QLatin1String("header")) {
+        kind = Header;
+    } else if (kindWord == QLatin1String("toolchange")) {
+        kind = ToolChange;
+    } else if (kindWord == QLatin1String("settings")) {
+        kind = Settings;
+    } else {
+        kind = NoBlock;
+    }
+    return true;
+}
+
+bool GCodeConfig::parseSetting(const QString& line, QString& key, QString& value)
+{
+    const QStringList parts = words(line);
+    if (parts.size() != 2) {
+        return false;
+    }
+    key = parts.at(0);
+    value = parts.at(1);
+    return true;
+}
+
+const QStringList& GCodeConfig::ownOrDefault(const std::array<QStringList, kSlotCount>& blocks,
+                                             int slot) const
+{
+    if (isValidSlot(slot) && !blocks[slot].isEmpty()) {
+        return blocks[slot];
+    }
+    return blocks[kDefaultSlot];
+}
+
+QStringList GCodeConfig::headerLines(int slot) const
+{
+    return ownOrDefault(headerBlocks, slot);
+}
+
+QStringList GCodeConfig::toolChangeLines(int slot, int tool, double x, double y, double z) const
+{
+    QStringList lines;
+    for (QString line : ownOrDefault(toolChangeBlocks, slot)) {
+        line.replace(QLatin1String("XXX"), QString::number(tool));
+        if (line.contains(QLatin1String("XYZTC"))) {
+            line.replace(
+                QLatin1String("XYZTC"),
+                QStringLiteral("X%1 Y%2 Z%3")
+                    .arg(formatGCodeNumber(x), formatGCodeNumber(y), formatGCodeNumber(z)));
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+int GCodeConfig::isIJKRelative(int slot) const
+{
+    return isValidSlot(slot) ? ijkRelative[slot] : 0;
+}
