@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pathmodel/BoundingBox.h"
+#include "pathmodel/ChainInfo.h"
 #include "pathmodel/ClosestPoint.h"
 #include "pathmodel/Transformation.h"
 #include "pathmodel/Vertex3D.h"
@@ -12,8 +13,11 @@
 #include <vector>
 
 class EndpointNode;
+class MyPainter;
 class PathPrimitive;
 class PathPrimitiveDestructionCallback;
+class ToolRepository;
+struct ToolPathCollector;
 
 // The kinds of node; the numbers are those of the project file.
 enum class PrimitiveType : int
@@ -238,6 +242,36 @@ public:
         return propertyText(row, header);
     }
 
+    // Tree walk through a painter (PathPrimitive_paint.cpp). The mode filters
+    // paths (LINE, ARC, POINT, CHAIN): 0 lets every one pass, 1 only those
+    // without a tool, 2 only those with one; every other primitive passes.
+    // root is the document root, where the blocks of INSERTs are looked up
+    // (from the INSERT's own tree when it is null). An INSERT nested deeper
+    // than kMaxInsertDepth raises ErrorException.
+    //
+    // The whole walk: collections are descended, each primitive is placed by
+    // the transformations (applied in order to a copy; the tree stays as it
+    // is), and a tool path is cut through a CuttingStrategy for its tool.
+    // In mode 2 every path with a tool is cut that way and an INSERT's block
+    // is walked the same way, so tool geometry never reaches the painter bare.
+    void paint(MyPainter* painter, ToolRepository* tools, const PathPrimitive* root,
+               const std::vector<Transformation>& transformations, int mode) const;
+    // This primitive and its subtree, element by element, as they are.
+    void paintPrimitive(MyPainter* painter, const PathPrimitive* root, int mode) const;
+    // The stretch between the length fractions from and to (clamped into
+    // [0, 1]); from above to raises. No piece shorter than kPointTolerance is
+    // sent; a POINT or WAYPOINT within the stretch is sent whole.
+    void paintRange(MyPainter* painter, const PathPrimitive* root, int mode, double from,
+                    double to) const;
+    // The point at length fraction t, taken modulo 1 (1.0 is the start). At
+    // the exact end of a part of a container the answer is that part's end.
+    Vertex3D pointAt(const PathPrimitive* root, double t) const;
+    // Appends the id path of every tool path below (and including) this
+    // primitive to the collector, following INSERTs into their blocks.
+    void visitToolPaths(ToolPathCollector& collector, const PathPrimitive* root) const;
+    // The record a painter receives at the start of this tool path.
+    ChainInfo makeChainInfo() const;
+
 private:
     // The block an INSERT instances, looked up by name from the top of
     // root's tree (of this INSERT's own tree when root is null). Neither the
@@ -252,6 +286,15 @@ private:
     std::unique_ptr<PathPrimitive> placedBlock(const PathPrimitive* root, int depth) const;
     static const PathPrimitive* topOf(const PathPrimitive* node);
     BoundingBox boundingBoxIn(const PathPrimitive* root, int depth) const;
+
+    // The tree walk; depth counts the INSERTs being expanded around the call.
+    void paintAt(MyPainter* painter, ToolRepository* tools, const PathPrimitive* root,
+                 const std::vector<Transformation>& transformations, int mode, int depth) const;
+    void paintPrimitiveAt(MyPainter* painter, const PathPrimitive* root, int mode, int depth) const;
+    void paintRangeAt(MyPainter* painter, const PathPrimitive* root, int mode, double from,
+                      double to, int depth) const;
+    Vertex3D pointAtFraction(const PathPrimitive* root, double f, int depth) const;
+    void visitToolPathsAt(ToolPathCollector& collector, const PathPrimitive* root, int depth) const;
 
     void rotateOnly(double degrees);
     void translateOnly(const Vertex3D& v);

@@ -18,6 +18,12 @@ constexpr double kPainterTolerance = 0.001;
 // cycle among the blocks or a drawing no machine part needs.
 constexpr int kMaxInsertDepth = 32;
 
+// A tool path is cut in at most this many depth passes, and a plunge ramp
+// winds round its carrier at most this many times; more comes only from
+// nonsensical tool values and would write millions of moves.
+constexpr int kMaxPassCount = 10000;
+constexpr int kMaxRampLaps = 10000;
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
