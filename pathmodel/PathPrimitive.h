@@ -16,6 +16,8 @@ class EndpointNode;
 class MyPainter;
 class PathPrimitive;
 class PathPrimitiveDestructionCallback;
+class ProjectFileReader;
+class QTextStream;
 class ToolRepository;
 struct ToolPathCollector;
 
@@ -271,6 +273,18 @@ public:
     void visitToolPaths(ToolPathCollector& collector, const PathPrimitive* root) const;
     // The record a painter receives at the start of this tool path.
     ChainInfo makeChainInfo() const;
+
+    // Project file: the PATHPRIMITIVE block (PathPrimitive_file.cpp). save
+    // writes this primitive and its subtree, each line indented by depth
+    // blanks and the children one deeper. load reads one block whose opening
+    // line has been read, children and all, and keeps the ids of the file; a
+    // damaged block raises ErrorException naming the line, and nothing of it
+    // is kept.
+    void save(QTextStream& stream, int depth) const;
+    static std::unique_ptr<PathPrimitive> load(ProjectFileReader& reader, int depth = 0);
+    // Puts back a container's closed flag as it was before parts that are
+    // taken out again were appended (a cancelled tool-path generation).
+    void setClosed(bool closed) { closed_ = closed; }
 
 private:
     // The block an INSERT instances, looked up by name from the top of
