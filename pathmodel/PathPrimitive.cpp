@@ -1,1 +1,822 @@
 #include "pathmodel/PathPrimitive.h"
+
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/Matrix3x3.h"
+#include "pathmodel/PathPrimitiveDestructionCallback.h"
+#include "pathmodel/Tolerances.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+const char* const kSource = ".\\PathPrimitive";
+
+unsigned idCounter = 0;
+
+const char* keywordOf(PrimitiveType type)
+{
+    switch (type) {
+    case PrimitiveType::LINE:
+        return QT_TRANSLATE_NOOP("QObject", "LINE");
+    case PrimitiveType::ARC:
+        return QT_TRANSLATE_NOOP("QObject", "ARC");
+    case PrimitiveType::POINT:
+        return QT_TRANSLATE_NOOP("QObject", "POINT");
+    case PrimitiveType::WAYPOINT:
+        return QT_TRANSLATE_NOOP("QObject", "WAYPOINT");
+    case PrimitiveType::CHAIN:
+        return QT_TRANSLATE_NOOP("QObject", "CHAIN");
+    case PrimitiveType::COLLECTION:
+        return QT_TRANSLATE_NOOP("QObject", "COLLECTION");
+    case PrimitiveType::INSERT:
+        return QT_TRANSLATE_NOOP("QObject", "INSERT");
+    case PrimitiveType::UNKNOWN:
+        break;
+    }
+    return QT_TRANSLATE_NOOP("QObject", "UNKNOWN");
+}
+
+// The whole turns that bring the smaller of two angles to 0 or above.
+// Counted directly rather than by adding one turn at a time, so that any
+// finite angle, however large, takes the same few steps.
+double turnsToNonNegative(double smaller)
+{
+    if (smaller >= 0.0) {
+        return 0.0;
+    }
+    double turns = std::ceil(-smaller / 360.0);
+    while (smaller + 360.0 * turns < 0.0) {
+        turns += 1.0;
+    }
+    while (turns > 0.0 && smaller + 360.0 * (turns - 1.0) >= 0.0) {
+        turns -= 1.0;
+    }
+    return turns;
+}
+
+// The whole turns to take off so that the smaller of two angles is 360 or
+// less.
+double turnsToAtMostOneTurn(double smaller)
+{
+    if (smaller <= 360.0) {
+        return 0.0;
+    }
+    double turns = std::ceil((smaller - 360.0) / 360.0);
+    while (smaller - 360.0 * turns > 360.0) {
+        turns += 1.0;
+    }
+    while (turns > 0.0 && smaller - 360.0 * (turns - 1.0) <= 360.0) {
+        turns -= 1.0;
+    }
+    return turns;
+}
+
+// A sweep that is a whole, non-zero number of turns.
+bool isFullTurn(double sweep)
+{
+    const double turns = std::round(std::fabs(sweep) / 360.0);
+    return turns >= 1.0 && isNearZero(std::fabs(sweep) - 360.0 * turns);
+}
+
+bool isContainerType(PrimitiveType type)
+{
+    return type == PrimitiveType::CHAIN || type == PrimitiveType::COLLECTION;
+}
+
+} // namespace
+
+PathPrimitive::PathPrimitive() : id_(++idCounter) {}
+
+PathPrimitive::~PathPrimitive()
+{
+    deleteChildren();
+}
+
+void PathPrimitive::raiseIdCounterAbove(unsigned id)
+{
+    if (idCounter < id) {
+        idCounter = id;
+    }
+}
+
+void PathPrimitive::deleteChildren()
+{
+    for (PathPrimitive* child : children_) {
+        delete child;
+    }
+    children_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Initialisers
+
+void PathPrimitive::initWaypoint(const Vertex3D& p)
+{
+    type_ = PrimitiveType::WAYPOINT;
+    endpoints_ = {p, p};
+    center_ = p;
+    closed_ = true;
+    name_ = QCoreApplication::translate("QObject", "Waypoint");
+}
+
+void PathPrimitive::initPoint(const Vertex3D& p)
+{
+    type_ = PrimitiveType::POINT;
+    endpoints_ = {p, p};
+    center_ = p;
+    closed_ = true;
+    name_ = QCoreApplication::translate("QObject", "Point");
+}
+
+void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
+{
+    type_ = PrimitiveType::LINE;
+    endpoints_ = {a, b};
+    closed_ = false;
+    name_ = QCoreApplication::translate("QObject", "Line");
+}
+
+void PathPrimitive::initCircle(const Vertex3D& centre, double r)
+{
+    type_ = PrimitiveType::ARC;
+    center_ = centre;
+    radius_ = std::fabs(r);
+    if (r > 0.0) {
+        startAngle_ = 0.0;
+        endAngle_ = 360.0;
+    } else {
+        startAngle_ = 360.0;
+        endAngle_ = 0.0;
+    }
+    const Vertex3D p = centre + Vertex3D(radius_, 0.0, 0.0);
+    endpoints_ = {p, p};
+    closed_ = true;
+    name_ = QCoreApplication::translate("QObject", "Circle");
+}
+
+void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, double end)
+{
+    if (r < 0.0) {
+        r = -r;
+        std::swap(start, end);
+    }
+    if (!std::isfinite(start) || !std::isfinite(end)) {
+        raiseError("arc angle is not a finite number", kSource, 181);
+    }
+    const double up = turnsToNonNegative(std::min(start, end));
+    start += 360.0 * up;
+    end += 360.0 * up;
+    const double down = turnsToAtMostOneTurn(std::min(start, end));
+    start -= 360.0 * down;
+    end -= 360.0 * down;
+
+    type_ = PrimitiveType::ARC;
+    center_ = centre;
+    radius_ = r;
+    startAngle_ = start;
+    endAngle_ = end;
+    setEndpointsFromArc();
+    // Only a whole turn closes an arc: a short arc whose ends happen to lie
+    // within the tolerance is still an arc.
+    closed_ = endpoints_[0] == endpoints_[1] && isFullTurn(endAngle_ - startAngle_);
+    name_ = QCoreApplication::translate("QObject", "Arc");
+}
+
+void PathPrimitive::setEndpointsFromArc()
+{
+    endpoints_[0] = center_ + pointOnCircle(radius_, startAngle_);
+    endpoints_[1] = center_ + pointOnCircle(radius_, endAngle_);
+}
+
+void PathPrimitive::initChain()
+{
+    type_ = PrimitiveType::CHAIN;
+    name_ = QCoreApplication::translate("QObject", "Chain");
+}
+
+void PathPrimitive::initCollection()
+{
+    type_ = PrimitiveType::COLLECTION;
+    closed_ = false;
+    name_ = QCoreApplication::translate("QObject", "Collection");
+}
+
+void PathPrimitive::initInsert(const QString& blockName, const Vertex3D& insertionPoint,
+                               double angle, int columns, int rows, double columnSpacing,
+                               double rowSpacing)
+{
+    type_ = PrimitiveType::INSERT;
+    closed_ = false;
+    insertedBlock_ = blockName;
+    center_ = insertionPoint;
+    insertAngle_ = angle;
+    insertColumns_ = columns;
+    insertRows_ = rows;
+    insertColumnSpacing_ = columnSpacing;
+    insertRowSpacing_ = rowSpacing;
+    name_ = QStringLiteral("Insert");
+}
+
+void PathPrimitive::setTool(int toolId, double feedOverride)
+{
+    toolId_ = toolId;
+    feedOverride_ = feedOverride;
+}
+
+// ---------------------------------------------------------------------------
+// Kind tests
+
+bool PathPrimitive::isBasicType() const
+{
+    return type_ == PrimitiveType::LINE || type_ == PrimitiveType::ARC ||
+           type_ == PrimitiveType::POINT;
+}
+
+bool PathPrimitive::isPath() const
+{
+    return isBasicType() || type_ == PrimitiveType::CHAIN;
+}
+
+bool PathPrimitive::isInChain() const
+{
+    return parent_ != nullptr && parent_->isChain();
+}
+
+// ---------------------------------------------------------------------------
+// Child access
+
+int PathPrimitive::childCount() const
+{
+    return isContainerType(type_) ? static_cast<int>(children_.size()) : 0;
+}
+
+int PathPrimitive::indexOfChild(const PathPrimitive* child) const
+{
+    if (!isContainerType(type_) || child == nullptr) {
+        return -1;
+    }
+    const auto it = std::find(children_.begin(), children_.end(), child);
+    return it == children_.end() ? -1 : static_cast<int>(it - children_.begin());
+}
+
+PathPrimitive* PathPrimitive::childAt(int index) const
+{
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    return children_[static_cast<std::size_t>(index)];
+}
+
+PathPrimitive* PathPrimitive::previousChild(const PathPrimitive* child) const
+{
+    if (child == nullptr) {
+        return childAt(childCount() - 1);
+    }
+    const int index = indexOfChild(child);
+    return index > 0 ? childAt(index - 1) : nullptr;
+}
+
+PathPrimitive* PathPrimitive::nextChild(const PathPrimitive* child) const
+{
+    if (child == nullptr) {
+        return childAt(0);
+    }
+    const int index = indexOfChild(child);
+    return index >= 0 ? childAt(index + 1) : nullptr;
+}
+
+PathPrimitive* PathPrimitive::findChildById(unsigned id, const PathPrimitive* root) const
+{
+    if (type_ == PrimitiveType::INSERT) {
+        const PathPrimitive* block = blockOfInsert(root, 0);
+        return block != nullptr && block->id_ == id ? const_cast<PathPrimitive*>(block) : nullptr;
+    }
+    for (int i = 0; i < childCount(); ++i) {
+        if (children_[static_cast<std::size_t>(i)]->id_ == id) {
+            return children_[static_cast<std::size_t>(i)];
+        }
+    }
+    return nullptr;
+}
+
+PathPrimitive* PathPrimitive::findByName(const QString& name) const
+{
+    if (name_ == name) {
+        return const_cast<PathPrimitive*>(this);
+    }
+    if (type_ == PrimitiveType::COLLECTION) {
+        for (PathPrimitive* child : children_) {
+            if (child->name_ == name) {
+                return child;
+            }
+        }
+    }
+    return parent_ != nullptr ? parent_->findByName(name) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Block instances
+
+const PathPrimitive* PathPrimitive::topOf(const PathPrimitive* node)
+{
+    while (node->parent_ != nullptr) {
+        node = node->parent_;
+    }
+    return node;
+}
+
+const PathPrimitive* PathPrimitive::blockOfInsert(const PathPrimitive* root, int depth) const
+{
+    if (depth >= kMaxInsertDepth) {
+        raiseError("block instances nested more than " + std::to_string(kMaxInsertDepth) +
+                       " levels deep - a block inserts itself",
+                   kSource, 366);
+    }
+    const auto isSelfOrAncestor = [this](const PathPrimitive* candidate) {
+        for (const PathPrimitive* p = this; p != nullptr; p = p->parent_) {
+            if (p == candidate) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const PathPrimitive* top = topOf(root != nullptr ? root : this);
+    if (top->name_ == insertedBlock_ && !isSelfOrAncestor(top)) {
+        return top;
+    }
+    if (top->type_ == PrimitiveType::COLLECTION) {
+        for (const PathPrimitive* child : top->children_) {
+            if (child->name_ == insertedBlock_ && !isSelfOrAncestor(child)) {
+                return child;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PathPrimitive> PathPrimitive::placedBlock(const PathPrimitive* root,
+                                                          int depth) const
+{
+    const PathPrimitive* block = blockOfInsert(root, depth);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<PathPrimitive> copy = block->clone();
+    copy->transform(insertTransformation());
+    return copy;
+}
+
+std::unique_ptr<PathPrimitive> PathPrimitive::materializeInsert(const PathPrimitive* root) const
+{
+    if (type_ != PrimitiveType::INSERT) {
+        return nullptr;
+    }
+    return placedBlock(root, 0);
+}
+
+Transformation PathPrimitive::insertTransformation() const
+{
+    if (type_ != PrimitiveType::INSERT) {
+        return {};
+    }
+    return {insertAngle_, center_};
+}
+
+// ---------------------------------------------------------------------------
+// Editing the children
+
+void PathPrimitive::removeChild(PathPrimitive* child, PathPrimitiveDestructionCallback* callback)
+{
+    if (!isContainerType(type_)) {
+        raiseError("No components available to delete", kSource, 837);
+    }
+    const int index = indexOfChild(child);
+    if (index < 0) {
+        return;
+    }
+    // The child stays listed while the callback hears of it, so that its
+    // place in the tree can still be worked out.
+    deleteTree(child, callback);
+    children_.erase(children_.begin() + index);
+    childEndpointsChanged(nullptr);
+}
+
+PathPrimitive* PathPrimitive::replaceChild(PathPrimitive* old,
+                                           std::unique_ptr<PathPrimitive>& replacement,
+                                           PathPrimitiveDestructionCallback* callback)
+{
+    if (!isContainerType(type_)) {
+        raiseError("object of wrong type - operation not supported", kSource, 1526);
+    }
+    const int index = indexOfChild(old);
+    if (index < 0 || !replacement) {
+        return nullptr;
+    }
+    deleteTree(old, callback);
+    PathPrimitive* added = replacement.release();
+    children_[static_cast<std::size_t>(index)] = added;
+    added->parent_ = this;
+    return added;
+}
+
+void PathPrimitive::takeChildren(OwnedPrimitiveList& list)
+{
+    if (!isContainerType(type_)) {
+        raiseError("object of wrong type - operation not supported", kSource, 1463);
+    }
+    list.reserve(list.size() + children_.size());
+    for (PathPrimitive* child : children_) {
+        child->parent_ = nullptr;
+        list.emplace_back(child);
+    }
+    children_.clear();
+    finalised_ = false;
+}
+
+void PathPrimitive::moveChild(PathPrimitive* child, bool up)
+{
+    if (type_ != PrimitiveType::COLLECTION) {
+        return;
+    }
+    const int index = indexOfChild(child);
+    if (index < 0) {
+        return;
+    }
+    const int other = up ? index - 1 : index + 1;
+    if (other < 0 || other >= childCount()) {
+        return;
+    }
+    std::swap(children_[static_cast<std::size_t>(index)],
+              children_[static_cast<std::size_t>(other)]);
+    childEndpointsChanged(nullptr);
+}
+
+void deleteTree(PathPrimitive* p, PathPrimitiveDestructionCallback* callback)
+{
+    if (p == nullptr) {
+        return;
+    }
+    // A deleted child leaves a null in its place until its parent goes, so
+    // that the callback never meets a dangling sibling.
+    for (PathPrimitive*& child : p->children_) {
+        deleteTree(child, callback);
+        child = nullptr;
+    }
+    p->children_.clear();
+    if (callback != nullptr) {
+        callback->notify(p);
+    }
+    delete p;
+}
+
+void deleteAll(std::vector<PathPrimitive*>& list)
+{
+    for (PathPrimitive* p : list) {
+        delete p;
+    }
+    list.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+std::unique_ptr<PathPrimitive> PathPrimitive::clone(PathPrimitive* parent) const
+{
+    auto copy = std::make_unique<PathPrimitive>();
+    copy->type_ = type_;
+    copy->endpoints_ = endpoints_;
+    copy->center_ = center_;
+    copy->radius_ = radius_;
+    copy->startAngle_ = startAngle_;
+    copy->endAngle_ = endAngle_;
+    copy->closed_ = closed_;
+    copy->toolId_ = toolId_;
+    copy->feedOverride_ = feedOverride_;
+    copy->insertedBlock_ = insertedBlock_;
+    copy->insertAngle_ = insertAngle_;
+    copy->insertRows_ = insertRows_;
+    copy->insertColumns_ = insertColumns_;
+    copy->insertRowSpacing_ = insertRowSpacing_;
+    copy->insertColumnSpacing_ = insertColumnSpacing_;
+    copy->finalised_ = finalised_;
+    copy->pendingPoint_ = pendingPoint_;
+    copy->hasPendingPoint_ = hasPendingPoint_;
+    copy->workSafeDepth_ = workSafeDepth_;
+    copy->autoEndpoints_ = autoEndpoints_;
+    copy->autoConnectType_ = autoConnectType_;
+    copy->name_ = name_;
+    copy->removable_ = removable_;
+    copy->movable_ = movable_;
+    copy->nameChangeable_ = nameChangeable_;
+    copy->topLevelToolPath_ = topLevelToolPath_;
+    copy->inSeqVariable_ = inSeqVariable_;
+    copy->dirChangeable_ = dirChangeable_;
+    copy->children_.reserve(children_.size());
+    for (const PathPrimitive* child : children_) {
+        copy->children_.push_back(child->clone(copy.get()).release());
+    }
+    copy->parent_ = parent;
+    copy->cloneSource_ = this;
+    return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry changes
+
+void PathPrimitive::translateOnly(const Vertex3D& v)
+{
+    endpoints_[0] += v;
+    endpoints_[1] += v;
+    center_ += v;
+}
+
+void PathPrimitive::rotateOnly(double degrees)
+{
+    const Matrix3x3 r = rotationAboutZ(degreesToRadians(degrees));
+    endpoints_[0] = r * endpoints_[0];
+    endpoints_[1] = r * endpoints_[1];
+    center_ = r * center_;
+    startAngle_ += degrees;
+    endAngle_ += degrees;
+    insertAngle_ += degrees;
+}
+
+void PathPrimitive::translate(const Vertex3D& v)
+{
+    if (isContainerType(type_)) {
+        for (PathPrimitive* child : children_) {
+            child->translate(v);
+        }
+    } else {
+        translateOnly(v);
+    }
+    notifyParent();
+}
+
+void PathPrimitive::rotate(double degrees)
+{
+    if (isContainerType(type_)) {
+        for (PathPrimitive* child : children_) {
+            child->rotate(degrees);
+        }
+    } else {
+        rotateOnly(degrees);
+    }
+    notifyParent();
+}
+
+void PathPrimitive::transform(const Transformation& t)
+{
+    if (isContainerType(type_)) {
+        for (PathPrimitive* child : children_) {
+            child->transform(t);
+        }
+    } else {
+        rotateOnly(t.angle);
+        translateOnly(t.offset);
+    }
+    notifyParent();
+}
+
+void PathPrimitive::reverse()
+{
+    std::swap(endpoints_[0], endpoints_[1]);
+    std::swap(startAngle_, endAngle_);
+    for (PathPrimitive* child : children_) {
+        child->reverse();
+    }
+    std::reverse(children_.begin(), children_.end());
+}
+
+// ---------------------------------------------------------------------------
+// End-point propagation
+
+void PathPrimitive::childEndpointsChanged(PathPrimitive* child)
+{
+    if (!isContainerType(type_)) {
+        raiseError("object of wrong type - operation not supported", kSource, 1260);
+    }
+    if (children_.empty()) {
+        if (child == nullptr) {
+            notifyParent();
+        }
+        return;
+    }
+    bool changed = false;
+    if (child == nullptr || child == children_.front()) {
+        endpoints_[0] = children_.front()->endpoints_[0];
+        changed = true;
+    }
+    if (child == nullptr || child == children_.back()) {
+        endpoints_[1] = children_.back()->endpoints_[1];
+        changed = true;
+    }
+    if (changed) {
+        notifyParent();
+    }
+}
+
+void PathPrimitive::notifyParent()
+{
+    if (parent_ != nullptr) {
+        parent_->childEndpointsChanged(this);
+    }
+}
+
+void PathPrimitive::refreshEndpointsFromChildren()
+{
+    if (!children_.empty()) {
+        endpoints_[0] = children_.front()->endpoints_[0];
+        endpoints_[1] = children_.back()->endpoints_[1];
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+BoundingBox PathPrimitive::boundingBox() const
+{
+    return boundingBoxIn(nullptr, 0);
+}
+
+BoundingBox PathPrimitive::boundingBoxIn(const PathPrimitive* root, int depth) const
+{
+    switch (type_) {
+    case PrimitiveType::UNKNOWN:
+        return {};
+    case PrimitiveType::LINE: {
+        const Vertex3D& a = endpoints_[0];
+        const Vertex3D& b = endpoints_[1];
+        return {{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z())},
+                {std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z())}};
+    }
+    case PrimitiveType::ARC: {
+        const Vertex3D& a = endpoints_[0];
+        const Vertex3D& b = endpoints_[1];
+        const double maxX = isAngleOnArc(0.0) ? center_.x() + radius_ : std::max(a.x(), b.x());
+        const double maxY = isAngleOnArc(90.0) ? center_.y() + radius_ : std::max(a.y(), b.y());
+        const double minX = isAngleOnArc(180.0) ? center_.x() - radius_ : std::min(a.x(), b.x());
+        const double minY = isAngleOnArc(270.0) ? center_.y() - radius_ : std::min(a.y(), b.y());
+        return {{minX, minY, std::min(a.z(), b.z())}, {maxX, maxY, std::max(a.z(), b.z())}};
+    }
+    case PrimitiveType::POINT:
+    case PrimitiveType::WAYPOINT:
+        return {center_, center_};
+    case PrimitiveType::CHAIN:
+    case PrimitiveType::COLLECTION: {
+        BoundingBox box;
+        for (const PathPrimitive* child : children_) {
+            const BoundingBox b = child->boundingBoxIn(root, depth);
+            if (!box.isValid()) {
+                box = b;
+            } else if (b.isValid()) {
+                const Vertex3D lo = box.min();
+                const Vertex3D hi = box.max();
+                box = BoundingBox({std::min(lo.x(), b.min().x()), std::min(lo.y(), b.min().y()),
+                                   std::min(lo.z(), b.min().z())},
+                                  {std::max(hi.x(), b.max().x()), std::max(hi.y(), b.max().y()),
+                                   std::max(hi.z(), b.max().z())});
+            }
+        }
+        return box;
+    }
+    case PrimitiveType::INSERT: {
+        // A placed copy has no parent, so the instances nested in it are
+        // looked up from the tree this one belongs to.
+        const PathPrimitive* top = topOf(root != nullptr ? root : this);
+        const std::unique_ptr<PathPrimitive> copy = placedBlock(top, depth);
+        return copy ? copy->boundingBoxIn(top, depth + 1) : BoundingBox();
+    }
+    }
+    return {};
+}
+
+BoundingBox
+PathPrimitive::transformedBoundingBox(const std::vector<Transformation>& transformations) const
+{
+    if (transformations.empty()) {
+        return boundingBox();
+    }
+    const std::unique_ptr<PathPrimitive> copy = clone();
+    for (const Transformation& t : transformations) {
+        copy->transform(t);
+    }
+    return copy->boundingBoxIn(topOf(this), 0);
+}
+
+bool PathPrimitive::isDegenerate() const
+{
+    switch (type_) {
+    case PrimitiveType::LINE:
+        return endpoints_[0] == endpoints_[1];
+    case PrimitiveType::ARC:
+        return radius_ < 0.0 || isNearZero(radius_) || isNearZero(startAngle_ - endAngle_);
+    case PrimitiveType::POINT:
+    case PrimitiveType::WAYPOINT:
+    case PrimitiveType::UNKNOWN:
+        return true;
+    case PrimitiveType::CHAIN:
+    case PrimitiveType::COLLECTION:
+    case PrimitiveType::INSERT:
+        return false;
+    }
+    return true;
+}
+
+double arcSpan(double a0, double a1, bool counterClockwise)
+{
+    if (counterClockwise) {
+        return a1 > a0 ? a1 - a0 : a1 + 360.0 - a0;
+    }
+    return a0 > a1 ? a0 - a1 : a0 + 360.0 - a1;
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+QString PathPrimitive::typeKeyword(PrimitiveType type)
+{
+    return QString::fromLatin1(keywordOf(type));
+}
+
+QString PathPrimitive::defaultName(PrimitiveType type, int counter, int level)
+{
+    const QString keyword = QCoreApplication::translate("QObject", keywordOf(type));
+    const QString number = QString::number(counter);
+    if (level <= 0) {
+        return QStringLiteral("%1%2").arg(keyword, number);
+    }
+    return QCoreApplication::translate("QObject", "SUB%1%2").arg(keyword, number);
+}
+
+void PathPrimitive::appendBlockName()
+{
+    if (type_ == PrimitiveType::INSERT) {
+        name_ += QStringLiteral(" - %1").arg(insertedBlock_);
+    }
+}
+
+int PathPrimitive::propertyCount() const
+{
+    return toolId_ != 0 ? 7 : 3;
+}
+
+QString PathPrimitive::propertyText(int row, bool header) const
+{
+    switch (row) {
+    case 1: {
+        if (header) {
+            return QCoreApplication::translate("QObject", "Bounding Box");
+        }
+        const BoundingBox box = boundingBox();
+        return QStringLiteral("X[%1<->%2]\nY[%3<->%4]")
+            .arg(numberToString(box.min().x()), numberToString(box.max().x()),
+                 numberToString(box.min().y()), numberToString(box.max().y()));
+    }
+    case 2:
+        if (header) {
+            return QCoreApplication::translate("QObject", "Object type");
+        }
+        switch (type_) {
+        case PrimitiveType::LINE:
+            return QCoreApplication::translate("QObject", "Line");
+        case PrimitiveType::ARC:
+            return closed_ ? QCoreApplication::translate("QObject", "Circle")
+                           : QCoreApplication::translate("QObject", "Arc");
+        case PrimitiveType::POINT:
+            return QCoreApplication::translate("QObject", "Point");
+        case PrimitiveType::WAYPOINT:
+            return QCoreApplication::translate("QObject", "Waypoint");
+        case PrimitiveType::CHAIN:
+            return QCoreApplication::translate("QObject", "Path");
+        case PrimitiveType::COLLECTION:
+            return QCoreApplication::translate("QObject", "Collection of paths");
+        case PrimitiveType::INSERT:
+            return QCoreApplication::translate("QObject", "Instance of ") + insertedBlock_;
+        case PrimitiveType::UNKNOWN:
+            break;
+        }
+        return QCoreApplication::translate("QObject", "UNKNOWN");
+    case 3:
+        return header ? QCoreApplication::translate("QObject", "Tool name")
+                      : QCoreApplication::translate("QObject", "Tool nr. %1").arg(toolId_);
+    case 4:
+        return header ? QCoreApplication::translate("QObject", "End depth")
+                      : numberToString(boundingBox().min().z());
+    case 5:
+        return header ? QCoreApplication::translate("QObject", "Safe depth")
+                      : numberToString(workSafeDepth_);
+    case 6:
+        return header ? QCoreApplication::translate("QObject", "Feed override")
+                      : QStringLiteral("%1%").arg(numberToString(feedOverride_ * 100.0));
+    case 7:
+        return header ? QCoreApplication::translate("QObject", "Path length")
+                      : numberToString(length());
+    default:
+        return header ? QCoreApplication::translate("QObject", "Name") : name_;
+    }
+}
