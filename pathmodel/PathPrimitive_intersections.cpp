@@ -74,7 +74,11 @@ IntersectionResult intersectCircles(Vertex3D c1, double r1, Vertex3D c2, double 
         result.kind = IntersectionResult::CONCENTRIC;
         return result;
     }
-    if (r1 + r2 < d || r2 + d < r1 || r1 + d < r2) {
+    // Circles that touch within the point tolerance still touch.
+    const auto apart = [](double larger, double smaller) {
+        return larger > smaller && !isNearZero(larger - smaller);
+    };
+    if (apart(d, r1 + r2) || apart(r1, r2 + d) || apart(r2, r1 + d)) {
         return result;
     }
     // Take the angle at a centre where it is at most a right angle, so that
