@@ -1,0 +1,203 @@
+#include "GCodeTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConfigFile : public ::testing::Test
+{
+protected:
+    // Reads a template file holding exactly these bytes.
+    GCodeConfig read(const QByteArray& bytes)
+    {
+        EXPECT_TRUE(dir.isValid());
+        const QString path = dir.filePath("config.cfg");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        return GCodeConfig(path, &reporter);
+    }
+
+    QTemporaryDir dir;
+    RecordingReporter reporter;
+};
+
+TEST_F(ConfigFile, MissingFileKeepsTheDefaults)
+{
+    const GCodeConfig config("icons/no-such-config.cfg", &reporter);
+    EXPECT_EQ(reporter.problems,
+              QStringList({"Cannot open icons/no-such-config.cfg file - use default values"}));
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_TRUE(config.headerLines(slot).isEmpty());
+        EXPECT_TRUE(config.toolChangeLines(slot, 1, 0, 0, 0).isEmpty());
+    }
+    EXPECT_EQ(config.isIJKRelative(0), 0);
+    EXPECT_EQ(config.isIJKRelative(1), 0);
+    EXPECT_EQ(config.isIJKRelative(2), 1);
+}
+
+TEST_F(ConfigFile, BlocksFillTheirSlots)
+{
+    const GCodeConfig config = read("# comment\n"
+                                    "outside any block\n"
+                                    "%BEGIN 1 HEADER\n"
+                                    "  G21 G90  \n"
+                                    "\n"
+                                    "  # kept: not a comment here\n"
+                                    "# a comment inside the block\n"
+                                    "%end 1 header\n"
+                                    "%begin 2 header\nA\n%end 2 header\n"
+                                    "%begin 2 header\nB\n%end 2 header\n"
+                                    "%begin 0 toolchange\nT XXX XXX XYZTC\n%end 0 toolchange\n"
+                                    "%begin 0 settings\nijk_mode relative\n%end 0 settings\n"
+                                    "%begin 1 settings\nijk_mode Relative\n%end 1 settings\n"
+                                    "%begin 2 settings\nijk_mode absolute\nfoo bar\n"
+                                    "ijk_mode relative extra\n%end 2 settings\n");
+    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
+    EXPECT_EQ(config.headerLines(1), QStringList({"G21 G90", "", "# kept: not a comment here"}));
+    EXPECT_EQ(config.headerLines(2), QStringList({"A", "B"}));
+    EXPECT_TRUE(config.headerLines(0).isEmpty());
+    EXPECT_EQ(config.toolChangeLines(0, 12, 0, 0, 50), QStringList({"T 12 12 X0 Y0 Z50"}));
+    EXPECT_EQ(config.isIJKRelative(0), 1);
+    EXPECT_EQ(config.isIJKRelative(1), 0);
+    EXPECT_EQ(config.isIJKRelative(2), 0);
+}
+
+TEST_F(ConfigFile, EmptyDialectListsFallBackOnTheOtherSlot)
+{
+    const GCodeConfig config = read("%begin 7 header\nD\n%end x header\n"
+                                    "%begin 0 header\nP\n%end 0 header\n"
+                                    "%begin default toolchange\nTC XXX\n%end default toolchange\n"
+                                    "%begin 9 settings\nijk_mode relative\n%end 9 settings\n");
+    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
+    EXPECT_EQ(config.headerLines(0), QStringList({"P"}));
+    EXPECT_EQ(config.headerLines(1), QStringList({"D"}));
+    EXPECT_EQ(config.headerLines(2), QStringList({"D"}));
+    EXPECT_EQ(config.toolChangeLines(2, 3, 0, 0, 0), QStringList({"TC 3"}));
+    EXPECT_EQ(config.isIJKRelative(0), 0);
+    EXPECT_EQ(config.isIJKRelative(1), 0);
+}
+
+struct MarkerProblem
+{
+    const char* name;
+    const char* file;
+    QStringList problems;
+    QStringList mach3Header;
+};
+
+void PrintTo(const MarkerProblem& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadMarkers : public ConfigFile, public ::testing::WithParamInterface<MarkerProblem>
+{
+};
+
+TEST_P(BadMarkers, AreReportedAndReadingCarriesOn)
+{
+    const GCodeConfig config = read(GetParam().file);
+    EXPECT_EQ(reporter.problems, GetParam().problems);
+    EXPECT_EQ(config.headerLines(1), GetParam().mach3Header);
+}
+
+const char kEndWithoutBegin[] = "syntax error in config file - block end witout block begin";
+const char kBeginInBlock[] = "syntax error in config file - block begin before previous block end";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadMarkers,
+    ::testing::Values(
+        MarkerProblem{"UnknownKindOpensNothing",
+                      "%begin 1 headers\nignored\n%end 1 headers\n%begin 1 header\nH\n",
+                      {kEndWithoutBegin},
+                      {"H"}},
+        MarkerProblem{"EndOfAnotherBlockLeavesItOpen",
+                      "%begin 1 header\nA\n%end 2 header\nB\n%end 1 header\nC\n",
+                      {kEndWithoutBegin},
+                      {"A", "B"}},
+        MarkerProblem{"BeginInsideABlock",
+                      "%begin 1 header\nA\n%begin 2 header\nB\n%end 1 header\n",
+                      {kBeginInBlock},
+                      {"A", "B"}},
+        MarkerProblem{
+            "WrongWordCount",
+            "%begin 1 header extra\nA\n%end\n%begin 1 header\nB\n",
+            {"Syntax error in cfg file - %begin 1 header extra", "Syntax error in cfg file - %end"},
+            {"B"}}),
+    [](const ::testing::TestParamInfo<MarkerProblem>& info) { return info.param.name; });
+
+TEST_F(ConfigFile, ReadsLatin1WindowsLineEndsAndSkipsAByteOrderMark)
+{
+    const GCodeConfig config =
+        read("\xEF\xBB\xBF%begin 1 header\r\n(Fr\xE4ser)\r\n%end 1 header\r\n"
+             "%begin 1 settings\r\nijk_mode relative\r\n%end 1 settings\r\n");
+    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
+    EXPECT_EQ(config.headerLines(1), QStringList({QString::fromLatin1("(Fr\xE4ser)")}));
+    EXPECT_EQ(config.isIJKRelative(1), 1);
+}
+
+TEST_F(ConfigFile, ByteOrderMarkCountsOnlyAtTheStart)
+{
+    const GCodeConfig config = read("%begin 1 header\n\xEF\xBB\xBFX\n%end 1 header\n");
+    EXPECT_EQ(config.headerLines(1), QStringList({QString::fromLatin1("\xEF\xBB\xBFX")}));
+}
+
+TEST_F(ConfigFile, LoadStartsFromTheDefaultsAgain)
+{
+    GCodeConfig config = read("%begin 2 header\nA\n%end 2 header\n"
+                              "%begin 2 settings\nijk_mode absolute\n%end 2 settings\n");
+    EXPECT_EQ(config.isIJKRelative(2), 0);
+    config.load(dir.filePath("missing.cfg"), &reporter);
+    EXPECT_TRUE(config.headerLines(2).isEmpty());
+    EXPECT_EQ(config.isIJKRelative(2), 1);
+}
+
+TEST(ConfigParsing, MarkersAndSettings)
+{
+    bool begin = false;
+    int slot = -1;
+    int kind = -1;
+    EXPECT_FALSE(GCodeConfig::parseBlockMarker("%begin 1", begin, slot, kind));
+    EXPECT_EQ(slot, -1);
+    EXPECT_TRUE(GCodeConfig::parseBlockMarker("  %Begin\t2   TOOLCHANGE \n", begin, slot, kind));
+    EXPECT_TRUE(begin);
+    EXPECT_EQ(slot, 2);
+    EXPECT_EQ(kind, GCodeConfig::ToolChange);
+    EXPECT_TRUE(GCodeConfig::parseBlockMarker("%stop 02 settings", begin, slot, kind));
+    EXPECT_FALSE(begin);
+    EXPECT_EQ(slot, GCodeConfig::kDefaultSlot);
+    EXPECT_EQ(kind, GCodeConfig::Settings);
+
+    QString key;
+    QString value;
+    EXPECT_TRUE(GCodeConfig::parseSetting(" ijk_mode \t relative ", key, value));
+    EXPECT_EQ(key, "ijk_mode");
+    EXPECT_EQ(value, "relative");
+    EXPECT_FALSE(GCodeConfig::parseSetting("ijk_mode", key, value));
+    EXPECT_FALSE(GCodeConfig::parseSetting("a b c", key, value));
+}
+
+TEST(ShippedTemplate, PutsEachDialectInAKnownState)
+{
+    RecordingReporter reporter;
+    const GCodeConfig config(DXFVANTOR_SOURCE_DIR "/icons/config.cfg", &reporter);
+    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
+    const char* arcModes[] = {"G90.1", "G90.1", "G91.1"};
+    for (int slot = 0; slot < 3; ++slot) {
+        const QString header = config.headerLines(slot).join(' ');
+        for (const char* word : {"G21", "G90", "G17"}) {
+            EXPECT_TRUE(header.split(' ').contains(word)) << slot << " " << word;
+        }
+        EXPECT_TRUE(header.split(' ').contains(arcModes[slot])) << slot;
+        EXPECT_EQ(config.isIJKRelative(slot), slot == 2 ? 1 : 0);
+        EXPECT_EQ(config.toolChangeLines(slot, 4, 1.5, 0.00002, 1e6),
+                  QStringList({"G0 X1.5 Y0.00002 Z1000000", "T4 M6"}));
+    }
+}
+
+} // namespace
