@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class ProjectContent;
+struct ProjectContent;
 class ToolPathList;
 class ToolRepository;
 struct ToolPathCollector;

@@ -83,6 +83,7 @@ void PathDataModel::removeInserted()
     }
     inserted_.clear();
     pending_.clear();
+    generated_.clear();
     for (const PathPrimitive* p : outermost) {
         removePath(indexOf(p));
     }
