@@ -13,10 +13,15 @@
 #include <vector>
 
 class EndpointNode;
+class IntersectionList;
 class MyPainter;
 class PathPrimitive;
 class PathPrimitiveDestructionCallback;
+class ProjectFileReader;
+class QTextStream;
 class ToolRepository;
+struct GenerationParams;
+struct PointLocation;
 struct ToolPathCollector;
 
 // The kinds of node; the numbers are those of the project file.
@@ -220,6 +225,30 @@ public:
     void trim(const Vertex3D& p, int kind, int whichEnd, const PathPrimitive* sub);
     ClosestPoint closestPoint(const Vertex3D& q) const;
 
+    // Intersections, offsets and offset clean-up.
+    // Where p lies on this LINE, ARC, POINT or WAYPOINT.
+    PointLocation locatePoint(const Vertex3D& p) const;
+    // The crossings of this with other; through a CHAIN or COLLECTION only
+    // those on both leaves, at positions along the whole container.
+    IntersectionList intersections(const PathPrimitive* other) const;
+    // The path at the signed offset (positive to the right of travel), or
+    // null when there is none. split, when given, tells whether a chain's
+    // offset fell apart into several chains.
+    std::unique_ptr<PathPrimitive> generateOffsetPath(GenerationParams params,
+                                                      bool* split = nullptr) const;
+    // Cuts away the loops of a raw offset (this container's pieces, in path
+    // order); offset is the signed offset that made them.
+    void removeOffsetLoops(double offset, bool closed);
+    // Regroups this container's pieces into chains; answers how many were
+    // kept. With exactly one, its leaves become this container's children.
+    int buildChains(bool sourceClosed);
+    // Moves every leaf of the subtree into out; the outermost call (out
+    // null) appends them to this container again.
+    void flatten(OwnedPrimitiveList* out = nullptr);
+    int splitAtGaps();
+    void trimAtCrossings(double offset);
+    void removeLoop();
+
     // Queries and texts.
     BoundingBox boundingBox() const;
     BoundingBox transformedBoundingBox(const std::vector<Transformation>& transformations) const;
@@ -261,6 +290,18 @@ public:
     void visitToolPaths(ToolPathCollector& collector, const PathPrimitive* root) const;
     // The record a painter receives at the start of this tool path.
     ChainInfo makeChainInfo() const;
+
+    // Project file: the PATHPRIMITIVE block (PathPrimitive_file.cpp). save
+    // writes this primitive and its subtree, each line indented by depth
+    // blanks and the children one deeper. load reads one block whose opening
+    // line has been read, children and all, and keeps the ids of the file; a
+    // damaged block raises ErrorException naming the line, and nothing of it
+    // is kept.
+    void save(QTextStream& stream, int depth) const;
+    static std::unique_ptr<PathPrimitive> load(ProjectFileReader& reader, int depth = 0);
+    // Puts back a container's closed flag as it was before parts that are
+    // taken out again were appended (a cancelled tool-path generation).
+    void setClosed(bool closed) { closed_ = closed; }
 
 private:
     // The block an INSERT instances, looked up by name from the top of
@@ -350,3 +391,6 @@ double arcSpan(double a0, double a1, bool counterClockwise);
 // corner point; when they do, its start and end angle are written.
 bool cornerArcAngles(double tangentIn, double tangentOut, double offset, double& arcStart,
                      double& arcEnd);
+
+// Deletes the primitives of list in [first, last) and erases them from it.
+void deleteRange(std::vector<PathPrimitive*>& list, int first, int last);

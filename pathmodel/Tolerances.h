@@ -45,3 +45,14 @@ inline double radiansToDegrees(double radians)
 {
     return radians * 180.0 / kPi;
 }
+
+// Offsets and their clean-up.
+// Two directions of travel closer than this (in degrees) to parallel or to
+// opposite meet in a touching point, not a crossing.
+constexpr double kTouchAngleTolerance = 0.0001;
+// No offset path comes closer to its source than the offset less this.
+constexpr double kGougeClearance = 0.0001;
+// A pocket ring may reach this far beyond the box of the ring it came from.
+constexpr double kRingGrowthTolerance = 0.0001;
+// A path no longer than this is no offset.
+constexpr double kMinimumOffsetLength = 0.001;

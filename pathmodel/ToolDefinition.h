@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QString>
 
+class ProjectFileReader;
+class QTextStream;
+
 // One milling tool: the values the cutting strategy, the G-code painters and
 // the views read. Setters only store; callers validate.
 class ToolDefinition
@@ -24,6 +27,12 @@ public:
     void setPlungeRampLen(double plungeRampLen) { plungeRampLen_ = plungeRampLen; }
     void setSpindleSpeed(double spindleSpeed) { spindleSpeed_ = spindleSpeed; }
     void setRenderColor(const QColor& renderColor) { renderColor_ = renderColor; }
+
+    // Project file: the CTD block (ToolRepository_file.cpp). read is called
+    // after the opening line; a damaged block raises ErrorException naming the
+    // line.
+    void write(QTextStream& stream) const;
+    static ToolDefinition read(ProjectFileReader& reader);
 
 private:
     QString name_;

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+class ProjectFileReader;
+class QTextStream;
+
 // The document's tools, numbered from 1, with the rapid-move height and the
 // tool-change location.
 //
@@ -35,6 +38,13 @@ public:
     void setG00Height(double height) { g00Height_ = height; }
     Vertex3D toolChangeLocation() const { return toolChangeLocation_; }
     void setToolChangeLocation(const Vertex3D& location) { toolChangeLocation_ = location; }
+
+    // Project file: the CTDR block (ToolRepository_file.cpp). read is called
+    // after the opening line and replaces the table; a block without tools
+    // leaves the "default" tool. A damaged block raises ErrorException naming
+    // the line.
+    void write(QTextStream& stream) const;
+    void read(ProjectFileReader& reader);
 
 private:
     void appendDefaultTool();

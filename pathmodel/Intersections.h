@@ -1,0 +1,16 @@
+#pragma once
+
+#include "pathmodel/IntersectionList.h"
+#include "pathmodel/IntersectionResult.h"
+#include "pathmodel/Vertex3D.h"
+
+class PathPrimitive;
+
+// Crossings of infinite lines and full circles in the XY plane.
+IntersectionResult intersectLines(Vertex3D a0, Vertex3D a1, Vertex3D b0, Vertex3D b1);
+IntersectionResult intersectLineCircle(Vertex3D p0, Vertex3D p1, Vertex3D centre, double radius);
+IntersectionResult intersectCircles(Vertex3D c1, double r1, Vertex3D c2, double r2);
+
+// Locates the raw points of r on a and on b and adds them to list as items.
+void addIntersections(IntersectionList& list, const IntersectionResult& r, const PathPrimitive* a,
+                      const PathPrimitive* b);

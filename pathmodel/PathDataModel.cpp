@@ -1,0 +1,560 @@
+#include "pathmodel/PathDataModel.h"
+
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/PathPrimitiveDestructionCallback.h"
+#include "pathmodel/ProjectFile.h"
+#include "pathmodel/ToolPathCollector.h"
+#include "pathmodel/ToolPathList.h"
+#include "pathmodel/ToolRepository.h"
+
+#include <QColor>
+
+namespace {
+
+const char* const kSource = ".\\PathDataModel";
+
+} // namespace
+
+// Reports each primitive that a removal or replacement is about to delete, so
+// that holders of its index drop it while it still resolves.
+class PathDataModel::RemoveCallBack : public PathPrimitiveDestructionCallback
+{
+public:
+    explicit RemoveCallBack(PathDataModel* model) : model_(model) {}
+    void notify(PathPrimitive* primitive) override { model_->onPrimitiveDestroyed(primitive); }
+
+private:
+    PathDataModel* model_;
+};
+
+PathDataModel::PathDataModel(QObject* parent) : QAbstractItemModel(parent)
+{
+    root_.initCollection();
+    root_.setName(QStringLiteral("ROOT"));
+    toolRepository_ = std::make_unique<ToolRepository>(true);
+    toolPathList_ = std::make_unique<ToolPathList>(this, toolRepository_.get());
+}
+
+PathDataModel::~PathDataModel() = default;
+
+// ---------------------------------------------------------------------------
+// The item model
+
+QModelIndex PathDataModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.internalPointer() == nullptr) {
+        return QModelIndex();
+    }
+    const PathPrimitive* p = primitiveFromIndex(parent);
+    PathPrimitive* child = p->childAt(row);
+    if (child == nullptr || column < 0) {
+        return QModelIndex();
+    }
+    return createIndex(row, column, child);
+}
+
+QModelIndex PathDataModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid()) {
+        return QModelIndex();
+    }
+    const auto* p = static_cast<const PathPrimitive*>(child.internalPointer());
+    if (p == nullptr || p->parent() == nullptr || p->parent() == &root_) {
+        return QModelIndex();
+    }
+    const PathPrimitive* q = p->parent();
+    const int row = q->parent() == nullptr ? 0 : q->parent()->indexOfChild(q);
+    return createIndex(row, child.column(), q);
+}
+
+int PathDataModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.internalPointer() == nullptr) {
+        return 0;
+    }
+    return primitiveFromIndex(parent)->childCount();
+}
+
+int PathDataModel::columnCount(const QModelIndex& /*parent*/) const
+{
+    return 1;
+}
+
+QVariant PathDataModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::ForegroundRole) {
+        if (!index.isValid()) {
+            return QColor(100, 100, 0, 255);
+        }
+        const PathPrimitive* p = primitiveFromIndex(index);
+        if (!p->isPath() || p->toolId() != 0) {
+            return QColor(0, 0, 0, 255);
+        }
+        return QColor(0, 0, 255, 255);
+    }
+    if (role == Qt::DisplayRole && index.isValid() && index.column() == 0 &&
+        index.internalPointer() != nullptr) {
+        return primitiveFromIndex(index)->name();
+    }
+    return QVariant();
+}
+
+QVariant PathDataModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QVariant();
+    }
+    if (section == 0) {
+        return tr("Paths");
+    }
+    if (section == 1) {
+        return tr("Value");
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags PathDataModel::flags(const QModelIndex& index) const
+{
+    // Qt's item model contract gives the invisible root no flags.
+    if (!index.isValid() || index.internalPointer() == nullptr) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ---------------------------------------------------------------------------
+// Indexes and the services of the tool-path lists
+
+PathPrimitive* PathDataModel::primitiveFromIndex(const QModelIndex& index) const
+{
+    if (!index.isValid()) {
+        return const_cast<PathPrimitive*>(&root_);
+    }
+    return static_cast<PathPrimitive*>(index.internalPointer());
+}
+
+QModelIndex PathDataModel::indexOf(const PathPrimitive* primitive) const
+{
+    if (primitive == nullptr || primitive->parent() == nullptr) {
+        return QModelIndex();
+    }
+    return createIndex(primitive->parent()->indexOfChild(primitive), 0, primitive);
+}
+
+Transformation PathDataModel::transformationOf(const QModelIndex& index) const
+{
+    if (!index.isValid()) {
+        return Transformation();
+    }
+    return primitiveFromIndex(index)->insertTransformation();
+}
+
+QList<QModelIndex> PathDataModel::resolveIdPath(const QList<unsigned>& idPath,
+                                                PrimitiveFilter filter) const
+{
+    QList<QModelIndex> result;
+    const PathPrimitive* cur = &root_;
+    for (int i = 1; i < idPath.size(); ++i) {
+        cur = cur->findChildById(idPath.at(i), &root_);
+        if (cur == nullptr) {
+            raiseError("wrong search path", kSource, 813);
+        }
+        if (filter == nullptr || filter(cur)) {
+            result.append(indexOf(cur));
+        }
+    }
+    return result;
+}
+
+void PathDataModel::collectToolPaths(ToolPathCollector& collector) const
+{
+    root_.visitToolPaths(collector, &root_);
+}
+
+void PathDataModel::emitToolPathListChanged()
+{
+    emit toolPathListChanged();
+}
+
+void PathDataModel::beginStructureChange()
+{
+    beginResetModel();
+}
+
+void PathDataModel::endStructureChange()
+{
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------
+// Adding parts
+
+QModelIndex PathDataModel::addPath(std::unique_ptr<PathPrimitive> primitive, bool wrap)
+{
+    if (!primitive) {
+        return QModelIndex();
+    }
+    if (wrap) {
+        primitive = wrapSources(std::move(primitive));
+    }
+    PathPrimitive* added = primitive.get();
+    beginStructureChange();
+    const bool taken = root_.append(primitive);
+    endStructureChange();
+    emit pathDataChanged();
+    return taken ? indexOf(added) : QModelIndex();
+}
+
+std::unique_ptr<PathPrimitive> PathDataModel::wrapSources(std::unique_ptr<PathPrimitive> primitive)
+{
+    if (!primitive) {
+        return primitive;
+    }
+    if (primitive->isPath()) {
+        auto wrapper = std::make_unique<PathPrimitive>();
+        wrapper->initCollection();
+        wrapper->setName(primitive->name());
+        primitive->setName(tr("SOURCE"));
+        primitive->setNameChangeable(false);
+        primitive->setMovable(false);
+        primitive->setRemovable(false);
+        wrapper->append(primitive);
+        return wrapper;
+    }
+    // Instances keep their block's geometry unwrapped; a waypoint or an
+    // unknown primitive has nothing to wrap.
+    if (!primitive->isCollection()) {
+        return primitive;
+    }
+    OwnedPrimitiveList children;
+    primitive->takeChildren(children);
+    for (std::unique_ptr<PathPrimitive>& child : children) {
+        std::unique_ptr<PathPrimitive> wrapped = wrapSources(std::move(child));
+        primitive->append(wrapped);
+    }
+    return primitive;
+}
+
+QModelIndex PathDataModel::insertChild(std::unique_ptr<PathPrimitive> primitive,
+                                       const QModelIndex& parent, int autoconnectType)
+{
+    PathPrimitive* container = primitiveFromIndex(parent);
+    PathPrimitive* added = primitive.get();
+    bool taken = false;
+    beginStructureChange();
+    try {
+        taken = container->append(primitive, static_cast<AutoConnectType>(autoconnectType));
+    } catch (...) {
+        endStructureChange();
+        throw;
+    }
+    endStructureChange();
+    if (!batch_) {
+        emit pathDataChanged();
+    }
+    return taken ? indexOf(added) : QModelIndex();
+}
+
+void PathDataModel::insertSibling(const QModelIndex& reference, bool before,
+                                  std::unique_ptr<PathPrimitive> newChild)
+{
+    const PathPrimitive* ref = primitiveFromIndex(reference);
+    PathPrimitive* container = ref->parent();
+    if (!reference.isValid() || container == nullptr || container == &root_) {
+        return;
+    }
+    beginStructureChange();
+    try {
+        container->insertChild(ref, before, newChild);
+    } catch (...) {
+        endStructureChange();
+        throw;
+    }
+    endStructureChange();
+    emit pathDataChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Removing and replacing parts
+
+void PathDataModel::removePath(const QModelIndex& index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    PathPrimitive* p = primitiveFromIndex(index);
+    PathPrimitive* container = p->parent();
+    if (container == nullptr) {
+        return;
+    }
+    RemoveCallBack callback(this);
+    beginStructureChange();
+    try {
+        container->removeChild(p, &callback);
+    } catch (...) {
+        endStructureChange();
+        throw;
+    }
+    endStructureChange();
+    toolPathList_->sync();
+    emit pathDataChanged();
+}
+
+void PathDataModel::removeAll()
+{
+    closeGeneration();
+    const std::vector<PathPrimitive*> parts = root_.children();
+    for (const PathPrimitive* part : parts) {
+        removePath(indexOf(part));
+    }
+}
+
+QModelIndex PathDataModel::createLocalCopy(const QModelIndex& index)
+{
+    if (!isInsert(index)) {
+        return QModelIndex();
+    }
+    const PathPrimitive* instance = primitiveFromIndex(index);
+    closeGeneration();
+    std::unique_ptr<PathPrimitive> copy = instance->materializeInsert(&root_);
+    if (!copy) {
+        return QModelIndex();
+    }
+    PathPrimitive* container = instance->parent();
+    RemoveCallBack callback(this);
+    PathPrimitive* replaced = nullptr;
+    beginStructureChange();
+    try {
+        replaced = container->replaceChild(const_cast<PathPrimitive*>(instance), copy, &callback);
+    } catch (...) {
+        endStructureChange();
+        throw;
+    }
+    endStructureChange();
+    toolPathList_->sync();
+    emit pathDataChanged();
+    return indexOf(replaced);
+}
+
+// ---------------------------------------------------------------------------
+// Editing parts
+
+void PathDataModel::swapDirection(const QModelIndex& index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    primitiveFromIndex(index)->reverse();
+    emit pathDataChanged();
+}
+
+void PathDataModel::translate(const QModelIndex& index, const Vertex3D& offset)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    PathPrimitive* p = primitiveFromIndex(index);
+    if (!p->isMovable()) {
+        return;
+    }
+    p->translate(offset);
+    emit pathDataChanged();
+}
+
+void PathDataModel::setName(const QModelIndex& index, const QString& name)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    primitiveFromIndex(index)->setName(name);
+    emit pathDataChanged();
+    emit dataChanged(index, index);
+}
+
+void PathDataModel::setSafeDepth(const QModelIndex& index, double depth)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    primitiveFromIndex(index)->setWorkSafeDepth(depth);
+    emit pathDataChanged();
+    emit dataChanged(index, index);
+}
+
+void PathDataModel::setTool(const QModelIndex& index, int tool, double feedFactor)
+{
+    if (!canSetTool(index)) {
+        return;
+    }
+    primitiveFromIndex(index)->setTool(tool, feedFactor);
+    emit pathDataChanged();
+    emit dataChanged(index, index);
+}
+
+QModelIndex PathDataModel::moveSibling(const QModelIndex& index, bool up)
+{
+    if (!index.isValid()) {
+        return QModelIndex();
+    }
+    PathPrimitive* p = primitiveFromIndex(index);
+    PathPrimitive* container = p->parent();
+    if (!p->isInSeqVariable() || container == nullptr) {
+        return QModelIndex();
+    }
+    const PathPrimitive* neighbour = up ? container->previousChild(p) : container->nextChild(p);
+    if (neighbour == nullptr || !neighbour->isInSeqVariable()) {
+        return QModelIndex();
+    }
+    const QModelIndex old = indexOf(p);
+    beginStructureChange();
+    container->moveChild(p, up);
+    endStructureChange();
+    emit invalidateSelection(old);
+    emit pathDataChanged();
+    return indexOf(p);
+}
+
+// ---------------------------------------------------------------------------
+// Permission tests
+
+bool PathDataModel::canDelete(const QModelIndex& index) const
+{
+    return !isGenerationOpen() && index.isValid() && primitiveFromIndex(index)->isRemovable();
+}
+
+bool PathDataModel::canSwapDirection(const QModelIndex& index) const
+{
+    return !isGenerationOpen() && index.isValid() &&
+           primitiveFromIndex(index)->isDirectionChangeable();
+}
+
+bool PathDataModel::canMove(const QModelIndex& index) const
+{
+    return !isGenerationOpen() && index.isValid() && primitiveFromIndex(index)->isMovable();
+}
+
+bool PathDataModel::canMoveSibling(const QModelIndex& index, bool up) const
+{
+    if (isGenerationOpen() || !index.isValid()) {
+        return false;
+    }
+    const PathPrimitive* p = primitiveFromIndex(index);
+    const PathPrimitive* container = p->parent();
+    if (container == nullptr) {
+        return false;
+    }
+    const PathPrimitive* neighbour = up ? container->previousChild(p) : container->nextChild(p);
+    return neighbour != nullptr && p->isInSeqVariable() && neighbour->isInSeqVariable();
+}
+
+bool PathDataModel::canRename(const QModelIndex& index) const
+{
+    return index.isValid() && parent(index).isValid() &&
+           primitiveFromIndex(index)->isNameChangeable();
+}
+
+bool PathDataModel::canSetTool(const QModelIndex& index) const
+{
+    if (!index.isValid()) {
+        return false;
+    }
+    const PathPrimitive* p = primitiveFromIndex(index);
+    return p->toolId() != 0 && !p->isInChain();
+}
+
+bool PathDataModel::canGenerate(const QModelIndex& index) const
+{
+    // A part of a chain is offset together with its chain; on its own its
+    // results would have to go into the chain, between its parts.
+    return index.isValid() && !primitiveFromIndex(index)->isInChain();
+}
+
+bool PathDataModel::isInsert(const QModelIndex& index) const
+{
+    return index.isValid() && primitiveFromIndex(index)->isInsert();
+}
+
+bool PathDataModel::isPath(const QModelIndex& index) const
+{
+    return index.isValid() && primitiveFromIndex(index)->isPath();
+}
+
+bool PathDataModel::parentIsChain(const QModelIndex& index) const
+{
+    return index.isValid() && primitiveFromIndex(index)->isInChain();
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+QString PathDataModel::nameOf(const QModelIndex& index) const
+{
+    return index.isValid() ? primitiveFromIndex(index)->name() : QString();
+}
+
+int PathDataModel::toolOf(const QModelIndex& index) const
+{
+    return index.isValid() ? primitiveFromIndex(index)->toolId() : 0;
+}
+
+double PathDataModel::safeDepthOf(const QModelIndex& index) const
+{
+    return index.isValid() ? primitiveFromIndex(index)->workSafeDepth() : 0.0;
+}
+
+BoundingBox PathDataModel::boundingBoxOf(const QModelIndex& index) const
+{
+    return index.isValid() ? primitiveFromIndex(index)->boundingBox() : BoundingBox();
+}
+
+QModelIndex PathDataModel::topLevelIndex(const QModelIndex& index) const
+{
+    if (!index.isValid()) {
+        return this->index(0, 0, QModelIndex());
+    }
+    QModelIndex current = index;
+    for (QModelIndex up = parent(current); up.isValid(); up = parent(current)) {
+        current = up;
+    }
+    return current;
+}
+
+void PathDataModel::onPrimitiveDestroyed(PathPrimitive* primitive)
+{
+    emit invalidateSelection(indexOf(primitive));
+}
+
+// ---------------------------------------------------------------------------
+// Loading a project
+
+void PathDataModel::loadProject(ProjectContent& content)
+{
+    closeGeneration();
+    if (content.tree) {
+        removeAll();
+        OwnedPrimitiveList parts;
+        content.tree->takeChildren(parts);
+        content.tree.reset();
+        for (std::unique_ptr<PathPrimitive>& part : parts) {
+            addPath(std::move(part), false);
+        }
+    }
+    if (content.tools) {
+        std::vector<ToolDefinition> tools;
+        for (int number = 1; number <= content.tools->count(); ++number) {
+            tools.push_back(*content.tools->tool(number));
+        }
+        toolRepository_->setTools(tools);
+        toolRepository_->setG00Height(content.tools->g00Height());
+        toolRepository_->setToolChangeLocation(content.tools->toolChangeLocation());
+        content.tools.reset();
+    }
+    if (content.hasLists) {
+        toolPathList_->setLists(content.lists);
+    }
+    if (content.versionText.isEmpty()) {
+        toolPathList_->legacyFixUp();
+    } else {
+        toolPathList_->sync();
+    }
+}

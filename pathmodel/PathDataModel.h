@@ -1,0 +1,172 @@
+#pragma once
+
+#include "pathmodel/BoundingBox.h"
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/GenerationStep.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Transformation.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QPair>
+
+#include <memory>
+
+struct ProjectContent;
+class ToolPathList;
+class ToolRepository;
+struct ToolPathCollector;
+
+// The document: the primitive tree under the root "ROOT", the tool table and
+// the tool-path lists, presented to Qt views as a one-column tree. Views only
+// read it; every change goes through the operations below, which announce
+// structural changes by a reset of the whole model, renames and safe depths by
+// dataChanged of the one row, and every change by pathDataChanged.
+//
+// An invalid index stands for the root wherever an operation takes an index;
+// every valid index carries its PathPrimitive as internal pointer.
+class PathDataModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit PathDataModel(QObject* parent = nullptr);
+    ~PathDataModel() override;
+
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    PathPrimitive* root() { return &root_; }
+    const PathPrimitive* root() const { return &root_; }
+    ToolRepository* toolRepository() const { return toolRepository_.get(); }
+    ToolPathList* toolPathList() const { return toolPathList_.get(); }
+
+    // The root for an invalid index.
+    PathPrimitive* primitiveFromIndex(const QModelIndex& index) const;
+    // Invalid for null and for the root.
+    QModelIndex indexOf(const PathPrimitive* primitive) const;
+
+    // Services of the tool-path lists.
+    Transformation transformationOf(const QModelIndex& index) const;
+    using PrimitiveFilter = bool (*)(const PathPrimitive*);
+    // The indexes, outermost first, of the primitives along an id path that
+    // the filter accepts (all of them without a filter). The first id, the
+    // root's, is not compared. Raises "wrong search path" for an id that is
+    // not found.
+    QList<QModelIndex> resolveIdPath(const QList<unsigned>& idPath, PrimitiveFilter filter) const;
+    void collectToolPaths(ToolPathCollector& collector) const;
+    void emitToolPathListChanged();
+
+    // Adding parts.
+    QModelIndex addPath(std::unique_ptr<PathPrimitive> primitive, bool wrapSources);
+    std::unique_ptr<PathPrimitive> wrapSources(std::unique_ptr<PathPrimitive> primitive);
+    // Appends to the parent's primitive with the given auto-connect type for
+    // this one insertion. A part the container refuses as degenerate is
+    // deleted and the result is invalid.
+    QModelIndex insertChild(std::unique_ptr<PathPrimitive> primitive, const QModelIndex& parent,
+                            int autoconnectType);
+    void insertSibling(const QModelIndex& reference, bool before,
+                       std::unique_ptr<PathPrimitive> newChild);
+
+    // Removing and replacing parts.
+    void removePath(const QModelIndex& index);
+    void removeAll();
+    QModelIndex createLocalCopy(const QModelIndex& index);
+
+    // Editing parts.
+    void swapDirection(const QModelIndex& index);
+    void translate(const QModelIndex& index, const Vertex3D& offset);
+    void setName(const QModelIndex& index, const QString& name);
+    void setSafeDepth(const QModelIndex& index, double depth);
+    void setTool(const QModelIndex& index, int tool, double feedFactor);
+    QModelIndex moveSibling(const QModelIndex& index, bool up);
+
+    // Permission tests.
+    bool canDelete(const QModelIndex& index) const;
+    bool canSwapDirection(const QModelIndex& index) const;
+    bool canMove(const QModelIndex& index) const;
+    bool canMoveSibling(const QModelIndex& index, bool up) const;
+    bool canRename(const QModelIndex& index) const;
+    bool canSetTool(const QModelIndex& index) const;
+    bool canGenerate(const QModelIndex& index) const;
+    bool isInsert(const QModelIndex& index) const;
+    bool isPath(const QModelIndex& index) const;
+    bool parentIsChain(const QModelIndex& index) const;
+
+    // Queries.
+    QString nameOf(const QModelIndex& index) const;
+    int toolOf(const QModelIndex& index) const;
+    double safeDepthOf(const QModelIndex& index) const;
+    BoundingBox boundingBoxOf(const QModelIndex& index) const;
+    QModelIndex topLevelIndex(const QModelIndex& index) const;
+
+    void onPrimitiveDestroyed(PathPrimitive* primitive);
+
+    // Replaces the document by a project file's content, which has already
+    // been read and checked as a whole: the parts (when the file had a
+    // primitive block), then the tools, then the lists, then the lists are
+    // brought in step with the new tree. A file without version text gets the
+    // repair of old files in place of the plain synchronisation.
+    void loadProject(ProjectContent& content);
+
+    // Tool-path generation: a generation is open from beginGeneration to
+    // endGeneration. generate runs one pass; called with invalid indexes (as
+    // the path generator page does) it is a whole pass, with a valid source
+    // one step of it.
+    void beginGeneration(const QModelIndex& source, const GenerationParams& params);
+    void generate(bool* done, const QModelIndex& source = QModelIndex(),
+                  const QModelIndex& target = QModelIndex(),
+                  const QModelIndex& container = QModelIndex());
+    void endGeneration(bool accept);
+    bool isGenerationOpen() const { return generationSource_.isValid(); }
+    static QString generatedName(const GenerationParams& params, const QString& sourceName);
+
+signals:
+    void pathDataChanged();
+    void invalidateSelection(QModelIndex invalidindex);
+    void toolPathListChanged();
+
+private:
+    class RemoveCallBack;
+
+    void beginStructureChange();
+    void endStructureChange();
+    // Closes an open generation as Cancel does, before an operation that
+    // would pull the tree away from under it.
+    void closeGeneration();
+
+    void runStep(const QModelIndex& source, const QModelIndex& target, const QModelIndex& container,
+                 bool skipToolPaths);
+    QModelIndex insertGenerated(std::unique_ptr<PathPrimitive> primitive, const QModelIndex& parent,
+                                int autoconnectType);
+    void queueStep(const QModelIndex& result, const QModelIndex& target,
+                   const QModelIndex& container);
+    std::unique_ptr<PathPrimitive> newPocketChain(int counter) const;
+    // Takes out of the tree everything the open generation inserted.
+    void removeInserted();
+
+    PathPrimitive root_;
+    std::unique_ptr<ToolRepository> toolRepository_;
+    std::unique_ptr<ToolPathList> toolPathList_;
+
+    QModelIndex generationSource_;
+    GenerationParams generationParams_;
+    QList<GenerationStep> pending_;
+    QList<QModelIndex> generated_;
+    // Every primitive the open generation put into the tree, connecting
+    // lines included, in the order of insertion: Cancel and a failed pass
+    // take out exactly these.
+    QList<const PathPrimitive*> inserted_;
+    // The closed flags of the containers that were there before and received
+    // generated parts, as they were before the first of them.
+    QList<QPair<PathPrimitive*, bool>> touchedContainers_;
+    bool passRun_ = false;
+    bool batch_ = false;
+};

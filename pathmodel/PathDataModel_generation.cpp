@@ -1,0 +1,270 @@
+#include "pathmodel/PathDataModel.h"
+
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/ToolPathList.h"
+
+#include <QSet>
+
+namespace {
+
+const char* const kSource = ".\\PathDataModel";
+
+} // namespace
+
+QString PathDataModel::generatedName(const GenerationParams& params, const QString& sourceName)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(params.namePrefix, sourceName, params.pocketing ? tr("pocket") : tr("outline"));
+}
+
+void PathDataModel::beginGeneration(const QModelIndex& source, const GenerationParams& params)
+{
+    if (isGenerationOpen()) {
+        raiseError("object already in use", kSource, 379);
+    }
+    if (!source.isValid()) {
+        raiseError("NULL ptr argument - how should i work with this?", kSource, 381);
+    }
+    if (!canGenerate(source)) {
+        raiseError("tool paths are generated for a whole chain, not for one of its parts", kSource,
+                   __LINE__);
+    }
+    const PathPrimitive* p = primitiveFromIndex(source);
+    // The results of a source that already is a tool path go beside it; at
+    // the top level they would scatter among the parts.
+    if (p->toolId() != 0 && !parent(source).isValid()) {
+        raiseError("a top-level tool path has no part to hold further tool paths", kSource,
+                   __LINE__);
+    }
+    generationSource_ = source;
+    generationParams_ = params;
+    pending_.clear();
+    generated_.clear();
+    inserted_.clear();
+    touchedContainers_.clear();
+    passRun_ = false;
+}
+
+void PathDataModel::endGeneration(bool accept)
+{
+    if (!isGenerationOpen()) {
+        return;
+    }
+    if (!accept) {
+        removeInserted();
+    }
+    generationSource_ = QModelIndex();
+    toolPathList_->sync();
+}
+
+void PathDataModel::closeGeneration()
+{
+    if (isGenerationOpen()) {
+        endGeneration(false);
+    }
+}
+
+void PathDataModel::removeInserted()
+{
+    // Only the outermost insertions are removed: everything inserted into
+    // them goes with them. Worked out before the first removal, while every
+    // inserted primitive still exists.
+    const QSet<const PathPrimitive*> all(inserted_.cbegin(), inserted_.cend());
+    QList<const PathPrimitive*> outermost;
+    for (const PathPrimitive* p : inserted_) {
+        bool nested = false;
+        for (const PathPrimitive* up = p->parent(); up != nullptr && !nested; up = up->parent()) {
+            nested = all.contains(up);
+        }
+        if (!nested) {
+            outermost.append(p);
+        }
+    }
+    inserted_.clear();
+    pending_.clear();
+    generated_.clear();
+    for (const PathPrimitive* p : outermost) {
+        removePath(indexOf(p));
+    }
+    for (const auto& [container, closed] : touchedContainers_) {
+        container->setClosed(closed);
+    }
+    touchedContainers_.clear();
+}
+
+QModelIndex PathDataModel::insertGenerated(std::unique_ptr<PathPrimitive> primitive,
+                                           const QModelIndex& parent, int autoconnectType)
+{
+    PathPrimitive* container = primitiveFromIndex(parent);
+    const bool touched =
+        std::any_of(touchedContainers_.cbegin(), touchedContainers_.cend(),
+                    [container](const auto& entry) { return entry.first == container; });
+    if (!touched && !inserted_.contains(container)) {
+        touchedContainers_.append({container, container->isClosed()});
+    }
+    const int before = container->childCount();
+    const QModelIndex added = insertChild(std::move(primitive), parent, autoconnectType);
+    if (!added.isValid()) {
+        return added;
+    }
+    if (container->childCount() == before + 2) {
+        inserted_.append(container->childAt(added.row() - 1));
+    }
+    inserted_.append(primitiveFromIndex(added));
+    return added;
+}
+
+std::unique_ptr<PathPrimitive> PathDataModel::newPocketChain(int counter) const
+{
+    auto chain = std::make_unique<PathPrimitive>();
+    chain->initChain();
+    chain->setName(PathPrimitive::defaultName(PrimitiveType::CHAIN, counter, 1));
+    chain->setTool(generationParams_.tool, generationParams_.feedFactor);
+    chain->setTopLevelToolPath(true);
+    chain->setWorkSafeDepth(generationParams_.safeDepth);
+    return chain;
+}
+
+void PathDataModel::queueStep(const QModelIndex& result, const QModelIndex& target,
+                              const QModelIndex& container)
+{
+    // A result the chain refused has no index; it has nothing to offset.
+    if (result.isValid() && target.isValid() && container.isValid()) {
+        pending_.append({result, target, container});
+    }
+}
+
+void PathDataModel::generate(bool* done, const QModelIndex& source, const QModelIndex& target,
+                             const QModelIndex& container)
+{
+    if (!isGenerationOpen()) {
+        raiseError("no tool-path generation is open", kSource, __LINE__);
+    }
+    if (source.isValid()) {
+        runStep(source, target, container, false);
+        return;
+    }
+    if (passRun_ && (pending_.isEmpty() || !generationParams_.pocketing)) {
+        raiseError("this tool-path generation is finished", kSource, __LINE__);
+    }
+    batch_ = true;
+    try {
+        if (!passRun_) {
+            const QModelIndex first = generationSource_;
+            QModelIndex into;
+            const bool hasTool = primitiveFromIndex(first)->toolId() != 0;
+            if (hasTool) {
+                into = parent(first);
+                ++generationParams_.step;
+            }
+            runStep(first, into, into, !hasTool);
+            ++generationParams_.step;
+        } else {
+            const QList<GenerationStep> steps = pending_;
+            pending_.clear();
+            for (const GenerationStep& step : steps) {
+                runStep(step.result, step.target, step.container, false);
+            }
+        }
+    } catch (...) {
+        // Nothing of a failed generation stays: the document is as before it
+        // began, and it is not left locked.
+        batch_ = false;
+        removeInserted();
+        generationSource_ = QModelIndex();
+        toolPathList_->sync();
+        emit pathDataChanged();
+        throw;
+    }
+    passRun_ = true;
+    if (done != nullptr) {
+        *done = pending_.isEmpty();
+    }
+    toolPathList_->sync();
+    batch_ = false;
+    emit pathDataChanged();
+}
+
+void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target,
+                            const QModelIndex& container, bool skipToolPaths)
+{
+    const PathPrimitive* s = primitiveFromIndex(source);
+    // The first pass over drawing geometry leaves what is already machined
+    // alone: offsetting tool paths again would lower them a second time.
+    if (skipToolPaths && s->toolId() != 0) {
+        return;
+    }
+    if (!s->isPath()) {
+        // Containers added meanwhile are not visited.
+        const std::vector<PathPrimitive*> children = s->children();
+        for (const PathPrimitive* child : children) {
+            runStep(indexOf(child), target, container, skipToolPaths);
+        }
+        return;
+    }
+    const GenerationParams& params = generationParams_;
+    bool split = false;
+    if (s->toolId() == 0) {
+        const QModelIndex sourceParent = parent(source);
+        auto collection = std::make_unique<PathPrimitive>();
+        collection->initCollection();
+        collection->setName(generatedName(params, nameOf(sourceParent)));
+        collection->setTool(params.tool, params.feedFactor);
+        const QModelIndex k = insertGenerated(std::move(collection), sourceParent, 0);
+        generated_.append(k);
+
+        std::unique_ptr<PathPrimitive> result = s->generateOffsetPath(params, &split);
+        if (!result) {
+            return;
+        }
+        if (!split) {
+            QModelIndex into = k;
+            if (params.pocketing) {
+                into = insertGenerated(newPocketChain(0), k, 0);
+            } else {
+                result->setWorkSafeDepth(params.safeDepth);
+                result->setTopLevelToolPath(true);
+            }
+            result->setName(PathPrimitive::defaultName(result->type(), rowCount(into), 1));
+            queueStep(insertGenerated(std::move(result), into, 0), into, k);
+            return;
+        }
+        OwnedPrimitiveList parts;
+        result->takeChildren(parts);
+        result.reset();
+        for (std::unique_ptr<PathPrimitive>& part : parts) {
+            QModelIndex into = k;
+            if (params.pocketing) {
+                into = insertGenerated(newPocketChain(rowCount(k)), k, 0);
+            } else {
+                part->setWorkSafeDepth(params.safeDepth);
+                part->setTopLevelToolPath(true);
+            }
+            part->setName(PathPrimitive::defaultName(part->type(), rowCount(into), 1));
+            queueStep(insertGenerated(std::move(part), into, 0), into, k);
+        }
+        return;
+    }
+
+    std::unique_ptr<PathPrimitive> result = s->generateOffsetPath(params, &split);
+    if (!result) {
+        return;
+    }
+    if (!split) {
+        result->setName(PathPrimitive::defaultName(result->type(), rowCount(target) + 1, 1));
+        queueStep(insertGenerated(std::move(result), target, 1), target, container);
+        return;
+    }
+    OwnedPrimitiveList parts;
+    result->takeChildren(parts);
+    result.reset();
+    for (std::unique_ptr<PathPrimitive>& part : parts) {
+        QModelIndex into = target;
+        if (params.pocketing) {
+            into = insertGenerated(newPocketChain(rowCount(container)), container, 0);
+        }
+        part->setName(PathPrimitive::defaultName(part->type(), rowCount(into), 1));
+        queueStep(insertGenerated(std::move(part), into, 0), into, container);
+    }
+}

@@ -1,0 +1,818 @@
+#include "pathmodel/BoxIndex.h"
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/IntersectionList.h"
+#include "pathmodel/LeafDistance.h"
+#include "pathmodel/Matrix3x3.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Tolerances.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
+
+namespace {
+
+// Where the loop removal cuts a piece: side 1 opens a kept run, side 0
+// closes one.
+struct CutPoint
+{
+    const PathPrimitive* other = nullptr;
+    const PathPrimitive* part = nullptr;
+    double position = 0.0;
+    Vertex3D point;
+    int side = 0;
+};
+
+// The loop removal's working record of one piece.
+struct OffsetSegment
+{
+    PathPrimitive* part = nullptr;
+    std::vector<CutPoint> cuts;
+    BoundingBox box;
+    std::vector<int> neighbours;
+};
+
+using ChainFilter = std::function<bool(const PathPrimitive&)>;
+
+bool isLeafType(PrimitiveType type)
+{
+    return type == PrimitiveType::LINE || type == PrimitiveType::ARC ||
+           type == PrimitiveType::POINT;
+}
+
+bool isPointType(PrimitiveType type)
+{
+    return type == PrimitiveType::POINT || type == PrimitiveType::WAYPOINT;
+}
+
+void collectLeaves(const PathPrimitive& p, std::vector<const PathPrimitive*>& leaves)
+{
+    switch (p.type()) {
+    case PrimitiveType::LINE:
+    case PrimitiveType::ARC:
+    case PrimitiveType::POINT:
+    case PrimitiveType::WAYPOINT:
+        leaves.push_back(&p);
+        break;
+    case PrimitiveType::CHAIN:
+    case PrimitiveType::COLLECTION:
+        for (const PathPrimitive* child : p.children()) {
+            collectLeaves(*child, leaves);
+        }
+        break;
+    case PrimitiveType::UNKNOWN:
+    case PrimitiveType::INSERT:
+        break;
+    }
+}
+
+BoundingBox grown(const BoundingBox& box, double by)
+{
+    return BoundingBox(box.min() - Vertex3D(by, by, 0.0), box.max() + Vertex3D(by, by, 0.0));
+}
+
+bool insideXY(const BoundingBox& inner, const BoundingBox& outer, double tolerance)
+{
+    return inner.min().x() >= outer.min().x() - tolerance &&
+           inner.min().y() >= outer.min().y() - tolerance &&
+           inner.max().x() <= outer.max().x() + tolerance &&
+           inner.max().y() <= outer.max().y() + tolerance;
+}
+
+// Decides which offset results a machinist may be given: none that comes
+// closer to the source of the offset than the offset allows (it would cut
+// into the part), and, for a later pocket ring, none that reaches beyond the
+// ring it came from (rings that grow never end).
+class OffsetGuard
+{
+public:
+    OffsetGuard(const PathPrimitive& source, double offset, bool mustNotGrow)
+        : source_(source), clearance_(std::fabs(offset) - kGougeClearance),
+          mustNotGrow_(mustNotGrow)
+    {
+    }
+
+    bool accepts(const PathPrimitive& candidate) const
+    {
+        if (mustNotGrow_ &&
+            !insideXY(candidate.boundingBox(), source_.boundingBox(), kRingGrowthTolerance)) {
+            return false;
+        }
+        return !comesTooClose(candidate);
+    }
+
+private:
+    bool comesTooClose(const PathPrimitive& candidate) const
+    {
+        if (clearance_ <= 0.0) {
+            return false;
+        }
+        if (!index_) {
+            collectLeaves(source_, sourceLeaves_);
+            std::vector<BoundingBox> boxes;
+            boxes.reserve(sourceLeaves_.size());
+            for (const PathPrimitive* leaf : sourceLeaves_) {
+                boxes.push_back(leaf->boundingBox());
+            }
+            index_ = std::make_unique<BoxIndex>(std::move(boxes));
+        }
+        std::vector<const PathPrimitive*> leaves;
+        collectLeaves(candidate, leaves);
+        for (const PathPrimitive* leaf : leaves) {
+            for (int i : index_->overlapping(grown(leaf->boundingBox(), clearance_))) {
+                if (leafDistanceXY(*leaf, *sourceLeaves_[i]) < clearance_) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    const PathPrimitive& source_;
+    double clearance_;
+    bool mustNotGrow_;
+    mutable std::vector<const PathPrimitive*> sourceLeaves_;
+    mutable std::unique_ptr<BoxIndex> index_;
+};
+
+// The chains whose start or end lies near a point, found through a hash of
+// grid cells no smaller than the chaining tolerance. Entries are never
+// removed; callers test the chains' present end points.
+class ChainEndIndex
+{
+public:
+    void add(int chain, const Vertex3D& p)
+    {
+        cells_[keyOf(cellOf(p.x()), cellOf(p.y()))].push_back(chain);
+    }
+
+    void addEnds(int chain, const PathPrimitive& c)
+    {
+        add(chain, c.endpoint(false));
+        add(chain, c.endpoint(true));
+    }
+
+    // The chains registered near a or b, ascending.
+    std::vector<int> near(const Vertex3D& a, const Vertex3D& b) const
+    {
+        std::vector<int> found;
+        for (const Vertex3D& p : {a, b}) {
+            const std::int64_t cx = cellOf(p.x());
+            const std::int64_t cy = cellOf(p.y());
+            for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
+                for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
+                    const auto it = cells_.find(keyOf(x, y));
+                    if (it != cells_.end()) {
+                        found.insert(found.end(), it->second.begin(), it->second.end());
+                    }
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    static constexpr double kCell = 2.0 * kChainTolerance;
+
+    static std::int64_t cellOf(double v)
+    {
+        const double c = std::floor(v / kCell);
+        return std::isfinite(c) ? static_cast<std::int64_t>(std::clamp(c, -1e15, 1e15)) : 0;
+    }
+    static std::uint64_t keyOf(std::int64_t x, std::int64_t y)
+    {
+        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+               static_cast<std::uint64_t>(y);
+    }
+
+    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+};
+
+bool touchesEnd(const PathPrimitive& part, const PathPrimitive& chain)
+{
+    const Vertex3D ps = part.endpoint(false);
+    const Vertex3D pe = part.endpoint(true);
+    return pointsNear(ps, chain.endpoint(true)) || pointsNear(pe, chain.endpoint(false)) ||
+           pointsNear(ps, chain.endpoint(false)) || pointsNear(pe, chain.endpoint(true));
+}
+
+// Regroups the pieces of container into chains by their end points and
+// keeps those that are whole paths and that filter (if any) accepts.
+int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter& filter)
+{
+    OwnedPrimitiveList pieces;
+    container.takeChildren(pieces);
+
+    std::vector<std::unique_ptr<PathPrimitive>> chains;
+    ChainEndIndex ends;
+    int counter = 0;
+    for (std::unique_ptr<PathPrimitive>& piece : pieces) {
+        int target = -1;
+        for (int c : ends.near(piece->endpoint(false), piece->endpoint(true))) {
+            // A closed chain is a finished ring: nothing more joins it.
+            if (!chains[c]->isClosed() && chains[c]->childCount() > 0 &&
+                touchesEnd(*piece, *chains[c])) {
+                target = c;
+                break;
+            }
+        }
+        if (target < 0) {
+            auto chain = std::make_unique<PathPrimitive>();
+            chain->initChain();
+            chain->setName(PathPrimitive::defaultName(PrimitiveType::CHAIN, counter, 1));
+            ++counter;
+            chain->setTool(piece->toolId(), piece->feedOverride());
+            target = static_cast<int>(chains.size());
+            chains.push_back(std::move(chain));
+        }
+        if (chains[target]->append(piece)) {
+            ends.addEnds(target, *chains[target]);
+        }
+    }
+
+    for (int d = 0; d < static_cast<int>(chains.size()); ++d) {
+        PathPrimitive& joined = *chains[d];
+        if (joined.childCount() == 0) {
+            continue;
+        }
+        int after = -1;
+        while (!joined.isClosed()) {
+            const Vertex3D start = joined.endpoint(false);
+            const Vertex3D end = joined.endpoint(true);
+            int next = -1;
+            bool reversed = false;
+            for (int g : ends.near(start, end)) {
+                const PathPrimitive& other = *chains[g];
+                if (g <= after || g == d || other.childCount() == 0 || other.isClosed()) {
+                    continue;
+                }
+                if (pointsNear(other.endpoint(false), end) ||
+                    pointsNear(other.endpoint(false), start)) {
+                    next = g;
+                    break;
+                }
+                if (pointsNear(other.endpoint(true), start) ||
+                    pointsNear(other.endpoint(true), end)) {
+                    next = g;
+                    reversed = true;
+                    break;
+                }
+            }
+            if (next < 0) {
+                break;
+            }
+            if (reversed) {
+                chains[next]->reverse();
+            }
+            OwnedPrimitiveList moved;
+            chains[next]->takeChildren(moved);
+            for (std::unique_ptr<PathPrimitive>& part : moved) {
+                joined.append(part);
+            }
+            ends.addEnds(d, joined);
+            after = next;
+        }
+    }
+
+    int kept = 0;
+    for (std::unique_ptr<PathPrimitive>& chain : chains) {
+        if (chain->childCount() == 0 || chain->length() <= kMinimumOffsetLength) {
+            continue;
+        }
+        if (sourceClosed && !chain->isClosed()) {
+            continue;
+        }
+        if (filter && !filter(*chain)) {
+            continue;
+        }
+        if (container.append(chain)) {
+            ++kept;
+        }
+    }
+    if (kept == 1) {
+        container.flatten();
+    }
+    return kept;
+}
+
+void appendCornerArc(PathPrimitive& result, const PathPrimitive& before, const PathPrimitive& after,
+                     double offset, const GenerationParams& params, int& counter)
+{
+    double arcStart = 0.0;
+    double arcEnd = 0.0;
+    if (!cornerArcAngles(before.endTangent(true), after.endTangent(false), offset, arcStart,
+                         arcEnd)) {
+        return;
+    }
+    auto arc = std::make_unique<PathPrimitive>();
+    arc->setTool(params.tool, params.feedFactor);
+    arc->initArc(before.endpoint(true), std::fabs(offset), arcStart, arcEnd);
+    arc->setName(QCoreApplication::translate("QObject", "fitter %1").arg(counter));
+    ++counter;
+    result.append(arc);
+}
+
+bool sameSign(double a, double b)
+{
+    return (a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0);
+}
+
+std::unique_ptr<PathPrimitive> trimmedClone(const PathPrimitive& piece, const CutPoint* from,
+                                            const CutPoint* to)
+{
+    std::unique_ptr<PathPrimitive> copy = piece.clone(nullptr);
+    if (from != nullptr) {
+        copy->trim(from->point, ON_PRIMITIVE, 0, from->part);
+    }
+    if (to != nullptr) {
+        copy->trim(to->point, ON_PRIMITIVE, 1, to->part);
+    }
+    return copy;
+}
+
+// The side of a crossing on which the kept path continues, from the
+// directions of travel of this piece and of the crossing piece there.
+int cutSide(double tangentThis, double tangentOther, double offset)
+{
+    const double delta = tangentOther - tangentThis;
+    if ((delta > 0.0 && delta < 180.0) || delta < -180.0) {
+        return offset >= 0.0 ? 1 : 0;
+    }
+    return offset <= 0.0 ? 1 : 0;
+}
+
+bool isTouch(double tangentThis, double tangentOther)
+{
+    const double turn = std::fmod(std::fabs(tangentOther - tangentThis), 180.0);
+    return turn < kTouchAngleTolerance || 180.0 - turn < kTouchAngleTolerance;
+}
+
+} // namespace
+
+void deleteRange(std::vector<PathPrimitive*>& list, int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(list.size()));
+    if (first >= last) {
+        return;
+    }
+    for (int i = first; i < last; ++i) {
+        deleteTree(list[i], nullptr);
+    }
+    list.erase(list.begin() + first, list.begin() + last);
+}
+
+std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParams params,
+                                                                 bool* split) const
+{
+    if (split != nullptr) {
+        *split = false;
+    }
+    const bool laterPocketPass = params.pocketing && params.step != 0;
+    const double offset = laterPocketPass ? params.pocketingOffset : params.offset;
+    const bool topLevel = params.level == 0;
+    // Pocket rings must move the way the first ring went, or they never end.
+    if (topLevel && laterPocketPass &&
+        (isNearZero(params.pocketingOffset) || !sameSign(params.pocketingOffset, params.offset))) {
+        return nullptr;
+    }
+    const bool mustNotGrow = topLevel && laterPocketPass;
+    params.level = params.level + 1;
+
+    auto result = std::make_unique<PathPrimitive>();
+    result->setWorkSafeDepth(params.safeDepth);
+    result->setTool(params.tool, params.feedFactor);
+
+    switch (type_) {
+    case PrimitiveType::LINE: {
+        // The normal lies in the XY plane whatever the line's slope.
+        const Vertex3D along(endpoints_[1].x() - endpoints_[0].x(),
+                             endpoints_[1].y() - endpoints_[0].y(), 0.0);
+        const Vertex3D normal = rotationAboutZ(-kPi / 2.0) * along.normalized();
+        result->initLine(endpoints_[0] + normal * offset, endpoints_[1] + normal * offset);
+        if (result->length() <= kMinimumOffsetLength) {
+            return nullptr;
+        }
+        break;
+    }
+    case PrimitiveType::ARC: {
+        const double grow = endAngle_ < startAngle_ ? -offset : offset;
+        const double r = radius_ + grow;
+        if (r <= 0.0) {
+            return nullptr;
+        }
+        result->initArc(center_, r, startAngle_, endAngle_);
+        if (result->length() <= kMinimumOffsetLength) {
+            return nullptr;
+        }
+        break;
+    }
+    case PrimitiveType::POINT:
+    case PrimitiveType::WAYPOINT:
+        if (isNearZero(offset)) {
+            result->initPoint(center_);
+        } else {
+            result->initCircle(center_, offset);
+            if (result->length() <= kMinimumOffsetLength) {
+                return nullptr;
+            }
+        }
+        break;
+    case PrimitiveType::CHAIN: {
+        result->initCollection();
+        int counter = 0;
+        const PathPrimitive* first = nullptr;
+        const PathPrimitive* previous = nullptr;
+        int pathCount = 0;
+        for (const PathPrimitive* child : children_) {
+            // A point inside a contour is no part of its outline.
+            if (isPointType(child->type_)) {
+                continue;
+            }
+            ++pathCount;
+            if (first == nullptr) {
+                first = child;
+            }
+            // Every joint gets its corner, centred on the joint, also next to
+            // a child without an offset, so that the pieces still meet.
+            if (previous != nullptr && offset != 0.0) {
+                appendCornerArc(*result, *previous, *child, offset, params, counter);
+            }
+            std::unique_ptr<PathPrimitive> piece = child->generateOffsetPath(params, nullptr);
+            if (piece) {
+                piece->setName(piece->name() + QStringLiteral(" %1").arg(counter));
+                ++counter;
+                result->append(piece);
+            }
+            previous = child;
+        }
+        if (closed_ && pathCount >= 2 && offset != 0.0) {
+            appendCornerArc(*result, *previous, *first, offset, params, counter);
+        }
+        if (offset != 0.0) {
+            result->removeOffsetLoops(offset, closed_);
+        }
+        const OffsetGuard guard(*this, offset, mustNotGrow);
+        const int chains = regroupChains(*result, closed_, [&guard](const PathPrimitive& chain) {
+            return guard.accepts(chain);
+        });
+        if (chains == 0) {
+            return nullptr;
+        }
+        if (chains == 1) {
+            result->type_ = PrimitiveType::CHAIN;
+        } else if (split != nullptr) {
+            *split = true;
+        }
+        break;
+    }
+    case PrimitiveType::COLLECTION: {
+        result->initCollection();
+        int counter = 0;
+        for (const PathPrimitive* child : children_) {
+            std::unique_ptr<PathPrimitive> piece = child->generateOffsetPath(params, nullptr);
+            if (piece) {
+                piece->setName(piece->name() + QStringLiteral(" %1").arg(counter));
+                ++counter;
+                result->append(piece);
+            }
+        }
+        break;
+    }
+    case PrimitiveType::UNKNOWN:
+    case PrimitiveType::INSERT:
+        return nullptr;
+    }
+
+    if (mustNotGrow && type_ != PrimitiveType::CHAIN &&
+        !OffsetGuard(*this, offset, true).accepts(*result)) {
+        return nullptr;
+    }
+    if (topLevel && !params.pocketing) {
+        result->setTopLevelToolPath(true);
+    }
+    if (topLevel && (!params.pocketing || params.step == 0)) {
+        result->translate(Vertex3D(0.0, 0.0, -params.endDepth));
+    }
+    return result;
+}
+
+void PathPrimitive::removeOffsetLoops(double offset, bool closed)
+{
+    if (type_ == PrimitiveType::LINE || type_ == PrimitiveType::ARC ||
+        type_ == PrimitiveType::POINT) {
+        return;
+    }
+    const int count = static_cast<int>(children_.size());
+    if (count == 0) {
+        return;
+    }
+    std::vector<OffsetSegment> segments(count);
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        segments[i].part = children_[i];
+        segments[i].box = children_[i]->boundingBox();
+        boxes.push_back(segments[i].box);
+    }
+    {
+        std::vector<std::vector<int>> lists = BoxIndex(std::move(boxes)).overlapLists();
+        for (int i = 0; i < count; ++i) {
+            segments[i].neighbours = std::move(lists[i]);
+        }
+    }
+
+    // Consecutive pieces (cyclically for a closed path) meet at their shared
+    // end; that meeting is the path itself, not a crossing.
+    const auto follows = [count, closed](int from, int to) {
+        return to == from + 1 || (closed && count > 1 && from == count - 1 && to == 0);
+    };
+    int made = 0;
+    for (int s = 0; s < count; ++s) {
+        OffsetSegment& segment = segments[s];
+        for (int t : segment.neighbours) {
+            const PathPrimitive* neighbour = segments[t].part;
+            const IntersectionList found = segment.part->intersections(neighbour);
+            if (found.onBothCount() == 0) {
+                continue;
+            }
+            const std::vector<IntersectionItem> crossings =
+                found.filter(ON_PRIMITIVE, ON_PRIMITIVE);
+            for (const IntersectionItem& item : crossings) {
+                if ((follows(s, t) && item.point == segment.part->endpoint(true) &&
+                     item.point == neighbour->endpoint(false)) ||
+                    (follows(t, s) && item.point == segment.part->endpoint(false) &&
+                     item.point == neighbour->endpoint(true))) {
+                    continue;
+                }
+                const double tangentThis = item.a->tangentAngle(item.point, nullptr);
+                const double tangentOther = item.b->tangentAngle(item.point, nullptr);
+                if (crossings.size() == 1 && isTouch(tangentThis, tangentOther)) {
+                    continue;
+                }
+                std::vector<CutPoint>& cuts = segment.cuts;
+                const auto at = std::lower_bound(
+                    cuts.begin(), cuts.end(), item.positionA,
+                    [](const CutPoint& cut, double position) { return cut.position < position; });
+                if (at != cuts.end() && isNearZero(at->position - item.positionA)) {
+                    continue;
+                }
+                if (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA)) {
+                    continue;
+                }
+                CutPoint cut;
+                cut.other = item.b;
+                cut.part = item.a;
+                cut.position = item.positionA;
+                cut.point = item.point;
+                cut.side = cutSide(tangentThis, tangentOther, offset);
+                cuts.insert(at, cut);
+                ++made;
+            }
+        }
+    }
+    if (made == 0) {
+        return;
+    }
+    if (!closed) {
+        CutPoint begin;
+        begin.position = 0.0;
+        begin.point = segments.front().part->endpoint(false);
+        begin.side = 1;
+        segments.front().cuts.insert(segments.front().cuts.begin(), begin);
+        CutPoint end;
+        end.position = segments.back().part->length();
+        end.point = segments.back().part->endpoint(true);
+        end.side = 0;
+        segments.back().cuts.push_back(end);
+    }
+
+    OwnedPrimitiveList kept;
+    enum class WalkState
+    {
+        NONE,
+        INSIDE,
+        OUTSIDE
+    };
+    WalkState state = WalkState::NONE;
+    int firstSegment = -1;
+    const CutPoint* firstCut = nullptr;
+    int runSegment = -1;
+    const CutPoint* runCut = nullptr;
+    for (int s = 0; s < count; ++s) {
+        for (const CutPoint& cut : segments[s].cuts) {
+            if (state == WalkState::NONE) {
+                firstSegment = s;
+                firstCut = &cut;
+                if (cut.side == 1) {
+                    state = WalkState::INSIDE;
+                    runSegment = s;
+                    runCut = &cut;
+                } else {
+                    state = WalkState::OUTSIDE;
+                }
+            } else if (state == WalkState::INSIDE) {
+                if (cut.side == 1) {
+                    runSegment = s;
+                    runCut = &cut;
+                    continue;
+                }
+                state = WalkState::OUTSIDE;
+                if (runSegment == s) {
+                    kept.push_back(trimmedClone(*segments[s].part, runCut, &cut));
+                } else {
+                    kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
+                    for (int i = runSegment + 1; i < s; ++i) {
+                        kept.push_back(segments[i].part->clone(nullptr));
+                    }
+                    kept.push_back(trimmedClone(*segments[s].part, nullptr, &cut));
+                }
+            } else if (cut.side == 1) {
+                state = WalkState::INSIDE;
+                runSegment = s;
+                runCut = &cut;
+            }
+        }
+    }
+    if (closed && state == WalkState::INSIDE && firstCut->side == 0) {
+        kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
+        for (int i = runSegment + 1; i < count; ++i) {
+            kept.push_back(segments[i].part->clone(nullptr));
+        }
+        OwnedPrimitiveList front;
+        for (int i = 0; i < firstSegment; ++i) {
+            front.push_back(segments[i].part->clone(nullptr));
+        }
+        front.push_back(trimmedClone(*segments[firstSegment].part, nullptr, firstCut));
+        std::move(kept.begin(), kept.end(), std::back_inserter(front));
+        kept = std::move(front);
+    }
+
+    OwnedPrimitiveList old;
+    takeChildren(old);
+    old.clear();
+    appendAll(kept);
+}
+
+int PathPrimitive::buildChains(bool sourceClosed)
+{
+    return regroupChains(*this, sourceClosed, ChainFilter());
+}
+
+void PathPrimitive::flatten(OwnedPrimitiveList* out)
+{
+    OwnedPrimitiveList taken;
+    takeChildren(taken);
+    OwnedPrimitiveList collected;
+    OwnedPrimitiveList& leaves = out != nullptr ? *out : collected;
+    for (std::unique_ptr<PathPrimitive>& child : taken) {
+        if (isLeafType(child->type_)) {
+            leaves.push_back(std::move(child));
+        } else {
+            child->flatten(&leaves);
+        }
+    }
+    if (out == nullptr) {
+        appendAll(collected);
+    }
+}
+
+int PathPrimitive::splitAtGaps()
+{
+    const int count = childCount();
+    if (count < 2) {
+        return 1;
+    }
+    std::vector<std::pair<int, int>> runs;
+    int runStart = 0;
+    for (int i = 1; i < count; ++i) {
+        PathPrimitive* previous = children_[i - 1];
+        PathPrimitive* current = children_[i];
+        if (current->endpoint(false) == previous->endpoint(true)) {
+            continue;
+        }
+        const IntersectionList found = previous->intersections(current);
+        if (found.onBothCount() > 0) {
+            const IntersectionItem last = found.filter(ON_PRIMITIVE, ON_PRIMITIVE).back();
+            previous->trim(last.point, ON_PRIMITIVE, 1, last.a);
+            current->trim(last.point, ON_PRIMITIVE, 0, last.b);
+        } else {
+            runs.emplace_back(runStart, i);
+            runStart = i;
+        }
+    }
+    if (runs.empty()) {
+        return 1;
+    }
+    const bool wraps = children_.back()->endpoint(true) == children_.front()->endpoint(false);
+
+    OwnedPrimitiveList pieces;
+    takeChildren(pieces);
+    const auto newChain = [this](int number) {
+        auto chain = std::make_unique<PathPrimitive>();
+        chain->initChain();
+        chain->setName(defaultName(PrimitiveType::CHAIN, number, 1));
+        chain->setTool(toolId_, feedOverride_);
+        return chain;
+    };
+    std::vector<std::unique_ptr<PathPrimitive>> chains;
+    for (const auto& run : runs) {
+        auto chain = newChain(static_cast<int>(chains.size()));
+        for (int i = run.first; i < run.second; ++i) {
+            chain->append(pieces[i]);
+        }
+        chains.push_back(std::move(chain));
+    }
+    if (wraps) {
+        for (int i = count - 1; i >= runStart; --i) {
+            chains.front()->append(pieces[i]);
+        }
+    } else {
+        auto chain = newChain(static_cast<int>(chains.size()));
+        for (int i = runStart; i < count; ++i) {
+            chain->append(pieces[i]);
+        }
+        chains.push_back(std::move(chain));
+    }
+    if (chains.size() == 1) {
+        OwnedPrimitiveList leaves;
+        chains.front()->takeChildren(leaves);
+        appendAll(leaves);
+        return 1;
+    }
+    int made = 0;
+    for (std::unique_ptr<PathPrimitive>& chain : chains) {
+        if (append(chain)) {
+            ++made;
+        }
+    }
+    return made;
+}
+
+void PathPrimitive::trimAtCrossings(double offset)
+{
+    const int count = childCount();
+    OwnedPrimitiveList clones;
+    bool crossed = false;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<PathPrimitive> copy = children_[i]->clone(nullptr);
+        for (int j = 0; j < count && copy->type_ != PrimitiveType::POINT; ++j) {
+            if (j == i) {
+                continue;
+            }
+            const IntersectionList found = copy->intersections(children_[j]);
+            for (const IntersectionItem& item : found.filter(ON_PRIMITIVE, ON_PRIMITIVE)) {
+                // An earlier trim may already have cut this place away.
+                if (copy->type_ == PrimitiveType::POINT || !copy->contains(item.point) ||
+                    item.point == copy->endpoint(false) || item.point == copy->endpoint(true)) {
+                    continue;
+                }
+                crossed = true;
+                const double tangentThis = item.a->tangentAngle(item.point, nullptr);
+                const double tangentOther = item.b->tangentAngle(item.point, nullptr);
+                const bool keepsAfter = cutSide(tangentThis, tangentOther, offset) == 1;
+                copy->trim(item.point, ON_PRIMITIVE, keepsAfter ? 0 : 1, item.a);
+            }
+        }
+        clones.push_back(std::move(copy));
+    }
+    if (!crossed) {
+        return;
+    }
+    OwnedPrimitiveList old;
+    takeChildren(old);
+    old.clear();
+    appendAll(clones);
+}
+
+void PathPrimitive::removeLoop()
+{
+    for (int a = 0; a < static_cast<int>(children_.size()); ++a) {
+        const Vertex3D end = children_[a]->endpoint(true);
+        int b = -1;
+        for (int i = 0; i < static_cast<int>(children_.size()); ++i) {
+            if (i != a && children_[i]->endpoint(false) == end) {
+                b = i;
+                break;
+            }
+        }
+        if (b < 0) {
+            continue;
+        }
+        if (b < a) {
+            deleteRange(children_, a + 1, static_cast<int>(children_.size()));
+            deleteRange(children_, 0, b);
+            break;
+        }
+        deleteRange(children_, a + 1, b);
+    }
+    refreshEndpointsFromChildren();
+    notifyParent();
+}

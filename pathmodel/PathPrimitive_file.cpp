@@ -1,0 +1,184 @@
+#include "pathmodel/PathPrimitive.h"
+
+#include "pathmodel/ProjectFileReader.h"
+
+#include <QTextStream>
+
+namespace {
+
+const QString kBlock = QStringLiteral("PATHPRIMITIVE");
+
+// The words of the file, by the numbers of the kinds and connection types.
+const char* const kTypeWords[] = {"UNKNOWN",  "LINE",  "ARC",        "POINT",
+                                  "WAYPOINT", "CHAIN", "COLLECTION", "INSERT"};
+const char* const kConnectWords[] = {"NONE", "LINE", "AUTOLINE"};
+
+PrimitiveType typeFromWord(const QString& word)
+{
+    for (int i = 1; i < 8; ++i) {
+        if (word == QLatin1String(kTypeWords[i])) {
+            return static_cast<PrimitiveType>(i);
+        }
+    }
+    return PrimitiveType::UNKNOWN;
+}
+
+AutoConnectType connectTypeFromWord(const QString& word)
+{
+    if (word == QLatin1String("LINE")) {
+        return AutoConnectType::LINE;
+    }
+    if (word == QLatin1String("AUTOLINE")) {
+        return AutoConnectType::AUTOLINE;
+    }
+    return AutoConnectType::NONE;
+}
+
+const char* yesNo(bool flag)
+{
+    return flag ? "YES" : "NO";
+}
+
+} // namespace
+
+void PathPrimitive::save(QTextStream& stream, int depth) const
+{
+    const QString indent(depth, QLatin1Char(' '));
+    const auto line = [&](const char* key, const QString& value) {
+        stream << indent << key << ' ' << value << '\n';
+    };
+    const int typeNumber = static_cast<int>(type_);
+    const int connectNumber = static_cast<int>(autoConnectType_);
+    line("PATHPRIMITIVE", QStringLiteral("BEGIN"));
+    line("NAME", fileText(name_));
+    line("TYPE", QLatin1String(kTypeWords[typeNumber >= 0 && typeNumber < 8 ? typeNumber : 0]));
+    line("ENPOINT0", filePoint(endpoints_[0]));
+    line("ENPOINT1", filePoint(endpoints_[1]));
+    line("CENTER", filePoint(center_));
+    line("RADIUS", fileNumber(radius_));
+    line("ARCANGLESTART", fileNumber(startAngle_));
+    line("ARCANGLEEND", fileNumber(endAngle_));
+    line("PRIMITIVE_CLOSED", QLatin1String(yesNo(closed_)));
+    line("TOOLID", QString::number(toolId_));
+    line("FEEDOVERRIDE", fileNumber(feedOverride_));
+    line("INSERTED_BLOCK",
+         type_ == PrimitiveType::INSERT ? fileText(insertedBlock_) : QStringLiteral("NONE"));
+    line("INSERT_ORIENT_ANGLE", fileNumber(insertAngle_));
+    line("INSERT_ROWS", QString::number(insertRows_));
+    line("INSERT_COLUMNS", QString::number(insertColumns_));
+    line("INSERT_ROW_SPACE", fileNumber(insertRowSpacing_));
+    line("INSERT_COLUMN_SPACE", fileNumber(insertColumnSpacing_));
+    line("WORK_SAFE_DEPTH", fileNumber(workSafeDepth_));
+    line("AUTO_ENDPOINTS", QLatin1String(yesNo(autoEndpoints_)));
+    line("AUTOCONNECT_TYPE",
+         QLatin1String(kConnectWords[connectNumber >= 0 && connectNumber < 3 ? connectNumber : 0]));
+    line("REMOVABLE", QLatin1String(yesNo(removable_)));
+    line("MOVABLE", QLatin1String(yesNo(movable_)));
+    line("NAME_CHANGABLE", QLatin1String(yesNo(nameChangeable_)));
+    line("TOPLEVELTOOLPATH", QLatin1String(yesNo(topLevelToolPath_)));
+    line("IN_SEQ_VARIABLE", QLatin1String(yesNo(inSeqVariable_)));
+    line("DIR_CHANGABLE", QLatin1String(yesNo(dirChangeable_)));
+    line("ID", QString::number(id_));
+    for (const PathPrimitive* child : children_) {
+        child->save(stream, depth + 1);
+    }
+    line("PATHPRIMITIVE", QStringLiteral("END"));
+}
+
+std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, int depth)
+{
+    if (depth >= ProjectFileReader::kMaxNesting) {
+        reader.fail(QStringLiteral("primitive blocks nested deeper than %1")
+                        .arg(ProjectFileReader::kMaxNesting));
+    }
+    auto p = std::make_unique<PathPrimitive>();
+    bool numbered = false;
+    for (;;) {
+        const ProjectLine line = reader.nextBlockLine(kBlock);
+        const QString& key = line.key;
+        if (key == kBlock) {
+            if (line.value == QLatin1String("END")) {
+                break;
+            }
+            if (line.value != QLatin1String("BEGIN")) {
+                reader.fail(
+                    QStringLiteral("\"%1 %2\" is neither BEGIN nor END").arg(key, line.value));
+            }
+            // Taken as it stands in the file: the chaining rules would reorder
+            // or refuse what was saved.
+            std::unique_ptr<PathPrimitive> child = load(reader, depth + 1);
+            child->parent_ = p.get();
+            p->children_.push_back(child.release());
+        } else if (key == QLatin1String("NAME")) {
+            p->name_ = line.value;
+        } else if (key == QLatin1String("TYPE")) {
+            p->type_ = typeFromWord(line.value);
+        } else if (key == QLatin1String("ENPOINT0")) {
+            p->endpoints_[0] = reader.point(line);
+        } else if (key == QLatin1String("ENPOINT1")) {
+            p->endpoints_[1] = reader.point(line);
+        } else if (key == QLatin1String("CENTER")) {
+            p->center_ = reader.point(line);
+        } else if (key == QLatin1String("RADIUS")) {
+            p->radius_ = reader.real(line);
+        } else if (key == QLatin1String("ARCANGLESTART")) {
+            p->startAngle_ = reader.real(line);
+        } else if (key == QLatin1String("ARCANGLEEND")) {
+            p->endAngle_ = reader.real(line);
+        } else if (key == QLatin1String("FEEDOVERRIDE")) {
+            p->feedOverride_ = reader.real(line);
+        } else if (key == QLatin1String("INSERT_ORIENT_ANGLE")) {
+            p->insertAngle_ = reader.real(line);
+        } else if (key == QLatin1String("INSERT_ROW_SPACE")) {
+            p->insertRowSpacing_ = reader.real(line);
+        } else if (key == QLatin1String("INSERT_COLUMN_SPACE")) {
+            p->insertColumnSpacing_ = reader.real(line);
+        } else if (key == QLatin1String("WORK_SAFE_DEPTH")) {
+            p->workSafeDepth_ = reader.real(line);
+        } else if (key == QLatin1String("TOOLID")) {
+            p->toolId_ = reader.integer(line);
+        } else if (key == QLatin1String("INSERT_ROWS")) {
+            p->insertRows_ = reader.integer(line);
+        } else if (key == QLatin1String("INSERT_COLUMNS")) {
+            p->insertColumns_ = reader.integer(line);
+        } else if (key == QLatin1String("ID")) {
+            if (numbered) {
+                reader.fail(QStringLiteral("a second ID line in one primitive block"));
+            }
+            p->id_ = reader.id(line);
+            reader.claimId(p->id_);
+            numbered = true;
+        } else if (key == QLatin1String("INSERTED_BLOCK")) {
+            p->insertedBlock_ = line.value;
+        } else if (key == QLatin1String("PRIMITIVE_CLOSED")) {
+            p->closed_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("AUTO_ENDPOINTS")) {
+            p->autoEndpoints_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("REMOVABLE")) {
+            p->removable_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("MOVABLE")) {
+            p->movable_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("NAME_CHANGABLE")) {
+            p->nameChangeable_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("TOPLEVELTOOLPATH")) {
+            p->topLevelToolPath_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("IN_SEQ_VARIABLE")) {
+            p->inSeqVariable_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("DIR_CHANGABLE")) {
+            p->dirChangeable_ = ProjectFileReader::flag(line);
+        } else if (key == QLatin1String("AUTOCONNECT_TYPE")) {
+            p->autoConnectType_ = connectTypeFromWord(line.value);
+        } else {
+            reader.passOver(line, kBlock);
+        }
+    }
+    if (!numbered) {
+        reader.claimId(p->id_);
+    }
+    if (!p->children_.empty() && p->type_ != PrimitiveType::CHAIN &&
+        p->type_ != PrimitiveType::COLLECTION) {
+        reader.fail(QStringLiteral("a primitive of type %1 holds parts")
+                        .arg(QLatin1String(kTypeWords[static_cast<int>(p->type_)])));
+    }
+    return p;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/ToolPathList.h"
+#include "pathmodel/ToolRepository.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class PathDataModel;
+
+// What a project file holds, read and checked as a whole; nothing of it has
+// reached a document yet (PathDataModel::loadProject takes it over).
+struct ProjectContent
+{
+    // The first line is not "VERSION_INFO": a file of an older version,
+    // written without tools.
+    bool outdated = false;
+    // Empty when the file has none; such a file gets the repair of its lists.
+    QString versionText;
+    // The saved root, whose children are the parts; null without a primitive
+    // block, which leaves the document's parts in place.
+    std::unique_ptr<PathPrimitive> tree;
+    // Null without a tool block, which leaves the document's tools in place.
+    std::unique_ptr<ToolRepository> tools;
+    // Without a list block the document's lists stay as they are.
+    bool hasLists = false;
+    ToolPathList::Lists lists;
+};
+
+// The project file "*.vnt": "VERSION_INFO", the version text, then the blocks
+// of the document root, the tool table and the tool-path lists. Written in
+// UTF-8 with numbers in the shortest form that reads back exactly.
+class ProjectFile
+{
+public:
+    static QString versionText();
+
+    // The whole file as written for this document.
+    static QByteArray toText(const PathDataModel& model);
+    // Writes through a temporary file that replaces the old one only once
+    // everything has been written: a failed save raises ErrorException and
+    // leaves an existing file untouched.
+    static void save(const PathDataModel& model, const QString& fileName);
+
+    // Reads and checks a whole file. A file that cannot be read or is damaged
+    // raises ErrorException naming the line; no document is touched either
+    // way. After a successful read no new primitive takes an id of the file.
+    static ProjectContent parse(const QByteArray& bytes);
+    static ProjectContent read(const QString& fileName);
+};

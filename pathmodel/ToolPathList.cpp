@@ -1,0 +1,327 @@
+#include "pathmodel/ToolPathList.h"
+
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/PathDataModel.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/ProjectFileReader.h"
+#include "pathmodel/ToolPathCollector.h"
+
+#include <QTextStream>
+#include <QtDebug>
+
+namespace {
+
+const char* const kSource = ".\\ToolPathList";
+
+// Paths are compared below the root: the root's own id is not part of what a
+// path names, and a path read from a file may carry another root's id.
+bool samePath(const QList<unsigned>& a, const QList<unsigned>& b)
+{
+    if (a.size() != b.size() || a.isEmpty()) {
+        return a.size() == b.size();
+    }
+    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
+}
+
+QString pathText(const QList<unsigned>& path)
+{
+    QStringList ids;
+    for (const unsigned id : path) {
+        ids.append(QString::number(id));
+    }
+    return ids.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+ToolPathList::ToolPathList(PathDataModel* model, ToolRepository* tools)
+    : model_(model), tools_(tools)
+{
+    if (model == nullptr) {
+        raiseError("Path Data Model not defined", kSource, 77);
+    }
+    if (tools == nullptr) {
+        raiseError("Tool Repository not defined", kSource, 79);
+    }
+}
+
+const QList<ToolPathListEntry>* ToolPathList::listOf(const PathPrimitive* part) const
+{
+    if (part == nullptr) {
+        return nullptr;
+    }
+    const auto it = lists_.constFind(part->id());
+    return it == lists_.cend() ? nullptr : &it.value();
+}
+
+QList<ToolPathListEntry>* ToolPathList::listOf(const PathPrimitive* part)
+{
+    if (part == nullptr) {
+        return nullptr;
+    }
+    const auto it = lists_.find(part->id());
+    return it == lists_.end() ? nullptr : &it.value();
+}
+
+QList<QList<unsigned>> ToolPathList::dropStaleEntries(bool* changed)
+{
+    ToolPathCollector collector;
+    model_->collectToolPaths(collector);
+    QList<QList<unsigned>> unlisted;
+    for (const auto& path : collector.paths) {
+        unlisted.append(QList<unsigned>(path.begin(), path.end()));
+    }
+    for (auto list = lists_.begin(); list != lists_.end(); ++list) {
+        for (auto entry = list->begin(); entry != list->end();) {
+            const auto found = std::find_if(
+                unlisted.begin(), unlisted.end(),
+                [&entry](const QList<unsigned>& path) { return samePath(path, entry->idPath); });
+            if (found == unlisted.end()) {
+                entry = list->erase(entry);
+                *changed = true;
+            } else {
+                unlisted.erase(found);
+                ++entry;
+            }
+        }
+    }
+    return unlisted;
+}
+
+void ToolPathList::appendEntry(const QList<unsigned>& path)
+{
+    // The walk starts at the root, so every path it finds holds the root's
+    // id and the top-level part's.
+    if (path.size() >= 2) {
+        lists_[path.at(1)].append(ToolPathListEntry(path, true));
+    }
+}
+
+bool ToolPathList::sync()
+{
+    bool changed = false;
+    const QList<QList<unsigned>> unlisted = dropStaleEntries(&changed);
+    for (const QList<unsigned>& path : unlisted) {
+        appendEntry(path);
+        changed = true;
+    }
+    if (changed) {
+        model_->emitToolPathListChanged();
+    }
+    return changed;
+}
+
+bool ToolPathList::resolve(const ToolPathListEntry& entry, IndexWithTransformations* result) const
+{
+    QList<QModelIndex> indexes;
+    try {
+        indexes = model_->resolveIdPath(entry.idPath, &ToolPathList::isInsertOrHasTool);
+    } catch (const ErrorException& e) {
+        qWarning().noquote() << "tool-path entry" << pathText(entry.idPath)
+                             << "left out:" << QString::fromStdString(e.message());
+        return false;
+    }
+    const PathPrimitive* last =
+        indexes.isEmpty() ? nullptr : model_->primitiveFromIndex(indexes.last());
+    if (last == nullptr || last->id() != entry.idPath.last() || last->toolId() == 0) {
+        qWarning().noquote() << "tool-path entry" << pathText(entry.idPath)
+                             << "left out: it leads to no tool path";
+        return false;
+    }
+    result->index = indexes.last();
+    result->transformations.clear();
+    // The innermost instance's placement first, the outermost last.
+    for (int i = indexes.size() - 2; i >= 0; --i) {
+        result->transformations.push_back(model_->transformationOf(indexes.at(i)));
+    }
+    return true;
+}
+
+QList<IndexWithTransformations> ToolPathList::entriesFor(const PathPrimitive* part,
+                                                         bool active) const
+{
+    QList<IndexWithTransformations> result;
+    const QList<ToolPathListEntry>* list = listOf(part);
+    if (list == nullptr) {
+        return result;
+    }
+    for (const ToolPathListEntry& entry : *list) {
+        IndexWithTransformations resolved;
+        if (entry.active == active && resolve(entry, &resolved)) {
+            result.append(resolved);
+        }
+    }
+    return result;
+}
+
+int ToolPathList::count(const PathPrimitive* part) const
+{
+    const QList<ToolPathListEntry>* list = listOf(part);
+    return list == nullptr ? 0 : static_cast<int>(list->size());
+}
+
+int ToolPathList::moveFlags(const PathPrimitive* part, int row) const
+{
+    const int n = count(part);
+    if (row < 0 || row >= n) {
+        return 0;
+    }
+    return (row > 0 ? 2 : 0) + (row < n - 1 ? 1 : 0);
+}
+
+void ToolPathList::move(const PathPrimitive* part, int row, bool up)
+{
+    if ((moveFlags(part, row) & (up ? 2 : 1)) == 0) {
+        return;
+    }
+    listOf(part)->swapItemsAt(row, up ? row - 1 : row + 1);
+    model_->emitToolPathListChanged();
+}
+
+bool ToolPathList::isActive(const PathPrimitive* part, int row) const
+{
+    if (row < 0 || row >= count(part)) {
+        return false;
+    }
+    return listOf(part)->at(row).active;
+}
+
+void ToolPathList::setActive(const PathPrimitive* part, int row, bool active)
+{
+    if (row < 0 || row >= count(part)) {
+        return;
+    }
+    ToolPathListEntry& entry = (*listOf(part))[row];
+    if (entry.active == active) {
+        return;
+    }
+    entry.active = active;
+    model_->emitToolPathListChanged();
+}
+
+QList<unsigned> ToolPathList::idPathAt(const PathPrimitive* part, int row) const
+{
+    if (row < 0 || row >= count(part)) {
+        return {};
+    }
+    return listOf(part)->at(row).idPath;
+}
+
+IndexWithTransformations ToolPathList::selectionAt(const PathPrimitive* part, int row) const
+{
+    IndexWithTransformations result;
+    if (row < 0 || row >= count(part) || !resolve(listOf(part)->at(row), &result)) {
+        return IndexWithTransformations();
+    }
+    return result;
+}
+
+void ToolPathList::setLists(const Lists& lists)
+{
+    lists_ = lists;
+    model_->emitToolPathListChanged();
+}
+
+void ToolPathList::legacyFixUp()
+{
+    bool changed = false;
+    const QList<QList<unsigned>> unlisted = dropStaleEntries(&changed);
+    for (const QList<unsigned>& path : unlisted) {
+        appendEntry(path);
+        IndexWithTransformations resolved;
+        if (!resolve(ToolPathListEntry(path, true), &resolved)) {
+            continue;
+        }
+        PathPrimitive* toolPath = model_->primitiveFromIndex(resolved.index);
+        if (toolPath->isPath()) {
+            toolPath->setTopLevelToolPath(true);
+        } else {
+            for (PathPrimitive* child : toolPath->children()) {
+                child->setTopLevelToolPath(true);
+            }
+        }
+    }
+    model_->emitToolPathListChanged();
+}
+
+bool ToolPathList::isInsertOrHasTool(const PathPrimitive* primitive)
+{
+    return primitive != nullptr && (primitive->isInsert() || primitive->toolId() != 0);
+}
+
+void ToolPathListEntry::write(QTextStream& stream) const
+{
+    stream << "PPL_ID BEGIN\n";
+    stream << "PPL_ACTIVE " << (active ? 1 : 0) << '\n';
+    for (const unsigned id : idPath) {
+        stream << "PPENTRY " << id << '\n';
+    }
+    stream << "PPL_ID END\n";
+}
+
+ToolPathListEntry ToolPathListEntry::read(ProjectFileReader& reader)
+{
+    const QString block = QStringLiteral("PPL_ID");
+    ToolPathListEntry entry;
+    for (;;) {
+        const ProjectLine line = reader.nextBlockLine(block);
+        if (line.key == block) {
+            if (line.value != QLatin1String("END")) {
+                reader.fail(
+                    QStringLiteral("\"%1 %2\" inside a PPL_ID block").arg(line.key, line.value));
+            }
+            return entry;
+        }
+        if (line.key == QLatin1String("PPL_ACTIVE")) {
+            entry.active = reader.integer(line) != 0;
+        } else if (line.key == QLatin1String("PPENTRY")) {
+            if (line.value.isEmpty()) {
+                reader.fail(QStringLiteral("PPENTRY without an id"));
+            }
+            entry.idPath.append(reader.id(line));
+        } else {
+            reader.passOver(line, block);
+        }
+    }
+}
+
+void ToolPathList::write(QTextStream& stream) const
+{
+    stream << "PPLIST BEGIN\n";
+    for (const QList<ToolPathListEntry>& list : lists_) {
+        for (const ToolPathListEntry& entry : list) {
+            entry.write(stream);
+        }
+    }
+    stream << "PPLIST END\n";
+}
+
+ToolPathList::Lists ToolPathList::read(ProjectFileReader& reader)
+{
+    const QString block = QStringLiteral("PPLIST");
+    Lists lists;
+    for (;;) {
+        const ProjectLine line = reader.nextBlockLine(block);
+        if (line.key == block) {
+            if (line.value != QLatin1String("END")) {
+                reader.fail(
+                    QStringLiteral("\"%1 %2\" inside a PPLIST block").arg(line.key, line.value));
+            }
+            return lists;
+        }
+        if (line.key == QLatin1String("PPL_ID")) {
+            if (line.value != QLatin1String("BEGIN")) {
+                reader.fail(
+                    QStringLiteral("\"%1 %2\" outside a PPL_ID block").arg(line.key, line.value));
+            }
+            const ToolPathListEntry entry = ToolPathListEntry::read(reader);
+            // Without the top-level part's id the entry belongs to no list.
+            if (entry.idPath.size() < 2) {
+                reader.fail(QStringLiteral("a tool-path entry with fewer than two ids"));
+            }
+            lists[entry.idPath.at(1)].append(entry);
+        } else {
+            reader.passOver(line, block);
+        }
+    }
+}

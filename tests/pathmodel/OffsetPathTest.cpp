@@ -1,0 +1,365 @@
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Tolerances.h"
+
+#include "pathmodel/OffsetTestSupport.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectVertex(const Vertex3D& actual, double x, double y, double z = 0.0,
+                  double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x(), x, tolerance) << vertexToString(actual).toStdString();
+    EXPECT_NEAR(actual.y(), y, tolerance) << vertexToString(actual).toStdString();
+    EXPECT_NEAR(actual.z(), z, tolerance) << vertexToString(actual).toStdString();
+}
+
+void expectBox(const PathPrimitive& p, double x0, double y0, double x1, double y1,
+               double tolerance = 1e-6)
+{
+    const BoundingBox box = p.boundingBox();
+    EXPECT_NEAR(box.min().x(), x0, tolerance);
+    EXPECT_NEAR(box.min().y(), y0, tolerance);
+    EXPECT_NEAR(box.max().x(), x1, tolerance);
+    EXPECT_NEAR(box.max().y(), y1, tolerance);
+}
+
+QStringList childNames(const PathPrimitive& p)
+{
+    QStringList names;
+    for (const PathPrimitive* child : p.children()) {
+        names << child->name();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(OffsetOfLeaves, LinesMoveToTheRightOfTravelForPositiveOffsets)
+{
+    auto line = makeLine({0, 0, 0}, {10, 0, 0});
+    auto right = line->generateOffsetPath(outlineParams(1));
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->type(), PrimitiveType::LINE);
+    expectVertex(right->endpoint(false), 0, -1);
+    expectVertex(right->endpoint(true), 10, -1);
+    auto left = line->generateOffsetPath(outlineParams(-1));
+    expectVertex(left->endpoint(false), 0, 1);
+    expectVertex(left->endpoint(true), 10, 1);
+}
+
+// A sloped line keeps its slope; its offset is taken square to it in the XY
+// plane, so that it stays at the full distance and length.
+TEST(OffsetOfLeaves, TheNormalOfASlopedLineLiesInThePlane)
+{
+    auto line = makeLine({0, 0, 0}, {10, 0, 10});
+    auto result = line->generateOffsetPath(outlineParams(1));
+    ASSERT_TRUE(result);
+    expectVertex(result->endpoint(false), 0, -1, 0);
+    expectVertex(result->endpoint(true), 10, -1, 10);
+}
+
+TEST(OffsetOfLeaves, ArcsGrowOrShrinkWithTheirSense)
+{
+    auto ccw = makeArc({1, 1, 0}, 5, 0, 90);
+    auto grown = ccw->generateOffsetPath(outlineParams(1));
+    ASSERT_TRUE(grown);
+    EXPECT_DOUBLE_EQ(grown->radius(), 6);
+    EXPECT_EQ(grown->startAngle(), 0);
+    EXPECT_EQ(grown->endAngle(), 90);
+    expectVertex(grown->center(), 1, 1);
+
+    auto cw = makeArc({1, 1, 0}, 5, 90, 0);
+    EXPECT_DOUBLE_EQ(cw->generateOffsetPath(outlineParams(1))->radius(), 4);
+    EXPECT_FALSE(ccw->generateOffsetPath(outlineParams(-5)));
+    EXPECT_FALSE(ccw->generateOffsetPath(outlineParams(-7)));
+}
+
+TEST(OffsetOfLeaves, PointsBecomeCirclesOrStayPoints)
+{
+    for (bool waypoint : {false, true}) {
+        auto point = std::make_unique<PathPrimitive>();
+        if (waypoint) {
+            point->initWaypoint({3, 4, 0});
+        } else {
+            point->initPoint({3, 4, 0});
+        }
+        auto same = point->generateOffsetPath(outlineParams(0.00005));
+        ASSERT_TRUE(same);
+        EXPECT_EQ(same->type(), PrimitiveType::POINT);
+        expectVertex(same->center(), 3, 4);
+
+        auto ccw = point->generateOffsetPath(outlineParams(2));
+        ASSERT_TRUE(ccw);
+        EXPECT_EQ(ccw->type(), PrimitiveType::ARC);
+        EXPECT_TRUE(ccw->isClosed());
+        EXPECT_DOUBLE_EQ(ccw->radius(), 2);
+        EXPECT_LT(ccw->startAngle(), ccw->endAngle());
+
+        auto cw = point->generateOffsetPath(outlineParams(-2));
+        ASSERT_TRUE(cw);
+        EXPECT_DOUBLE_EQ(cw->radius(), 2);
+        EXPECT_GT(cw->startAngle(), cw->endAngle());
+    }
+}
+
+TEST(OffsetOfLeaves, KindsWithoutAnOffset)
+{
+    auto unknown = std::make_unique<PathPrimitive>();
+    EXPECT_FALSE(unknown->generateOffsetPath(outlineParams(1)));
+    auto insert = makeInsert("BLOCK", {0, 0, 0}, 0);
+    EXPECT_FALSE(insert->generateOffsetPath(outlineParams(1)));
+
+    auto group = makeCollection();
+    add(*group, makeInsert("BLOCK", {0, 0, 0}, 0));
+    auto result = group->generateOffsetPath(outlineParams(1));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->type(), PrimitiveType::COLLECTION);
+    EXPECT_EQ(result->childCount(), 0);
+
+    // A path no longer than the chaining tolerance is no offset.
+    EXPECT_FALSE(makeLine({0, 0, 0}, {0.0008, 0, 0})->generateOffsetPath(outlineParams(1)));
+    EXPECT_FALSE(makeArc({0, 0, 0}, 1, 0, 0.05)->generateOffsetPath(outlineParams(-0.99)));
+}
+
+TEST(OffsetOfLeaves, ResultsCarryTheToolAndComeDownToTheEndDepth)
+{
+    GenerationParams params = outlineParams(1);
+    params.tool = 3;
+    params.feedFactor = 0.75;
+    params.safeDepth = 2.5;
+    params.endDepth = 3;
+    auto outline = makeLine({0, 0, 0}, {10, 0, 0})->generateOffsetPath(params);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->toolId(), 3);
+    EXPECT_DOUBLE_EQ(outline->feedOverride(), 0.75);
+    EXPECT_DOUBLE_EQ(outline->workSafeDepth(), 2.5);
+    EXPECT_TRUE(outline->isTopLevelToolPath());
+    expectVertex(outline->endpoint(false), 0, -1, -3);
+
+    params.pocketing = true;
+    auto square = makeRectangle(0, 0, 10, 10);
+    params.offset = -1;
+    params.pocketingOffset = -1;
+    auto first = square->generateOffsetPath(params);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isTopLevelToolPath());
+    EXPECT_DOUBLE_EQ(first->boundingBox().min().z(), -3);
+    params.step = 1;
+    auto second = first->generateOffsetPath(params);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->isTopLevelToolPath());
+    EXPECT_DOUBLE_EQ(second->boundingBox().min().z(), -3);
+    expectBox(*second, 2, 2, 8, 8);
+}
+
+TEST(OffsetOfChains, ALeftTurnGetsACornerArcNumberedBetweenItsPieces)
+{
+    auto chain = makePolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    bool split = true;
+    auto result = chain->generateOffsetPath(outlineParams(1), &split);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(split);
+    EXPECT_EQ(result->type(), PrimitiveType::CHAIN);
+    EXPECT_EQ(childNames(*result), QStringList({"Line 0", "fitter 1", "Line 2"}));
+    const PathPrimitive* arc = result->childAt(1);
+    expectVertex(arc->center(), 10, 0);
+    EXPECT_DOUBLE_EQ(arc->radius(), 1);
+    EXPECT_DOUBLE_EQ(arc->startAngle(), 270);
+    EXPECT_DOUBLE_EQ(arc->endAngle(), 360);
+    expectVertex(result->endpoint(false), 0, -1);
+    expectVertex(result->endpoint(true), 11, 10);
+}
+
+TEST(OffsetOfChains, ARightTurnIsTrimmedWhereThePiecesCross)
+{
+    auto chain = makePolyline({{0, 0, 0}, {10, 0, 0}, {10, -10, 0}});
+    auto result = chain->generateOffsetPath(outlineParams(1));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->childCount(), 2);
+    expectVertex(result->childAt(0)->endpoint(false), 0, -1);
+    expectVertex(result->childAt(0)->endpoint(true), 9, -1);
+    expectVertex(result->childAt(1)->endpoint(false), 9, -1);
+    expectVertex(result->childAt(1)->endpoint(true), 9, -10);
+}
+
+TEST(OffsetOfChains, ClosedSquaresInBothDirections)
+{
+    // Counter-clockwise: every corner is a left turn, the right side is
+    // outside, and every corner gets its arc.
+    auto ccw = makeRectangle(0, 0, 10, 10);
+    auto outside = ccw->generateOffsetPath(outlineParams(2));
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->type(), PrimitiveType::CHAIN);
+    EXPECT_EQ(outside->childCount(), 8);
+    EXPECT_TRUE(outside->isClosed());
+    expectBox(*outside, -2, -2, 12, 12);
+    EXPECT_NEAR(outside->length(), 40 + 2 * kPi * 2, 1e-9);
+
+    // Clockwise: the right side is inside, the pieces cross at the corners.
+    ccw->reverse();
+    auto inside = ccw->generateOffsetPath(outlineParams(2));
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->childCount(), 4);
+    EXPECT_TRUE(inside->isClosed());
+    expectBox(*inside, 2, 2, 8, 8);
+    EXPECT_NEAR(inside->length(), 24, 1e-9);
+}
+
+TEST(OffsetOfChains, AZeroOffsetIsRegroupedOnly)
+{
+    auto square = makeRectangle(0, 0, 10, 10);
+    auto result = square->generateOffsetPath(outlineParams(0));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->type(), PrimitiveType::CHAIN);
+    EXPECT_EQ(result->childCount(), 4);
+    EXPECT_TRUE(result->isClosed());
+    expectBox(*result, 0, 0, 10, 10);
+}
+
+// A point inside a contour is no piece of its outline: no circle about it.
+TEST(OffsetOfChains, APointInsideAChainGivesNoPiece)
+{
+    auto chain = makeChain();
+    add(*chain, makeLine({0, 0, 0}, {5, 0, 0}));
+    add(*chain, makePoint({5, 0, 0}));
+    add(*chain, makeLine({5, 0, 0}, {5, 5, 0}));
+    auto result = chain->generateOffsetPath(outlineParams(1));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(childNames(*result), QStringList({"Line 0", "fitter 1", "Line 2"}));
+    EXPECT_NEAR(pathDistance(*result, *chain), 1, 1e-9);
+
+    auto onlyPoints = makeChain();
+    add(*onlyPoints, makePoint({5, 0, 0}));
+    EXPECT_FALSE(onlyPoints->generateOffsetPath(outlineParams(1)));
+}
+
+// The fillet between the lines is too small for the offset and vanishes.
+// Its joints still get their corners, centred on them, so that the offset
+// goes round the outer corner instead of breaking off there.
+TEST(OffsetOfChains, CornersAreTakenAtEveryJointAlsoBesideAVanishedArc)
+{
+    auto chain = makeChain();
+    add(*chain, makeLine({-10, 0, 0}, {0, 0, 0}));
+    add(*chain, makeArc({0, 1, 0}, 1, -90, 0));
+    add(*chain, makeLine({1, 1, 0}, {10, 1, 0}));
+    auto result = chain->generateOffsetPath(outlineParams(-3));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->type(), PrimitiveType::CHAIN);
+    expectVertex(result->endpoint(false), -10, 3);
+    expectVertex(result->endpoint(true), 10, 4);
+    ASSERT_EQ(result->childCount(), 3);
+    const PathPrimitive* corner = result->childAt(1);
+    EXPECT_EQ(corner->type(), PrimitiveType::ARC);
+    expectVertex(corner->center(), 1, 1);
+    expectVertex(result->childAt(0)->endpoint(true), 1 - std::sqrt(5.0), 3, 0, 1e-6);
+    EXPECT_NEAR(pathDistance(*result, *chain), 3, 1e-6);
+}
+
+TEST(OffsetOfChains, AThinContourFallsApartAndSetsTheSplitFlag)
+{
+    // Two 10 x 10 squares joined by a 10 long neck 1 wide: inward by 1
+    // leaves two rings, each reaching into the mouth of the neck with the
+    // corner arcs about the mouth's corners.
+    auto dumbbell = makePolyline({{0, 0, 0},
+                                  {10, 0, 0},
+                                  {10, 4.5, 0},
+                                  {20, 4.5, 0},
+                                  {20, 0, 0},
+                                  {30, 0, 0},
+                                  {30, 10, 0},
+                                  {20, 10, 0},
+                                  {20, 5.5, 0},
+                                  {10, 5.5, 0},
+                                  {10, 10, 0},
+                                  {0, 10, 0},
+                                  {0, 0, 0}});
+    bool split = false;
+    auto result = dumbbell->generateOffsetPath(outlineParams(-1), &split);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(split);
+    EXPECT_EQ(result->type(), PrimitiveType::COLLECTION);
+    ASSERT_EQ(result->childCount(), 2);
+    for (const PathPrimitive* ring : result->children()) {
+        EXPECT_EQ(ring->type(), PrimitiveType::CHAIN);
+        EXPECT_TRUE(ring->isClosed());
+        EXPECT_TRUE(ring->name().startsWith("SUBCHAIN")) << ring->name().toStdString();
+    }
+    const double mouth = std::sqrt(0.75);
+    expectBox(*result->childAt(0), 1, 1, 10 - mouth, 9);
+    expectBox(*result->childAt(1), 20 + mouth, 1, 29, 9);
+    EXPECT_GE(pathDistance(*result, *dumbbell), 1 - kGougeClearance);
+
+    // Outwards it stays one ring, and the split flag is cleared again.
+    result = dumbbell->generateOffsetPath(outlineParams(1), &split);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(split);
+    EXPECT_EQ(result->type(), PrimitiveType::CHAIN);
+}
+
+// Offsetting a 2 x 2 square inwards by 2 crosses every piece with every
+// other at their very ends; what the loop removal leaves is the same square
+// run backwards, right on the contour. No path may come that close.
+TEST(OffsetOfChains, AnImpossibleOffsetGivesNoResult)
+{
+    EXPECT_FALSE(makeRectangle(4, 4, 6, 6)->generateOffsetPath(outlineParams(-2)));
+    EXPECT_FALSE(makeRectangle(0, 0, 4, 4)->generateOffsetPath(outlineParams(-3)));
+    auto circle = makeChain();
+    add(*circle, makeCircle({0, 0, 0}, 2));
+    EXPECT_FALSE(circle->generateOffsetPath(outlineParams(-2)));
+    EXPECT_FALSE(circle->generateOffsetPath(outlineParams(-2.5)));
+    auto smaller = circle->generateOffsetPath(outlineParams(-1.5));
+    ASSERT_TRUE(smaller);
+    EXPECT_DOUBLE_EQ(smaller->length(), kPi);
+}
+
+TEST(Pockets, ASquarePocketShrinksAndStops)
+{
+    auto square = makeRectangle(0, 0, 10, 10);
+    const std::vector<PocketRing> rings = runPocket(*square, -2, -2);
+    ASSERT_EQ(rings.size(), 2u);
+    expectBox(*rings[0].ring, 2, 2, 8, 8);
+    expectBox(*rings[1].ring, 4, 4, 6, 6);
+    for (const PocketRing& r : rings) {
+        EXPECT_TRUE(r.ring->isClosed());
+        EXPECT_GE(pathDistance(*r.ring, *r.from), 2 - kGougeClearance);
+        EXPECT_GE(pathDistance(*r.ring, *square), 2 * (r.pass + 1) - kGougeClearance);
+    }
+}
+
+TEST(Pockets, PassesThatWouldGrowOrTurnBackGiveNoRing)
+{
+    auto square = makeRectangle(0, 0, 10, 10);
+    GenerationParams params;
+    params.pocketing = true;
+    params.offset = -1;
+    params.step = 1;
+    params.pocketingOffset = 0;
+    EXPECT_FALSE(square->generateOffsetPath(params));
+    params.pocketingOffset = 1;
+    EXPECT_FALSE(square->generateOffsetPath(params));
+    params.pocketingOffset = -1;
+    EXPECT_TRUE(square->generateOffsetPath(params));
+
+    // A pocket outwards: its first ring may grow, no later one.
+    auto circle = makeChain();
+    add(*circle, makeCircle({0, 0, 0}, 2));
+    const std::vector<PocketRing> outwards = runPocket(*circle, 1, 1);
+    ASSERT_EQ(outwards.size(), 1u);
+    EXPECT_NEAR(outwards[0].ring->length(), 2 * kPi * 3, 1e-9);
+    auto point = makePoint({0, 0, 0});
+    EXPECT_EQ(runPocket(*point, -2, -2).size(), 1u);
+    auto line = makeLine({0, 0, 0}, {10, 0, 0});
+    EXPECT_EQ(runPocket(*line, 1, 1).size(), 1u);
+
+    // Inwards a circle shrinks ring by ring until nothing is left.
+    const std::vector<PocketRing> inwards = runPocket(*circle, -0.5, -0.5);
+    ASSERT_EQ(inwards.size(), 3u);
+    EXPECT_NEAR(inwards.back().ring->length(), 2 * kPi * 0.5, 1e-9);
+}

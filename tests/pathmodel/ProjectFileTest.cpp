@@ -1,0 +1,468 @@
+#include "ModelTestSupport.h"
+
+#include "pathmodel/ProjectFile.h"
+#include "pathmodel/ToolPathList.h"
+#include "pathmodel/ToolRepository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString textOf(const PathDataModel& model)
+{
+    return QString::fromUtf8(ProjectFile::toText(model));
+}
+
+void load(PathDataModel& model, const QString& text)
+{
+    ProjectContent content = ProjectFile::parse(text.toUtf8());
+    model.loadProject(content);
+}
+
+// The first line of text that starts with prefix (after indentation).
+QString lineStartingWith(const QString& text, const QString& prefix)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(prefix)) {
+            return line;
+        }
+    }
+    return QString();
+}
+
+// A document with a block, a part that instances it directly and through a
+// second block, tools of its own and a disabled entry.
+class ProjectFiles : public ::testing::Test
+{
+protected:
+    PathDataModel model;
+
+    void SetUp() override
+    {
+        auto block = makeCollection(QStringLiteral("BLOCK"));
+        auto toolPathChain = makeSquare(0, 0, 2, QStringLiteral("BLOCK TOOLPATH"));
+        toolPathChain->setTool(2, 0.75);
+        toolPathChain->setTopLevelToolPath(true);
+        toolPathChain->setWorkSafeDepth(1.5);
+        add(*block, std::move(toolPathChain));
+        add(*block, makeArc({1234.5678, 1.0 / 3.0, -0.1}, 5.0, 10.0, 370.0 / 3.0));
+        model.addPath(std::move(block), false);
+
+        auto mid = makeCollection(QStringLiteral("MID"));
+        add(*mid, named(makeInsert(QStringLiteral("BLOCK"), {1, 2, 0}, 30.0), "INNER"));
+        model.addPath(std::move(mid), false);
+
+        auto part = makeCollection(QStringLiteral("PART WITH BLANKS"));
+        add(*part, makeSquare(100, 100, 7.25, QStringLiteral("CONTOUR")));
+        add(*part, named(makeInsert(QStringLiteral("BLOCK"), {50, 0, 0}, 90.0), "DIRECT"));
+        add(*part, named(makeInsert(QStringLiteral("MID"), {0, 50, 0}, 0.0), "NESTED"));
+        auto pocket = makeCollection(QStringLiteral("POCKET"));
+        pocket->setTool(3, 1.25);
+        add(*pocket, makePoint({3, 4, -2}));
+        add(*part, std::move(pocket));
+        model.addPath(std::move(part), true);
+
+        ToolRepository* tools = model.toolRepository();
+        tools->tool(tools->createNewTool())->setRenderColor(QColor(255, 0, 0));
+        const int third = tools->createNewTool();
+        tools->tool(third)->setName(QStringLiteral("mill 6 mm"));
+        tools->tool(third)->setScDepth(0.1);
+        tools->tool(third)->setPlungeRampLen(2.5);
+        tools->setG00Height(12.5);
+        tools->setToolChangeLocation({-10, 20.125, 30});
+
+        ToolPathList* lists = model.toolPathList();
+        lists->sync();
+        const PathPrimitive* topPart = model.root()->childAt(2);
+        lists->setActive(topPart, 1, false);
+        lists->move(topPart, 2, true);
+    }
+};
+
+TEST_F(ProjectFiles, SaveLoadSaveGivesTheSameText)
+{
+    const QString first = textOf(model);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("VERSION_INFO\nDXFVantor V2.0.0\nPATHPRIMITIVE "
+                                                "BEGIN\nNAME ROOT\nTYPE COLLECTION\n")));
+    EXPECT_TRUE(first.contains(QStringLiteral("\n  PATHPRIMITIVE BEGIN\n  NAME INNER\n")))
+        << "one blank of indentation per level";
+    EXPECT_TRUE(first.contains(QStringLiteral("PPL_ACTIVE 0\n")));
+    load(model, first);
+    EXPECT_EQ(textOf(model), first);
+    load(model, first);
+    EXPECT_EQ(textOf(model), first);
+}
+
+TEST_F(ProjectFiles, AFreshDocumentGetsTheSameTreeToolsAndLists)
+{
+    const QString saved = textOf(model);
+    PathDataModel other;
+    load(other, saved);
+    QString reloaded = textOf(other);
+    // Only the receiving document's own root keeps its id.
+    const QString rootId = QStringLiteral("\nID %1\n").arg(model.root()->id());
+    const QString otherRootId = QStringLiteral("\nID %1\n").arg(other.root()->id());
+    reloaded.replace(reloaded.indexOf(otherRootId), otherRootId.size(), rootId);
+    EXPECT_EQ(reloaded, saved);
+
+    const PathPrimitive* part = other.root()->childAt(2);
+    EXPECT_EQ(other.toolPathList()->entriesFor(part, true).size(), 2);
+    EXPECT_EQ(other.toolPathList()->entriesFor(part, false).size(), 1);
+    EXPECT_EQ(other.toolRepository()->count(), 3);
+    EXPECT_EQ(other.toolRepository()->tool(2)->renderColor(), QColor(255, 0, 0));
+}
+
+TEST_F(ProjectFiles, NumbersReadBackExactly)
+{
+    PathDataModel other;
+    load(other, textOf(model));
+    const PathPrimitive* arc = other.root()->childAt(0)->childAt(1);
+    EXPECT_EQ(arc->center().x(), 1234.5678);
+    EXPECT_EQ(arc->center().y(), 1.0 / 3.0);
+    EXPECT_EQ(arc->endAngle(), 370.0 / 3.0);
+    EXPECT_EQ(arc->center().z(), -0.1);
+    EXPECT_TRUE(textOf(model).contains(QStringLiteral("CENTER [1234.5678,")));
+    EXPECT_EQ(other.toolRepository()->toolChangeLocation().y(), 20.125);
+}
+
+TEST_F(ProjectFiles, FilesOfSixDigitsStillRead)
+{
+    QString text = textOf(model);
+    const QString centre = lineStartingWith(text, QStringLiteral("CENTER [1234.5678"));
+    text.replace(centre, QStringLiteral("  CENTER [1234.57,0.333333,-0.1]"));
+    load(model, text);
+    const PathPrimitive* arc = model.root()->childAt(0)->childAt(1);
+    EXPECT_EQ(arc->center().x(), 1234.57);
+    EXPECT_EQ(arc->center().y(), 0.333333);
+}
+
+TEST_F(ProjectFiles, AfterLoadingNoNewPrimitiveTakesAnIdOfTheFile)
+{
+    QString text = textOf(model);
+    const QString id = lineStartingWith(text, QStringLiteral("ID ")).trimmed();
+    text.replace(QStringLiteral("\n") + id + QStringLiteral("\n"),
+                 QStringLiteral("\nID 3000000000\n"));
+    PathDataModel other;
+    load(other, text);
+    PathPrimitive fresh;
+    EXPECT_GT(fresh.id(), 3000000000u);
+}
+
+TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
+{
+    const QString text = textOf(model);
+    model.beginGeneration(model.index(0, 0, model.index(2, 0)), GenerationParams());
+    SignalRecorder recorder(model);
+    load(model, text);
+    EXPECT_FALSE(model.isGenerationOpen());
+    QStringList events = recorder.take();
+    events.removeAll(QStringLiteral("aboutToReset"));
+    events.erase(std::remove_if(events.begin(), events.end(),
+                                [](const QString& e) { return e.startsWith("invalidate "); }),
+                 events.end());
+    EXPECT_EQ(events,
+              sequence({// three parts removed; the block takes the entries of
+                        // every part that reaches it, the part its own
+                        "reset", "toolPathListChanged", "pathDataChanged", "reset",
+                        "pathDataChanged", "reset", "toolPathListChanged", "pathDataChanged",
+                        // three parts added
+                        "reset", "pathDataChanged", "reset", "pathDataChanged", "reset",
+                        "pathDataChanged",
+                        // the lists of the file, already in step
+                        "toolPathListChanged"}));
+}
+
+TEST_F(ProjectFiles, MissingBlocksLeaveTheirPartOfTheDocument)
+{
+    const QString before = textOf(model);
+    const QString toolsOnly =
+        QStringLiteral("VERSION_INFO\nX\nCTDR BEGIN\nCTD BEGIN\nNAME only\nCTD END\nCTDR END\n");
+    load(model, toolsOnly);
+    ASSERT_EQ(model.toolRepository()->count(), 1);
+    const ToolDefinition* tool = model.toolRepository()->tool(1);
+    EXPECT_EQ(tool->name(), QStringLiteral("only"));
+    EXPECT_EQ(tool->feed(), 0.0);
+    EXPECT_EQ(tool->renderColor(), QColor(Qt::black));
+    EXPECT_EQ(model.rowCount(), 3) << "the parts stay";
+    EXPECT_EQ(model.toolPathList()->count(model.root()->childAt(2)), 3) << "the lists stay";
+
+    load(model, QStringLiteral("VERSION_INFO\nX\nCTDR BEGIN\nCTDR END\n"));
+    ASSERT_EQ(model.toolRepository()->count(), 1);
+    EXPECT_EQ(model.toolRepository()->tool(1)->name(), QStringLiteral("default"))
+        << "a tool block without tools leaves the default tool";
+
+    load(model, QStringLiteral("VERSION_INFO\nX\nPPLIST BEGIN\nPPLIST END\n"));
+    EXPECT_EQ(model.toolPathList()->count(model.root()->childAt(2)), 3)
+        << "emptied lists are filled again from the tree, enabled";
+    EXPECT_NE(textOf(model), before);
+}
+
+TEST_F(ProjectFiles, BlocksMayComeInAnyOrder)
+{
+    const QString text = textOf(model);
+    const int tools = text.indexOf(QStringLiteral("CTDR BEGIN"));
+    const int lists = text.indexOf(QStringLiteral("PPLIST BEGIN"));
+    const int primitives = text.indexOf(QStringLiteral("PATHPRIMITIVE BEGIN"));
+    const QString reordered = QStringLiteral("VERSION_INFO\nDXFVantor V2.0.0\n") + text.mid(lists) +
+                              text.mid(tools, lists - tools) +
+                              text.mid(primitives, tools - primitives);
+    PathDataModel other;
+    load(other, reordered);
+    EXPECT_EQ(other.toolPathList()->entriesFor(other.root()->childAt(2), false).size(), 1);
+    EXPECT_EQ(other.toolRepository()->count(), 3);
+}
+
+TEST_F(ProjectFiles, NamesAndEncodings)
+{
+    const QModelIndex part = model.index(2, 0);
+    model.setName(model.index(0, 0, part), QStringLiteral("Fräse Ø6\nsecond\tline\r"));
+    model.setName(model.index(1, 0, part), QString());
+    model.toolRepository()->tool(3)->setName(QStringLiteral("end mill \u2028 6"));
+    const QByteArray bytes = ProjectFile::toText(model);
+    EXPECT_TRUE(bytes.contains("NAME Fr\xc3\xa4se \xc3\x98"
+                               "6 second line \n"));
+    PathDataModel other;
+    ProjectContent content = ProjectFile::parse(bytes);
+    other.loadProject(content);
+    const QModelIndex otherPart = other.index(2, 0);
+    EXPECT_EQ(other.nameOf(other.index(0, 0, otherPart)), QStringLiteral("Fräse Ø6 second line"));
+    EXPECT_EQ(other.nameOf(other.index(1, 0, otherPart)), QString()) << "an empty name stays";
+    EXPECT_EQ(other.toolRepository()->tool(3)->name(), QStringLiteral("end mill   6"));
+    EXPECT_EQ(other.nameOf(otherPart), QStringLiteral("PART WITH BLANKS"));
+}
+
+TEST(ProjectFileEncoding, BytesThatAreNotUtf8AreWindows1252)
+{
+    const QByteArray bytes = "VERSION_INFO\r\nX\r\nCTDR BEGIN\r\nCTD BEGIN\r\nNAME Fr\xe4se "
+                             "\x80\x9f\r\nRENDER_COLOR [300,-5,12.9]\r\nCTD END\r\nCTDR END\r\n";
+    PathDataModel model;
+    ProjectContent content = ProjectFile::parse(bytes);
+    model.loadProject(content);
+    const ToolDefinition* tool = model.toolRepository()->tool(1);
+    EXPECT_EQ(tool->name(), QStringLiteral("Fräse \u20ac\u0178"));
+    EXPECT_EQ(tool->renderColor(), QColor(255, 0, 12));
+}
+
+TEST(ProjectFileLegacy, OldFilesAreMarkedAndRepaired)
+{
+    const QString oldFile = QStringLiteral("PATHPRIMITIVE BEGIN\n"
+                                           "NAME ROOT\nTYPE COLLECTION\nID 1\n"
+                                           " PATHPRIMITIVE BEGIN\n NAME P\n TYPE COLLECTION\n"
+                                           " ID 2\n"
+                                           "  PATHPRIMITIVE BEGIN\n  NAME T\n  TYPE CHAIN\n"
+                                           "  TOOLID 7\n  ID 3\n"
+                                           "   PATHPRIMITIVE BEGIN\n   TYPE LINE\n   ID 4\n"
+                                           "   ENPOINT1 [1,0,0]\n   PATHPRIMITIVE END\n"
+                                           "  PATHPRIMITIVE END\n"
+                                           " PATHPRIMITIVE END\n"
+                                           "PATHPRIMITIVE END\n");
+    ProjectContent content = ProjectFile::parse(oldFile.toUtf8());
+    EXPECT_TRUE(content.outdated);
+    EXPECT_TRUE(content.versionText.isEmpty());
+    PathDataModel model;
+    model.toolRepository()->createNewTool();
+    model.loadProject(content);
+    EXPECT_EQ(model.toolRepository()->count(), 2) << "the tools in place stay";
+    const PathPrimitive* part = model.root()->childAt(0);
+    ASSERT_EQ(model.toolPathList()->count(part), 1);
+    EXPECT_TRUE(model.toolPathList()->isActive(part, 0));
+    EXPECT_TRUE(part->childAt(0)->isTopLevelToolPath());
+
+    ProjectContent emptyVersion = ProjectFile::parse("VERSION_INFO\n\n");
+    EXPECT_FALSE(emptyVersion.outdated);
+    EXPECT_TRUE(emptyVersion.versionText.isEmpty());
+    ProjectContent empty = ProjectFile::parse(QByteArray());
+    EXPECT_FALSE(empty.outdated);
+}
+
+TEST(ProjectFileBlocks, MissingLinesKeepTheirDefaults)
+{
+    const QString text = QStringLiteral("VERSION_INFO\nV\n"
+                                        "PATHPRIMITIVE BEGIN\nTYPE COLLECTION\n"
+                                        " PATHPRIMITIVE BEGIN\n NAME\n PATHPRIMITIVE END\n"
+                                        "PATHPRIMITIVE END\n"
+                                        "PPLIST BEGIN\nPPL_ID BEGIN\nPPENTRY 1\nPPENTRY 99\n"
+                                        "PPL_ID END\nPPLIST END\n");
+    ProjectContent content = ProjectFile::parse(text.toUtf8());
+    ASSERT_TRUE(content.tree);
+    const PathPrimitive* loaded = content.tree->childAt(0);
+    EXPECT_EQ(loaded->type(), PrimitiveType::UNKNOWN);
+    EXPECT_EQ(loaded->name(), QString());
+    EXPECT_GT(loaded->id(), 0u);
+    ASSERT_EQ(content.lists.value(99).size(), 1);
+    EXPECT_FALSE(content.lists.value(99).at(0).active);
+}
+
+// Each damaged file is refused as a whole with a message naming the problem
+// and the line; the document is not touched.
+struct DamagedFile
+{
+    const char* name;
+    QString (*damage)(const QString& text);
+    const char* message;
+};
+
+QString replaceLine(const QString& text, const QString& prefix, const QString& by)
+{
+    QString out = text;
+    const QString line = lineStartingWith(text, prefix);
+    out.replace(out.indexOf(line), line.size(), by);
+    return out;
+}
+
+const DamagedFile kDamagedFiles[] = {
+    {"Truncated", [](const QString& t) { return t.left(t.indexOf(QStringLiteral("NAME INNER"))); },
+     "the file ends inside a PATHPRIMITIVE block"},
+    {"ChildEndsEarly",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("NAME INNER"), QStringLiteral("   NAME INNER\n"));
+     },
+     "the PATHPRIMITIVE block ends early at line "},
+    {"EntryNotAnId",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("PPENTRY"), QStringLiteral("PPENTRY one"));
+     },
+     "PPENTRY \"one\" is not an id"},
+    {"EntryWithoutPart",
+     [](const QString& t) {
+         QString out = t;
+         const int at = out.indexOf(QStringLiteral("PPL_ID END"));
+         return out.insert(at, QStringLiteral("PPL_ID END\nPPL_ID BEGIN\nPPENTRY 1\n"));
+     },
+     "a tool-path entry with fewer than two ids"},
+    {"DuplicateIds",
+     [](const QString& t) {
+         const QString first = lineStartingWith(t, QStringLiteral("ID ")).trimmed();
+         QString out = t;
+         const int second = out.indexOf(QStringLiteral("\n ID "));
+         const int end = out.indexOf(QLatin1Char('\n'), second + 1);
+         return out.replace(second + 1, end - second - 1, QStringLiteral(" ") + first);
+     },
+     "is used twice (first at line"},
+    {"ToolBlockCutShort",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("CTD BEGIN"), QStringLiteral("CTD BEGIN\nCTDR END"));
+     },
+     "a CTDR line inside a CTD block"},
+    {"NotANumber",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("RADIUS 5"), QStringLiteral("  RADIUS nan"));
+     },
+     "RADIUS \"nan\" is not a finite number"},
+    {"TextForANumber",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("TOOLID 2"), QStringLiteral("  TOOLID two"));
+     },
+     "TOOLID \"two\" is not an integer"},
+    {"TwoCoordinates",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("TOOLCHANGELOC"),
+                            QStringLiteral("TOOLCHANGELOC [1,2]"));
+     },
+     "TOOLCHANGELOC \"[1,2]\" is not a point"},
+    {"InfiniteCoordinate",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("CENTER [1234"),
+                            QStringLiteral("  CENTER [inf,0,0]"));
+     },
+     "is not a point of finite numbers"},
+    {"StrayClosingLine", [](const QString& t) { return t + QStringLiteral("PATHPRIMITIVE END\n"); },
+     "\"PATHPRIMITIVE END\" outside the block it belongs to"},
+    {"LineWithParts",
+     [](const QString& t) {
+         QString out = t;
+         const int at = out.indexOf(QStringLiteral("TYPE LINE"));
+         const int end = out.indexOf(QStringLiteral("PATHPRIMITIVE END"), at);
+         return out.insert(end, QStringLiteral("PATHPRIMITIVE BEGIN\nPATHPRIMITIVE END\n    "));
+     },
+     "a primitive of type LINE holds parts"},
+    {"DocumentNotAContainer",
+     [](const QString&) {
+         return QStringLiteral(
+             "VERSION_INFO\nV\nPATHPRIMITIVE BEGIN\nTYPE LINE\nPATHPRIMITIVE END\n");
+     },
+     "the document saved at line 3 is neither a chain nor a collection"},
+    {"NeitherBeginNorEnd",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("PATHPRIMITIVE END"),
+                            QStringLiteral("PATHPRIMITIVE FINISH"));
+     },
+     "\"PATHPRIMITIVE FINISH\" is neither BEGIN nor END"},
+};
+
+class DamagedFiles : public ProjectFiles, public ::testing::WithParamInterface<DamagedFile>
+{
+};
+
+TEST_P(DamagedFiles, AreRefusedWithTheDocumentUnchanged)
+{
+    const QString before = textOf(model);
+    const QString damaged = GetParam().damage(before);
+    ASSERT_NE(damaged, before);
+    const std::string error = errorOf([&] { load(model, damaged); });
+    EXPECT_NE(error.find("damaged project file"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+    EXPECT_EQ(textOf(model), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles, ::testing::ValuesIn(kDamagedFiles),
+                         [](const ::testing::TestParamInfo<DamagedFile>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ProjectFiles, SavingGoesThroughAFileThatReplacesTheOldOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("part.vnt"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(200000, 'x'));
+    }
+    ProjectFile::save(model, path);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), ProjectFile::toText(model));
+
+    PathDataModel other;
+    ProjectContent content = ProjectFile::read(path);
+    other.loadProject(content);
+    EXPECT_EQ(other.rowCount(), 3);
+
+    const QString nowhere = dir.filePath(QStringLiteral("missing/part.vnt"));
+    EXPECT_NE(
+        errorOf([&] { ProjectFile::save(model, nowhere); }).find("cannot write the project file"),
+        std::string::npos);
+    EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_NE(errorOf([&] { ProjectFile::read(nowhere); }).find("cannot open the project file"),
+              std::string::npos);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"part.vnt"}));
+}
+
+TEST(ProjectFileLines, ErrorsNameTheLine)
+{
+    const QByteArray text = "VERSION_INFO\nV\nPATHPRIMITIVE BEGIN\nTYPE COLLECTION\n"
+                            " PATHPRIMITIVE BEGIN\n\n PATHPRIMITIVE END\nPATHPRIMITIVE END\n";
+    EXPECT_EQ(errorOf([&] { ProjectFile::parse(text); })
+                  .find("Error: damaged project file: the PATHPRIMITIVE block ends early at line 6 "
+                        "in file .\\ProjectFile"),
+              0u);
+}
+
+TEST(ProjectFileNesting, AHostileDepthIsRefused)
+{
+    QString text = QStringLiteral("VERSION_INFO\nV\nPATHPRIMITIVE BEGIN\nTYPE COLLECTION\n");
+    for (int i = 0; i < 5000; ++i) {
+        text += QStringLiteral("PATHPRIMITIVE BEGIN\nTYPE COLLECTION\n");
+    }
+    EXPECT_NE(errorOf([&] { ProjectFile::parse(text.toUtf8()); }).find("nested deeper than"),
+              std::string::npos);
+}
+
+} // namespace
