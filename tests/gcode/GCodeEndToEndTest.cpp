@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -176,6 +177,18 @@ const std::vector<DocumentSpec>& documents()
          {{"HOLE", "BRACKET", 45, {5, 5}},
           {"BRACKET", nullptr, 30, {40, 30}},
           {"BRACKET", nullptr, -90, {10, 60}}}},
+        // Ramps that start exactly on a corner or are exactly one lap long,
+        // ramps round a circle twice, and ramps on a single line and a
+        // single clockwise arc.
+        {"RampEdgeCases",
+         {{1.0, 300, 10, 12000}, {1.0, 300, 40, 12000}, {1.0, 300, 30, 12000}},
+         {{"corner", nullptr, 1, 1.0, -2, 0, false, rectangle({0, 0}, {10, 10}), {}},
+          {"one lap", nullptr, 2, 1.0, -2, 0, false, rectangle({20, 0}, {30, 10}), {}},
+          {"twice round", nullptr, 2, 1.0, -1, 0, false, circle({50, 50}, 3), {}},
+          {"open lap", nullptr, 3, 1.0, -1, 0, false, polyline(), {}},
+          {"line", nullptr, 1, 1.0, -1, 0, false, {Segment::line({0, 30}, {15, 30})}, {}},
+          {"arc", nullptr, 1, 1.0, -1, 0.25, false, {Segment::arc({0, 50}, 5, 200, 20)}, {}}},
+         {}},
         // Feed factors with and without a tool change.
         {"FeedFactors",
          {{1.0, 400, 0, 10000}, {1.0, 200, 0, 10000}},
