@@ -3,16 +3,7 @@
 
 #include "GCodeTestSupport.h"
 
-#include "gcode/GCodePainterEMC2.h"
-#include "gcode/GCodePainterMach3.h"
-#include "gcode/GCodePainterPlain.h"
-#include "pathmodel/Tolerances.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "support/Rs274.h"
 
 #include <gtest/gtest.h>
 
@@ -21,85 +12,6 @@
 #include <map>
 
 namespace {
-
-// The interpreter prints four decimals.
-constexpr double kTraceTolerance = 0.0005;
-
-struct Point2
-{
-    double x;
-    double y;
-};
-
-double distance(Point2 a, Point2 b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-double normalizedDegrees(double degrees)
-{
-    const double d = std::fmod(degrees, 360.0);
-    return d < 0 ? d + 360.0 : d;
-}
-
-// One piece of a contour in the XY plane: a line, or an arc with angles in
-// degrees (start < end counter-clockwise).
-struct Segment
-{
-    bool isArc;
-    Point2 a;
-    Point2 b;
-    Point2 centre;
-    double radius;
-    double startAngle;
-    double endAngle;
-
-    static Segment line(Point2 a, Point2 b) { return {false, a, b, {0, 0}, 0, 0, 0}; }
-    static Segment arc(Point2 c, double r, double startAngle, double endAngle)
-    {
-        auto at = [&](double deg) {
-            return Point2{c.x + r * std::cos(degreesToRadians(deg)),
-                          c.y + r * std::sin(degreesToRadians(deg))};
-        };
-        return {true, at(startAngle), at(endAngle), c, r, startAngle, endAngle};
-    }
-
-    double length() const
-    {
-        return isArc ? std::fabs(endAngle - startAngle) * kPi / 180.0 * radius : distance(a, b);
-    }
-
-    double distanceTo(Point2 p) const
-    {
-        if (!isArc) {
-            const double dx = b.x - a.x;
-            const double dy = b.y - a.y;
-            const double len2 = dx * dx + dy * dy;
-            double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-            t = std::clamp(t, 0.0, 1.0);
-            return distance(p, {a.x + t * dx, a.y + t * dy});
-        }
-        const double sweep = std::fabs(endAngle - startAngle);
-        const double theta = radiansToDegrees(std::atan2(p.y - centre.y, p.x - centre.x));
-        const double along = startAngle < endAngle ? normalizedDegrees(theta - startAngle)
-                                                   : normalizedDegrees(startAngle - theta);
-        if (sweep >= 360.0 || along <= sweep + 1e-6) {
-            return std::fabs(distance(p, centre) - radius);
-        }
-        return std::min(distance(p, a), distance(p, b));
-    }
-
-    // The first pass's call for this piece, from depth za to depth zb.
-    void paint(MyPainter& painter, double za, double zb) const
-    {
-        if (isArc) {
-            painter.drawArc(ArcInfo(Vertex3D(centre.x, centre.y, 0), radius, startAngle, endAngle,
-                                    Vertex3D(a.x, a.y, za), Vertex3D(b.x, b.y, zb)));
-        } else {
-            painter.drawLine(Vertex3D(a.x, a.y, za), Vertex3D(b.x, b.y, zb));
-        }
-    }
-};
 
 struct Contour
 {
@@ -110,23 +22,8 @@ struct Contour
     std::vector<double> passDepths;
     std::vector<Segment> segments;
 
-    double length() const
-    {
-        double sum = 0;
-        for (const Segment& s : segments) {
-            sum += s.length();
-        }
-        return sum;
-    }
-
-    double distanceTo(Point2 p) const
-    {
-        double best = 1e300;
-        for (const Segment& s : segments) {
-            best = std::min(best, s.distanceTo(p));
-        }
-        return best;
-    }
+    double length() const { return contourLength(segments); }
+    double distanceTo(Point2 p) const { return distanceToContour(segments, p); }
 };
 
 // Tool 1 cuts a rounded rectangle in two passes, entering each along a ramp
@@ -174,18 +71,10 @@ std::vector<ToolPathCalls> toolPaths()
     return paths;
 }
 
-enum class Dialect
-{
-    Plain,
-    Mach3,
-    EMC2
-};
-
 struct DialectCase
 {
     const char* name;
     Dialect dialect;
-    int slot;
     bool lineNumbers;
 };
 
@@ -206,52 +95,10 @@ QString makeProgram(const DialectCase& c, GCodeConfig& config)
     tools.tool(2)->setSpindleSpeed(18000);
 
     GCodeSettings settings = exampleSettings(&config);
-    settings.ijkRelative = config.isIJKRelative(c.slot);
+    settings.ijkRelative = config.isIJKRelative(templateSlot(c.dialect));
     settings.showLineNumbers = c.lineNumbers;
-    std::unique_ptr<GCodePainterBasic> painter;
-    switch (c.dialect) {
-    case Dialect::Plain:
-        painter = std::make_unique<GCodePainterPlain>(&tools, settings);
-        break;
-    case Dialect::Mach3:
-        painter = std::make_unique<GCodePainterMach3>(&tools, settings);
-        break;
-    case Dialect::EMC2:
-        painter = std::make_unique<GCodePainterEMC2>(&tools, settings);
-        break;
-    }
+    const std::unique_ptr<GCodePainterBasic> painter = makePainter(c.dialect, &tools, settings);
     return runProgram(*painter, toolPaths());
-}
-
-// One call of the interpreter's canonical machining functions.
-struct Canon
-{
-    QString name;
-    std::vector<double> args;
-};
-
-std::vector<Canon> parseTrace(const QString& out)
-{
-    static const QRegularExpression call(
-        QStringLiteral("^\\s*\\d+\\s+N\\S*\\s+(\\w+)\\((.*)\\)\\s*$"));
-    std::vector<Canon> calls;
-    for (const QString& line : out.split('\n')) {
-        const QRegularExpressionMatch m = call.match(line);
-        if (!m.hasMatch()) {
-            continue;
-        }
-        Canon c{m.captured(1), {}};
-        for (const QString& a :
-             m.captured(2).split(QRegularExpression("[,\\s]+"), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const double v = a.toDouble(&ok);
-            if (ok) {
-                c.args.push_back(v);
-            }
-        }
-        calls.push_back(c);
-    }
-    return calls;
 }
 
 class Controller : public ::testing::TestWithParam<DialectCase>
@@ -259,42 +106,22 @@ class Controller : public ::testing::TestWithParam<DialectCase>
 protected:
     void SetUp() override
     {
-        rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
-        if (rs274.isEmpty()) {
-            GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed; the "
-                            "programs are not checked by a real G-code interpreter";
+        if (!rs274.available()) {
+            GTEST_SKIP() << Rs274::missingMessage();
         }
-        ASSERT_TRUE(dir.isValid());
     }
 
     // Runs the interpreter on the program; answers its trace.
-    QString interpret(const QString& program, const QString& fileName)
+    std::vector<Canon> interpret(const QString& program, const QString& fileName)
     {
-        QFile table(dir.filePath("tools.tbl"));
-        EXPECT_TRUE(table.open(QIODevice::WriteOnly));
-        table.write("T1 P1 D0 Z0\nT2 P2 D0 Z0\n");
-        table.close();
-        QFile file(dir.filePath(fileName));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(program.toLatin1());
-        file.close();
-
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        process.start(rs274, {"-g", "-t", "tools.tbl", fileName});
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(60000));
-        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << "rejected:\n"
-                                         << err.toStdString() << "\nprogram:\n"
-                                         << program.toStdString();
-        return out;
+        const Rs274Run run = rs274.run(program, fileName, 2);
+        EXPECT_TRUE(run.accepted) << "rejected:\n"
+                                  << run.errors.toStdString() << "\nprogram:\n"
+                                  << program.toStdString();
+        return run.calls;
     }
 
-    QString rs274;
-    QTemporaryDir dir;
+    Rs274 rs274;
 };
 
 TEST_P(Controller, AcceptsTheProgramAndCutsEachPassOnTheContour)
@@ -303,7 +130,7 @@ TEST_P(Controller, AcceptsTheProgramAndCutsEachPassOnTheContour)
     GCodeConfig config(DXFVANTOR_SOURCE_DIR "/icons/config.cfg", &reporter);
     ASSERT_TRUE(reporter.problems.isEmpty());
     const QString program = makeProgram(GetParam(), config);
-    const std::vector<Canon> trace = parseTrace(interpret(program, "program.ngc"));
+    const std::vector<Canon> trace = interpret(program, "program.ngc");
     ASSERT_FALSE(trace.empty());
     ASSERT_EQ(trace.back().name, "ON_RESET");
     ASSERT_TRUE(std::any_of(trace.begin(), trace.end(),
@@ -369,35 +196,17 @@ TEST_P(Controller, AcceptsTheProgramAndCutsEachPassOnTheContour)
                     << "rapid move below what was cut at " << nx << "," << ny << "," << nz;
             }
             x = nx, y = ny, z = nz;
-        } else if (c.name == "STRAIGHT_FEED") {
-            const double nx = c.args.at(0), ny = c.args.at(1), nz = c.args.at(2);
-            std::vector<Point2> samples;
-            for (int i = 0; i <= 8; ++i) {
-                samples.push_back({x + (nx - x) * i / 8.0, y + (ny - y) * i / 8.0});
+        } else {
+            TracedMove move;
+            if (!tracedMove(c, Vertex3D(x, y, z), move)) {
+                continue;
             }
-            feedMove(samples, z, nz, distance({x, y}, {nx, ny}));
-            x = nx, y = ny, z = nz;
-        } else if (c.name == "ARC_FEED") {
-            const double ex = c.args.at(0), ey = c.args.at(1), cx = c.args.at(2), cy = c.args.at(3),
-                         ez = c.args.at(5);
-            const int turns = static_cast<int>(c.args.at(4));
-            const double r = distance({x, y}, {cx, cy});
-            EXPECT_NEAR(distance({ex, ey}, {cx, cy}), r, kTraceTolerance);
-            const double a0 = std::atan2(y - cy, x - cx);
-            const double a1 = std::atan2(ey - cy, ex - cx);
-            double sweep = turns > 0 ? a1 - a0 : a0 - a1;
-            sweep = std::fmod(sweep + 4 * kPi, 2 * kPi);
-            if (sweep < 1e-6) {
-                sweep = 2 * kPi;
+            if (move.isArc) {
+                EXPECT_NEAR(distance({move.to.x(), move.to.y()}, move.centre), move.radius,
+                            kTraceTolerance);
             }
-            const double direction = turns > 0 ? 1.0 : -1.0;
-            std::vector<Point2> samples;
-            for (int i = 0; i <= 16; ++i) {
-                const double a = a0 + direction * sweep * i / 16.0;
-                samples.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-            }
-            feedMove(samples, z, ez, sweep * r);
-            x = ex, y = ey, z = ez;
+            feedMove(move.samples(move.isArc ? 16 : 8), z, move.to.z(), move.xyLength());
+            x = move.to.x(), y = move.to.y(), z = move.to.z();
         }
     }
 
@@ -417,12 +226,12 @@ TEST_P(Controller, AcceptsTheProgramAndCutsEachPassOnTheContour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Controller,
-                         ::testing::Values(DialectCase{"Plain", Dialect::Plain, 0, false},
-                                           DialectCase{"PlainNumbered", Dialect::Plain, 0, true},
-                                           DialectCase{"Mach3", Dialect::Mach3, 1, false},
-                                           DialectCase{"Mach3Numbered", Dialect::Mach3, 1, true},
-                                           DialectCase{"EMC2", Dialect::EMC2, 2, false},
-                                           DialectCase{"EMC2Numbered", Dialect::EMC2, 2, true}),
+                         ::testing::Values(DialectCase{"Plain", Dialect::Plain, false},
+                                           DialectCase{"PlainNumbered", Dialect::Plain, true},
+                                           DialectCase{"Mach3", Dialect::Mach3, false},
+                                           DialectCase{"Mach3Numbered", Dialect::Mach3, true},
+                                           DialectCase{"EMC2", Dialect::EMC2, false},
+                                           DialectCase{"EMC2Numbered", Dialect::EMC2, true}),
                          [](const ::testing::TestParamInfo<DialectCase>& info) {
                              return info.param.name;
                          });

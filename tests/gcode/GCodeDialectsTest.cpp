@@ -1,36 +1,11 @@
 #include "GCodeTestSupport.h"
 
-#include "gcode/GCodePainterEMC2.h"
-#include "gcode/GCodePainterMach3.h"
-#include "gcode/GCodePainterPlain.h"
-
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-enum class Dialect
-{
-    Plain,
-    Mach3,
-    EMC2
-};
-
-std::unique_ptr<GCodePainterBasic> makePainter(Dialect dialect, ToolRepository* tools,
-                                               const GCodeSettings& settings)
-{
-    switch (dialect) {
-    case Dialect::Plain:
-        return std::make_unique<GCodePainterPlain>(tools, settings);
-    case Dialect::Mach3:
-        return std::make_unique<GCodePainterMach3>(tools, settings);
-    case Dialect::EMC2:
-        return std::make_unique<GCodePainterEMC2>(tools, settings);
-    }
-    return nullptr;
-}
 
 // The worked example: tool path C, tool 1, safe depth 0, pass start
 // (10, 0, 0), step -1.5; its body is one line at the first pass's depth.

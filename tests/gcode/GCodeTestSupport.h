@@ -3,6 +3,9 @@
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodeConfigReporter.h"
 #include "gcode/GCodePainterBasic.h"
+#include "gcode/GCodePainterEMC2.h"
+#include "gcode/GCodePainterMach3.h"
+#include "gcode/GCodePainterPlain.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QString>
@@ -26,6 +29,33 @@ public:
     void reportProblem(const QString& message) override { problems.append(message); }
     QStringList problems;
 };
+
+// The dialects in the order of their template slots.
+enum class Dialect
+{
+    Plain,
+    Mach3,
+    EMC2
+};
+
+inline int templateSlot(Dialect dialect)
+{
+    return static_cast<int>(dialect);
+}
+
+inline std::unique_ptr<GCodePainterBasic> makePainter(Dialect dialect, ToolRepository* tools,
+                                                      const GCodeSettings& settings)
+{
+    switch (dialect) {
+    case Dialect::Plain:
+        return std::make_unique<GCodePainterPlain>(tools, settings);
+    case Dialect::Mach3:
+        return std::make_unique<GCodePainterMach3>(tools, settings);
+    case Dialect::EMC2:
+        return std::make_unique<GCodePainterEMC2>(tools, settings);
+    }
+    return nullptr;
+}
 
 // One tool path as the cutting strategy hands it over: its record and the
 // calls of its first pass.
