@@ -23,6 +23,20 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Leading white space, then an optional sign; answers where the digits begin.
+const char* skipBlanksAndSign(const char* p, const char* end, bool& negative)
+{
+    while (p != end && isSpace(*p)) {
+        ++p;
+    }
+    negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    return p;
+}
+
 } // namespace
 
 void raiseNumberOutOfRange()
@@ -32,16 +46,9 @@ void raiseNumberOutOfRange()
 
 double dxfDouble(const std::string& value)
 {
-    const char* p = value.data();
-    const char* const end = p + value.size();
-    while (p != end && isSpace(*p)) {
-        ++p;
-    }
+    const char* const end = value.data() + value.size();
     bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = skipBlanksAndSign(value.data(), end, negative);
 
     // Scan the decimal number by hand: the conversion below would also take
     // "nan" and "inf", which are not numbers in a drawing.
@@ -117,16 +124,9 @@ double dxfDouble(const std::string& value)
 
 int dxfInt(const std::string& value)
 {
-    const char* p = value.data();
-    const char* const end = p + value.size();
-    while (p != end && isSpace(*p)) {
-        ++p;
-    }
+    const char* const end = value.data() + value.size();
     bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = skipBlanksAndSign(value.data(), end, negative);
     long long result = 0;
     while (p != end && isDigit(*p)) {
         result = result * 10 + (*p - '0');
