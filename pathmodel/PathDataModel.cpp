@@ -176,16 +176,6 @@ void PathDataModel::emitToolPathListChanged()
     emit toolPathListChanged();
 }
 
-void PathDataModel::beginStructureChange()
-{
-    beginResetModel();
-}
-
-void PathDataModel::endStructureChange()
-{
-    endResetModel();
-}
-
 // ---------------------------------------------------------------------------
 // Adding parts
 
@@ -198,9 +188,8 @@ QModelIndex PathDataModel::addPath(std::unique_ptr<PathPrimitive> primitive, boo
         primitive = wrapSources(std::move(primitive));
     }
     PathPrimitive* added = primitive.get();
-    beginStructureChange();
-    const bool taken = root_.append(primitive);
-    endStructureChange();
+    bool taken = false;
+    changeStructure([&] { taken = root_.append(primitive); });
     emit pathDataChanged();
     return taken ? indexOf(added) : QModelIndex();
 }
@@ -241,14 +230,9 @@ QModelIndex PathDataModel::insertChild(std::unique_ptr<PathPrimitive> primitive,
     PathPrimitive* container = primitiveFromIndex(parent);
     PathPrimitive* added = primitive.get();
     bool taken = false;
-    beginStructureChange();
-    try {
+    changeStructure([&] {
         taken = container->append(primitive, static_cast<AutoConnectType>(autoconnectType));
-    } catch (...) {
-        endStructureChange();
-        throw;
-    }
-    endStructureChange();
+    });
     if (!batch_) {
         emit pathDataChanged();
     }
@@ -263,14 +247,7 @@ void PathDataModel::insertSibling(const QModelIndex& reference, bool before,
     if (!reference.isValid() || container == nullptr || container == &root_) {
         return;
     }
-    beginStructureChange();
-    try {
-        container->insertChild(ref, before, newChild);
-    } catch (...) {
-        endStructureChange();
-        throw;
-    }
-    endStructureChange();
+    changeStructure([&] { container->insertChild(ref, before, newChild); });
     emit pathDataChanged();
 }
 
@@ -288,14 +265,7 @@ void PathDataModel::removePath(const QModelIndex& index)
         return;
     }
     RemoveCallBack callback(this);
-    beginStructureChange();
-    try {
-        container->removeChild(p, &callback);
-    } catch (...) {
-        endStructureChange();
-        throw;
-    }
-    endStructureChange();
+    changeStructure([&] { container->removeChild(p, &callback); });
     toolPathList_->sync();
     emit pathDataChanged();
 }
@@ -323,14 +293,9 @@ QModelIndex PathDataModel::createLocalCopy(const QModelIndex& index)
     PathPrimitive* container = instance->parent();
     RemoveCallBack callback(this);
     PathPrimitive* replaced = nullptr;
-    beginStructureChange();
-    try {
+    changeStructure([&] {
         replaced = container->replaceChild(const_cast<PathPrimitive*>(instance), copy, &callback);
-    } catch (...) {
-        endStructureChange();
-        throw;
-    }
-    endStructureChange();
+    });
     toolPathList_->sync();
     emit pathDataChanged();
     return indexOf(replaced);
@@ -406,9 +371,7 @@ QModelIndex PathDataModel::moveSibling(const QModelIndex& index, bool up)
         return QModelIndex();
     }
     const QModelIndex old = indexOf(p);
-    beginStructureChange();
-    container->moveChild(p, up);
-    endStructureChange();
+    changeStructure([&] { container->moveChild(p, up); });
     emit invalidateSelection(old);
     emit pathDataChanged();
     return indexOf(p);

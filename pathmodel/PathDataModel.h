@@ -136,8 +136,19 @@ signals:
 private:
     class RemoveCallBack;
 
-    void beginStructureChange();
-    void endStructureChange();
+    // A structural change resets the whole model; the reset is closed also
+    // when the change raises, so views never stay in a half-reset state.
+    template <typename Change> void changeStructure(Change&& change)
+    {
+        beginResetModel();
+        try {
+            change();
+        } catch (...) {
+            endResetModel();
+            throw;
+        }
+        endResetModel();
+    }
     // Closes an open generation as Cancel does, before an operation that
     // would pull the tree away from under it.
     void closeGeneration();
