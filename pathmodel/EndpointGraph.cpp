@@ -3,6 +3,7 @@
 #include "pathmodel/Tolerances.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -20,6 +21,15 @@ constexpr double kCellIndexLimit = 1.0e15;
 constexpr std::size_t kInitialSlots = 64;
 
 } // namespace
+
+EndpointGraph::~EndpointGraph()
+{
+    for (EndpointNode* node : nodes_) {
+        if (node != nullptr) {
+            node->~EndpointNode();
+        }
+    }
+}
 
 std::int64_t EndpointGraph::cellIndex(double coordinate)
 {
@@ -100,6 +110,7 @@ void EndpointGraph::reserve(std::size_t points)
         rehash(slotCount);
     }
     nextInCell_.reserve(points);
+    nodes_.reserve(points);
 }
 
 // A node whose point equals p lies within kPointTolerance of p in x and y,
@@ -125,7 +136,7 @@ int EndpointGraph::findIndex(const Vertex3D& p) const
             // the cell's earliest, and later ones cannot beat best.
             for (int i = cell->first; i >= 0 && (best < 0 || i < best);
                  i = nextInCell_[static_cast<std::size_t>(i)]) {
-                if (nodes_[static_cast<std::size_t>(i)].point == p) {
+                if (nodes_[static_cast<std::size_t>(i)]->point == p) {
                     best = i;
                     break;
                 }
@@ -139,13 +150,16 @@ EndpointNode* EndpointGraph::nodeFor(const Vertex3D& p)
 {
     const int found = findIndex(p);
     if (found >= 0) {
-        return &nodes_[static_cast<std::size_t>(found)];
+        return nodes_[static_cast<std::size_t>(found)];
     }
     const int index = static_cast<int>(nodes_.size());
-    nodes_.emplace_back(&memory_);
-    nodes_.back().point = p;
+    nodes_.push_back(nullptr);
+    EndpointNode* node =
+        new (memory_.allocate(sizeof(EndpointNode), alignof(EndpointNode))) EndpointNode(&memory_);
+    nodes_.back() = node;
+    node->point = p;
     // Most points are where two ends meet.
-    nodes_.back().refs.reserve(2);
+    node->refs.reserve(2);
     nextInCell_.push_back(-1);
     Cell& cell = cellFor(static_cast<std::uint32_t>(cellIndex(p.x())),
                          static_cast<std::uint32_t>(cellIndex(p.y())));
@@ -155,5 +169,5 @@ EndpointNode* EndpointGraph::nodeFor(const Vertex3D& p)
         cell.first = index;
     }
     cell.last = index;
-    return &nodes_.back();
+    return node;
 }

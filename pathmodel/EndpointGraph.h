@@ -3,7 +3,6 @@
 #include "pathmodel/EndpointNode.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory_resource>
 #include <vector>
 
@@ -15,6 +14,7 @@ class EndpointGraph
 {
 public:
     EndpointGraph() = default;
+    ~EndpointGraph();
     EndpointGraph(const EndpointGraph&) = delete;
     EndpointGraph& operator=(const EndpointGraph&) = delete;
 
@@ -26,7 +26,7 @@ public:
     EndpointNode* nodeFor(const Vertex3D& p);
 
     int nodeCount() const { return static_cast<int>(nodes_.size()); }
-    EndpointNode& node(int index) { return nodes_[static_cast<std::size_t>(index)]; }
+    EndpointNode& node(int index) { return *nodes_[static_cast<std::size_t>(index)]; }
 
 private:
     // One occupied cell of the grid; its nodes form a list in graph order
@@ -48,10 +48,11 @@ private:
     void rehash(std::size_t slotCount);
     int findIndex(const Vertex3D& p) const;
 
-    // Declared first, so that it outlives everything allocated from it.
+    // Declared first, so that it outlives everything allocated from it. Each
+    // node is made in it right before the room for its first references, so
+    // that a node and its references share their place in memory.
     std::pmr::monotonic_buffer_resource memory_;
-    // A deque keeps the nodes in place as it grows.
-    std::pmr::deque<EndpointNode> nodes_{&memory_};
+    std::vector<EndpointNode*> nodes_; // made in memory_, destroyed by the graph
     std::vector<int> nextInCell_;
     // Open addressing with linear probing; the size is a power of two and at
     // most half the slots are taken.

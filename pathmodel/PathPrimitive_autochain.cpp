@@ -38,9 +38,9 @@ bool dropReferenceTo(EndpointNode& node, const PathPrimitive* p)
     return false;
 }
 
-// The open paths waiting for their chain, owned until a chain takes them,
-// with an address table (open addressing, at most half full) through which
-// the walk finds the owner of a part it reaches.
+// The open paths waiting for their chain, owned until a chain takes them, in
+// an address table (open addressing, at most half full) through which the
+// walk finds the owner of a part it reaches.
 class WaitingPrimitives
 {
 public:
@@ -51,7 +51,6 @@ public:
             slotCount *= 2;
         }
         slots_.resize(slotCount);
-        parts_.reserve(capacity);
     }
 
     void add(std::unique_ptr<PathPrimitive> p)
@@ -60,8 +59,8 @@ public:
         while (slots_[slot].key != nullptr) {
             slot = (slot + 1) & (slots_.size() - 1);
         }
-        slots_[slot] = Slot{p.get(), parts_.size()};
-        parts_.push_back(std::move(p));
+        slots_[slot].key = p.get();
+        slots_[slot].owner = std::move(p);
     }
 
     std::unique_ptr<PathPrimitive>& ownerOf(const PathPrimitive* p)
@@ -70,14 +69,16 @@ public:
         while (slots_[slot].key != p) {
             slot = (slot + 1) & (slots_.size() - 1);
         }
-        return parts_[slots_[slot].index];
+        return slots_[slot].owner;
     }
 
 private:
+    // The key stays when the owner hands the part on, so that the probe
+    // sequences of other parts remain intact.
     struct Slot
     {
         const PathPrimitive* key = nullptr;
-        std::size_t index = 0;
+        std::unique_ptr<PathPrimitive> owner;
     };
 
     std::size_t slotOf(const PathPrimitive* p) const
@@ -87,7 +88,6 @@ private:
                (slots_.size() - 1);
     }
 
-    OwnedPrimitiveList parts_;
     std::vector<Slot> slots_;
 };
 
