@@ -18,6 +18,10 @@ constexpr double kPainterTolerance = 0.001;
 // cycle among the blocks or a drawing no machine part needs.
 constexpr int kMaxInsertDepth = 32;
 
+// Two angles (degrees or radians) that differ by at most this differ only by
+// rounding: a DXF arc or ellipse whose ends meet after a whole turn is a full one.
+constexpr double kAngleTolerance = 1e-9;
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 

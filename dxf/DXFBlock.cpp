@@ -1,0 +1,44 @@
+#include "dxf/DXFBlock.h"
+
+#include "dxf/DXFEntity.h"
+#include "dxf/DXFNumber.h"
+
+DXFBlock::DXFBlock() = default;
+
+DXFBlock::DXFBlock(const std::string& name, const Vertex3D& basePoint)
+    : name_(name), basePoint_(basePoint)
+{
+}
+
+DXFBlock::~DXFBlock()
+{
+    deleteEntities();
+}
+
+void DXFBlock::parseHeader(DXFGroupList groups)
+{
+    for (const DXFGroup& group : groups) {
+        if (group.hasCode("2") || group.hasCode("3")) {
+            name_ = group.value;
+        } else if (group.hasCode("10")) {
+            basePoint_.setX(dxfDouble(group.value));
+        } else if (group.hasCode("20")) {
+            basePoint_.setY(dxfDouble(group.value));
+        } else if (group.hasCode("30")) {
+            basePoint_.setZ(dxfDouble(group.value));
+        }
+    }
+}
+
+void DXFBlock::addEntity(DXFEntity* entity)
+{
+    entities_.push_back(entity);
+}
+
+void DXFBlock::deleteEntities()
+{
+    for (DXFEntity* entity : entities_) {
+        delete entity;
+    }
+    entities_.clear();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dxf/DXFGroup.h"
+#include "pathmodel/Vertex3D.h"
+
+#include <string>
+#include <vector>
+
+class DXFEntity;
+
+// One block of a drawing: the drawing's own entities or one block definition.
+// The block owns its entities.
+class DXFBlock
+{
+public:
+    DXFBlock();
+    DXFBlock(const std::string& name, const Vertex3D& basePoint);
+    ~DXFBlock();
+
+    DXFBlock(const DXFBlock&) = delete;
+    DXFBlock& operator=(const DXFBlock&) = delete;
+
+    // Takes the name and the base point from the groups of a BLOCK header.
+    void parseHeader(DXFGroupList groups);
+
+    // Appends the entity; the block takes ownership.
+    void addEntity(DXFEntity* entity);
+
+    std::string name() const { return name_; }
+    Vertex3D basePoint() const { return basePoint_; }
+
+    // The entities in file order, still owned by the block.
+    const std::vector<DXFEntity*>& entities() const { return entities_; }
+
+private:
+    void deleteEntities();
+
+    std::vector<DXFEntity*> entities_;
+    std::string name_;
+    Vertex3D basePoint_;
+};

@@ -1,0 +1,87 @@
+#include "dxf/DXFEntity.h"
+
+#include "dxf/DXFEntity_Arc.h"
+#include "dxf/DXFEntity_Circle.h"
+#include "dxf/DXFEntity_Ellipse.h"
+#include "dxf/DXFEntity_Insert.h"
+#include "dxf/DXFEntity_LWPolyLine.h"
+#include "dxf/DXFEntity_Line.h"
+#include "dxf/DXFEntity_Point.h"
+#include "dxf/DXFEntity_PolyLine.h"
+#include "dxf/DXFEntity_SeqEnd.h"
+#include "dxf/DXFEntity_Spline.h"
+#include "dxf/DXFEntity_Vertex.h"
+#include "dxf/DXFNumber.h"
+#include "pathmodel/ErrorException.h"
+
+DXFEntity::DXFEntity() : DXFEntity("UNKNOWN") {}
+
+DXFEntity::DXFEntity(const std::string& entityName) : kind_(entityName), typeName_(entityName) {}
+
+DXFEntity::~DXFEntity() = default;
+
+void DXFEntity::parse(DXFGroupList groups)
+{
+    parseCommon(groups);
+}
+
+void DXFEntity::parseCommon(const DXFGroupList& groups)
+{
+    for (const DXFGroup& group : groups) {
+        if (group.hasCode("100")) {
+            typeName_ = group.value;
+        } else if (group.hasCode("67")) {
+            if (group.value == "1") {
+                inModelSpace_ = false;
+            }
+        } else if (group.hasCode("8")) {
+            layer_ = group.value;
+        } else if (group.hasCode("39")) {
+            thickness_ = dxfDouble(group.value);
+        }
+    }
+}
+
+bool DXFEntity::readPoint(const DXFGroup& group, std::string_view xCode, std::string_view yCode,
+                          std::string_view zCode, Vertex3D& point)
+{
+    if (group.hasCode(xCode)) {
+        point.setX(dxfDouble(group.value));
+    } else if (group.hasCode(yCode)) {
+        point.setY(dxfDouble(group.value));
+    } else if (group.hasCode(zCode)) {
+        point.setZ(dxfDouble(group.value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DXFEntity::readExtrusion(const DXFGroup& group, Vertex3D& extrusion)
+{
+    return readPoint(group, "210", "220", "230", extrusion);
+}
+
+DXFEntityFactory::DXFEntityFactory()
+{
+    creators_[DXFEntity_Line::entityName()] = &DXFEntity_Line::create;
+    creators_[DXFEntity_Circle::entityName()] = &DXFEntity_Circle::create;
+    creators_[DXFEntity_Arc::entityName()] = &DXFEntity_Arc::create;
+    creators_[DXFEntity_Ellipse::entityName()] = &DXFEntity_Ellipse::create;
+    creators_[DXFEntity_LWPolyLine::entityName()] = &DXFEntity_LWPolyLine::create;
+    creators_[DXFEntity_Point::entityName()] = &DXFEntity_Point::create;
+    creators_[DXFEntity_PolyLine::entityName()] = &DXFEntity_PolyLine::create;
+    creators_[DXFEntity_Vertex::entityName()] = &DXFEntity_Vertex::create;
+    creators_[DXFEntity_SeqEnd::entityName()] = &DXFEntity_SeqEnd::create;
+    creators_[DXFEntity_Insert::entityName()] = &DXFEntity_Insert::create;
+    creators_[DXFEntity_Spline::entityName()] = &DXFEntity_Spline::create;
+}
+
+std::unique_ptr<DXFEntity> DXFEntityFactory::create(std::string name, DXFGroupList groups) const
+{
+    const auto found = creators_.find(name);
+    if (found == creators_.end()) {
+        raiseInfo("Entity " + name + " not supported - yet", ".\\DXFEntity", 776);
+    }
+    return found->second(std::move(groups));
+}

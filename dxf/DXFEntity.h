@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dxf/DXFGroup.h"
+#include "pathmodel/Vertex3D.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// An entity of a DXF drawing, made from the groups between its group 0 and the
+// next one. Each kind the importer understands derives from this class and
+// picks the group codes it knows out of the list.
+//
+// Parsing raises ErrorException for content that cannot be used (a number out
+// of range, a curve that cannot be evaluated); the reader then skips the entity
+// and reports why.
+class DXFEntity
+{
+public:
+    DXFEntity();
+    virtual ~DXFEntity();
+
+    DXFEntity(const DXFEntity&) = delete;
+    DXFEntity& operator=(const DXFEntity&) = delete;
+
+    // Reads the common groups; every kind then reads its own.
+    virtual void parse(DXFGroupList groups);
+
+    // The entity's name as the factory knows it ("LINE", "ARC", ...). Unlike
+    // typeName, no group of the entity changes it.
+    const std::string& kind() const { return kind_; }
+
+    const std::string& typeName() const { return typeName_; }
+    bool inModelSpace() const { return inModelSpace_; }
+    const std::string& layer() const { return layer_; }
+    double thickness() const { return thickness_; }
+
+protected:
+    explicit DXFEntity(const std::string& entityName);
+
+    // What the base parse does, for the kinds' parses to run first without
+    // copying the list once more.
+    void parseCommon(const DXFGroupList& groups);
+
+    // Stores the group in the matching coordinate of the point; false when the
+    // group is none of the three.
+    static bool readPoint(const DXFGroup& group, std::string_view xCode, std::string_view yCode,
+                          std::string_view zCode, Vertex3D& point);
+
+    // Stores a group of the extrusion direction (210, 220, 230) in the vector.
+    static bool readExtrusion(const DXFGroup& group, Vertex3D& extrusion);
+
+    template <class Entity> static std::unique_ptr<DXFEntity> createParsed(DXFGroupList groups)
+    {
+        std::unique_ptr<DXFEntity> entity(new Entity);
+        entity->parse(std::move(groups));
+        return entity;
+    }
+
+private:
+    std::string kind_;
+    std::string typeName_;
+    bool inModelSpace_ = true;
+    std::string layer_;
+    double thickness_ = 0.0;
+};
+
+// Makes entities by name. Names are compared exactly; a name without a class
+// is refused with InfoException.
+class DXFEntityFactory
+{
+public:
+    using Creator = std::unique_ptr<DXFEntity> (*)(DXFGroupList);
+
+    DXFEntityFactory();
+
+    std::unique_ptr<DXFEntity> create(std::string name, DXFGroupList groups) const;
+
+private:
+    std::map<std::string, Creator> creators_;
+};

@@ -1,0 +1,23 @@
+#include "dxf/DXFEntity_Circle.h"
+
+#include "dxf/DXFNumber.h"
+
+DXFEntity_Circle::DXFEntity_Circle() : DXFEntity(entityName()) {}
+
+std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupList groups)
+{
+    return createParsed<DXFEntity_Circle>(std::move(groups));
+}
+
+void DXFEntity_Circle::parse(DXFGroupList groups)
+{
+    parseCommon(groups);
+    for (const DXFGroup& group : groups) {
+        if (readPoint(group, "10", "20", "30", centre_) || readExtrusion(group, extrusion_)) {
+            continue;
+        }
+        if (group.hasCode("40")) {
+            radius_ = dxfDouble(group.value);
+        }
+    }
+}

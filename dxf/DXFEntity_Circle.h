@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dxf/DXFEntity.h"
+
+class DXFEntity_Circle : public DXFEntity
+{
+public:
+    DXFEntity_Circle();
+
+    static std::string entityName() { return "CIRCLE"; }
+    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+
+    void parse(DXFGroupList groups) override;
+
+    Vertex3D centre() const { return centre_; }
+    double radius() const { return radius_; }
+    // The normal of the plane the circle lies in; (0, 0, -1) mirrors it.
+    Vertex3D extrusion() const { return extrusion_; }
+
+private:
+    Vertex3D centre_;
+    double radius_ = 0.0;
+    Vertex3D extrusion_{0.0, 0.0, 1.0};
+};

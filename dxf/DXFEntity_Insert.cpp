@@ -1,0 +1,34 @@
+#include "dxf/DXFEntity_Insert.h"
+
+#include "dxf/DXFNumber.h"
+
+DXFEntity_Insert::DXFEntity_Insert() : DXFEntity(entityName()) {}
+
+std::unique_ptr<DXFEntity> DXFEntity_Insert::create(DXFGroupList groups)
+{
+    return createParsed<DXFEntity_Insert>(std::move(groups));
+}
+
+void DXFEntity_Insert::parse(DXFGroupList groups)
+{
+    parseCommon(groups);
+    for (const DXFGroup& group : groups) {
+        if (readPoint(group, "10", "20", "30", insertionPoint_) ||
+            readPoint(group, "41", "42", "43", scale_) || readExtrusion(group, extrusion_)) {
+            continue;
+        }
+        if (group.hasCode("2")) {
+            blockName_ = group.value;
+        } else if (group.hasCode("50")) {
+            rotation_ = dxfDouble(group.value);
+        } else if (group.hasCode("70")) {
+            columnCount_ = dxfInt(group.value);
+        } else if (group.hasCode("71")) {
+            rowCount_ = dxfInt(group.value);
+        } else if (group.hasCode("44")) {
+            columnSpacing_ = dxfDouble(group.value);
+        } else if (group.hasCode("45")) {
+            rowSpacing_ = dxfDouble(group.value);
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#include "dxf/DXFEntity_LWPolyLine.h"
+
+#include "dxf/DXFNumber.h"
+
+DXFEntity_LWPolyLine::DXFEntity_LWPolyLine() : DXFEntity(entityName()) {}
+
+std::unique_ptr<DXFEntity> DXFEntity_LWPolyLine::create(DXFGroupList groups)
+{
+    return createParsed<DXFEntity_LWPolyLine>(std::move(groups));
+}
+
+void DXFEntity_LWPolyLine::parse(DXFGroupList groups)
+{
+    parseCommon(groups);
+    // A vertex is formed by a 10 and a 20 in either order; its bulge follows.
+    Vertex3D pending;
+    bool xRead = false;
+    bool yRead = false;
+    for (const DXFGroup& group : groups) {
+        if (group.hasCode("90")) {
+            vertexCount_ = dxfInt(group.value);
+        } else if (group.hasCode("70")) {
+            const int flags = dxfInt(group.value);
+            closed_ = (flags & 1) != 0;
+            plinegen_ = (flags & 128) != 0;
+        } else if (group.hasCode("10")) {
+            pending.setX(dxfDouble(group.value));
+            xRead = true;
+        } else if (group.hasCode("20")) {
+            pending.setY(dxfDouble(group.value));
+            yRead = true;
+        } else if (group.hasCode("42")) {
+            const double bulge = dxfDouble(group.value);
+            if (!bulges_.empty()) {
+                bulges_.back() = bulge;
+            }
+        } else {
+            readExtrusion(group, extrusion_);
+        }
+        if (xRead && yRead) {
+            vertices_.push_back(pending);
+            bulges_.push_back(0.0);
+            xRead = false;
+            yRead = false;
+        }
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dxf/DXFEntity.h"
+
+class DXFEntity_Line : public DXFEntity
+{
+public:
+    DXFEntity_Line();
+
+    static std::string entityName() { return "LINE"; }
+    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+
+    void parse(DXFGroupList groups) override;
+
+    Vertex3D start() const { return start_; }
+    Vertex3D end() const { return end_; }
+
+private:
+    Vertex3D start_;
+    Vertex3D end_;
+};

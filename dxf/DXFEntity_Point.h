@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dxf/DXFEntity.h"
+
+class DXFEntity_Point : public DXFEntity
+{
+public:
+    DXFEntity_Point();
+
+    static std::string entityName() { return "POINT"; }
+    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+
+    void parse(DXFGroupList groups) override;
+
+    Vertex3D location() const { return location_; }
+
+private:
+    Vertex3D location_;
+};

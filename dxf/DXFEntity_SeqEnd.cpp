@@ -1,0 +1,10 @@
+#include "dxf/DXFEntity_SeqEnd.h"
+
+DXFEntity_SeqEnd::DXFEntity_SeqEnd() : DXFEntity(entityName()) {}
+
+std::unique_ptr<DXFEntity> DXFEntity_SeqEnd::create(DXFGroupList groups)
+{
+    return createParsed<DXFEntity_SeqEnd>(std::move(groups));
+}
+
+void DXFEntity_SeqEnd::parse(DXFGroupList) {}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "dxf/DXFEntity.h"
+
+// The end of a sequence (the vertices of a polyline, the attributes of an
+// insert). It carries nothing.
+class DXFEntity_SeqEnd : public DXFEntity
+{
+public:
+    DXFEntity_SeqEnd();
+
+    static std::string entityName() { return "SEQEND"; }
+    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+
+    void parse(DXFGroupList groups) override;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "dxf/DXFGroup.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class DXFBlock;
+class DXFEntityFactory;
+
+// Reads one DXF drawing (the ASCII form, two lines per group) into blocks of
+// entities: the ENTITIES section first, named after the file, then every block
+// definition of the BLOCKS section in file order.
+//
+// An entity that cannot be used is skipped: an unsupported kind silently, any
+// other problem (a number out of range, a curve that cannot be evaluated, a
+// VERTEX outside a polyline, a mesh) with a line on the console that names the
+// entity's kind, where it stands in the file and why. Reading stops at the
+// group 0 "EOF", at a blank code line or at the end of the file. A file that
+// cannot be read at all raises ErrorException.
+class DXFReader
+{
+public:
+    DXFReader();
+    ~DXFReader();
+
+    DXFReader(const DXFReader&) = delete;
+    DXFReader& operator=(const DXFReader&) = delete;
+
+    // Once per reader. Whatever was read before an ErrorException stays.
+    void readFile(const std::string& path);
+
+    unsigned blockCount() const;
+    // The block at a 0-based index, still owned by the reader; null past the end.
+    const DXFBlock* block(unsigned index) const;
+
+    // Reads the next group; at the end of the file its code and value are empty.
+    DXFGroup readGroup(std::istream& in);
+
+private:
+    std::string readLine(std::istream& in);
+    void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
+                    DXFGroupList groups, long long line);
+    void reportSkipped(const std::string& kind, long long line, const std::string& reason) const;
+
+    std::vector<DXFBlock*> blocks_;
+    std::string fileName_;
+
+    // Position in the file being read, for the console reports.
+    long long linesRead_ = 0;
+    long long groupLine_ = 0;
+
+    // Where the current block stands in a POLYLINE, VERTEX ..., SEQEND run.
+    enum class Sequence
+    {
+        None,
+        PolylineOpen,
+        PolylineSkipped
+    };
+    Sequence sequence_ = Sequence::None;
+};
+
+// The text without the blanks and tabs at its start and end.
+std::string trimString(std::string text);
