@@ -18,10 +18,11 @@ struct Piece
 };
 
 // Loose pieces as a drawing stores them: rounded rectangles (four sides and
-// four corner arcs each) side by side, the pieces in scrambled order and
-// about half of them given against their direction of travel. They are made
-// in that order, as the import makes them from the file.
-OwnedPrimitiveList loosePieces(int count)
+// four corner arcs each) side by side, about half of the pieces given against
+// their direction of travel; either in drawing order (the pieces of a
+// rectangle one after the other) or scrambled all over the drawing. They are
+// made in that order, as the import makes them from the file.
+OwnedPrimitiveList loosePieces(int count, bool scrambled)
 {
     std::mt19937 random(7);
     std::vector<Piece> pieces;
@@ -49,7 +50,9 @@ OwnedPrimitiveList loosePieces(int count)
         }
     }
     pieces.resize(static_cast<std::size_t>(count));
-    std::shuffle(pieces.begin(), pieces.end(), random);
+    if (scrambled) {
+        std::shuffle(pieces.begin(), pieces.end(), random);
+    }
 
     OwnedPrimitiveList primitives;
     primitives.reserve(pieces.size());
@@ -68,9 +71,10 @@ OwnedPrimitiveList loosePieces(int count)
 void BM_AutoChainLoosePieces(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    const bool scrambled = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        OwnedPrimitiveList pieces = loosePieces(count);
+        OwnedPrimitiveList pieces = loosePieces(count, scrambled);
         state.ResumeTiming();
         std::unique_ptr<PathPrimitive> result = autoChain(std::move(pieces));
         benchmark::DoNotOptimize(result.get());
@@ -83,4 +87,11 @@ void BM_AutoChainLoosePieces(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AutoChainLoosePieces)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second argument: 0 in drawing order, 1 scrambled.
+BENCHMARK(BM_AutoChainLoosePieces)
+    ->ArgNames({"pieces", "scrambled"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
