@@ -87,11 +87,21 @@ void BM_AutoChainLoosePieces(benchmark::State& state)
 
 } // namespace
 
-// Second argument: 0 in drawing order, 1 scrambled.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Second argument: 0 in drawing order, 1 scrambled. The host's other work
+// only ever slows a run down, so the fastest of several runs is the measure
+// to compare the sizes by.
 BENCHMARK(BM_AutoChainLoosePieces)
     ->ArgNames({"pieces", "scrambled"})
     ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({10000, 1})
     ->Args({100000, 1})
+    ->Repetitions(7)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
