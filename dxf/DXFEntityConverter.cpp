@@ -96,6 +96,11 @@ std::unique_ptr<PathPrimitive> segment(const Vertex3D& a, const Vertex3D& b, dou
     return line;
 }
 
+std::string counted(int count, const std::string& noun)
+{
+    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
 std::unique_ptr<PathPrimitive> newChain()
 {
     auto chain = std::make_unique<PathPrimitive>();
@@ -353,9 +358,9 @@ DXFEntityConverter::convertInsert(const DXFEntity_Insert& insert) const
                   insert.rotation(), insert.columnCount(), insert.rowCount(),
                   insert.columnSpacing(), insert.rowSpacing());
     if (insert.columnCount() > 1 || insert.rowCount() > 1) {
-        report(insert.kind(), "placed once: array of " + std::to_string(insert.columnCount()) +
-                                  " columns and " + std::to_string(insert.rowCount()) +
-                                  " rows of block \"" + insert.blockName() + "\"");
+        report(insert.kind(), "placed once: array of " + counted(insert.columnCount(), "column") +
+                                  " and " + counted(insert.rowCount(), "row") + " of block \"" +
+                                  insert.blockName() + "\"");
     }
     return p;
 }
