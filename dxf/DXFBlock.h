@@ -3,10 +3,13 @@
 #include "dxf/DXFGroup.h"
 #include "pathmodel/Vertex3D.h"
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class DXFEntity;
+class PathPrimitive;
 
 // One block of a drawing: the drawing's own entities or one block definition.
 // The block owns its entities.
@@ -31,6 +34,13 @@ public:
 
     // The entities in file order, still owned by the block.
     const std::vector<DXFEntity*>& entities() const { return entities_; }
+
+    // Conversion into path primitives (dxfreader_convert.cpp): the block's
+    // geometry moved by offset and chained, as a new COLLECTION. The block
+    // instances among cycleClosingInserts are left out.
+    std::unique_ptr<PathPrimitive>
+    toPathPrimitive(const Vertex3D& offset,
+                    const std::set<const DXFEntity*>& cycleClosingInserts = {}) const;
 
 private:
     void deleteEntities();

@@ -3,11 +3,16 @@
 #include "dxf/DXFGroup.h"
 
 #include <iosfwd>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class DXFBlock;
+class DXFEntity;
 class DXFEntityFactory;
+class PathPrimitive;
 
 // Reads one DXF drawing (the ASCII form, two lines per group) into blocks of
 // entities: the ENTITIES section first, named after the file, then every block
@@ -38,7 +43,17 @@ public:
     // Reads the next group; at the end of the file its code and value are empty.
     DXFGroup readGroup(std::istream& in);
 
+    // Conversion into path primitives (dxfreader_convert.cpp): the block at
+    // the 0-based index as a new collection named after it, its geometry
+    // relative to its base point; null past the end. An entity that cannot be
+    // converted is left out and reported on the console.
+    std::unique_ptr<PathPrimitive> blockToPathPrimitive(unsigned index) const;
+
 private:
+    // The block instances that would close a cycle of blocks, found once.
+    const std::set<const DXFEntity*>& cycleClosingInserts() const;
+    mutable std::optional<std::set<const DXFEntity*>> cycleClosingInserts_;
+
     std::string readLine(std::istream& in);
     void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
                     DXFGroupList groups, long long line);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class EndpointGraph;
 class EndpointNode;
 class IntersectionList;
 class MyPainter;
@@ -138,6 +139,11 @@ public:
     // (end 0 the start, 1 the end).
     EndpointNode* endpointNode(int end) const { return endpointNodes_[end == 0 ? 0 : 1]; }
     void setEndpointNode(int end, EndpointNode* node) { endpointNodes_[end == 0 ? 0 : 1] = node; }
+
+    // Auto-chaining (PathPrimitive_autochain.cpp): enters both end points of
+    // this primitive into the graph and records their nodes; a closed
+    // primitive enters nothing.
+    void registerEndpoints(EndpointGraph& graph);
 
     // Kind tests.
     bool isBasicType() const;

@@ -461,7 +461,11 @@ bool PathPrimitive::append(std::unique_ptr<PathPrimitive>& part)
         return false;
     }
     PathPrimitive* p = part.get();
-    children_.reserve(children_.size() + 2);
+    // Grow geometrically: reserving one more each time would copy the whole
+    // list on every append.
+    if (children_.capacity() < children_.size() + 2) {
+        children_.reserve(2 * children_.size() + 2);
+    }
 
     if (children_.empty() || type_ == PrimitiveType::COLLECTION ||
         autoConnectType_ != AutoConnectType::NONE) {

@@ -28,6 +28,10 @@ constexpr int kMaxRampLaps = 10000;
 // rounding: a DXF arc or ellipse whose ends meet after a whole turn is a full one.
 constexpr double kAngleTolerance = 1e-9;
 
+// A scale factor within this of 1 is 1, up to the rounding of the file's
+// numbers.
+constexpr double kScaleTolerance = 1e-9;
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 

@@ -1,0 +1,407 @@
+#include "dxf/DXFEntityConverter.h"
+
+#include "dxf/DXFEntity.h"
+#include "dxf/DXFEntity_Arc.h"
+#include "dxf/DXFEntity_Circle.h"
+#include "dxf/DXFEntity_Ellipse.h"
+#include "dxf/DXFEntity_Insert.h"
+#include "dxf/DXFEntity_LWPolyLine.h"
+#include "dxf/DXFEntity_Line.h"
+#include "dxf/DXFEntity_Point.h"
+#include "dxf/DXFEntity_PolyLine.h"
+#include "dxf/DXFEntity_SeqEnd.h"
+#include "dxf/DXFEntity_Spline.h"
+#include "dxf/DXFEntity_Vertex.h"
+#include "dxf/DXFNumber.h"
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/InfoException.h"
+#include "pathmodel/Matrix3x3.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Tolerances.h"
+
+#include <QString>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+const char* const kSource = ".\\DXFEntityConverter";
+
+// Segments of a whole turn of an ellipse; a part of a turn gets its share.
+constexpr int kEllipseSegmentsPerTurn = 128;
+constexpr int kMinEllipseSegments = 4;
+
+// Whether geometry written in the plane of this extrusion direction is
+// mirrored in world coordinates: no for (0, 0, 1), yes for (0, 0, -1). Any
+// other plane is refused: the path model works in the XY plane.
+bool isMirrored(const Vertex3D& extrusion)
+{
+    const double length = extrusion.length();
+    if (length > 0.0 && std::isfinite(length) &&
+        std::fabs(extrusion.x() / length) <= kAngleTolerance &&
+        std::fabs(extrusion.y() / length) <= kAngleTolerance) {
+        return extrusion.z() < 0.0;
+    }
+    raiseError("extrusion direction not supported", kSource, 101);
+}
+
+// A point of a plane with extrusion (0, 0, -1) in world coordinates.
+Vertex3D toWorld(const Vertex3D& p, bool mirrored)
+{
+    return mirrored ? Vertex3D(-p.x(), p.y(), -p.z()) : p;
+}
+
+bool isFinite(const Vertex3D& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// Geometry that overflowed while it was computed is not converted.
+void requireFinite(const PathPrimitive& p)
+{
+    if (!isFinite(p.endpoint(false)) || !isFinite(p.endpoint(true)) || !isFinite(p.center()) ||
+        !std::isfinite(p.radius()) || !std::isfinite(p.startAngle()) ||
+        !std::isfinite(p.endAngle())) {
+        raiseNumberOutOfRange();
+    }
+    for (const PathPrimitive* child : p.children()) {
+        requireFinite(*child);
+    }
+}
+
+// The part from a to b: a line, or for a bulge other than 0 the arc whose
+// included angle is 4 atan(bulge), counter-clockwise for a positive bulge. An
+// arc too flat to be told from its chord stays a line.
+std::unique_ptr<PathPrimitive> segment(const Vertex3D& a, const Vertex3D& b, double bulge)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    if (bulge != 0.0 && (dx != 0.0 || dy != 0.0)) {
+        // The centre lies on the perpendicular through the chord's midpoint,
+        // (1 - bulge^2) / (4 bulge) chord lengths to the left of the chord.
+        const double k = (1.0 - bulge * bulge) / (4.0 * bulge);
+        const Vertex3D centre(0.5 * (a.x() + b.x()) - dy * k, 0.5 * (a.y() + b.y()) + dx * k,
+                              a.z());
+        const double radius = std::hypot(dx, dy) * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+        const double start = radiansToDegrees(std::atan2(a.y() - centre.y(), a.x() - centre.x()));
+        auto arc = std::make_unique<PathPrimitive>();
+        arc->initArc(centre, radius, start, start + radiansToDegrees(4.0 * std::atan(bulge)));
+        if (!arc->isDegenerate()) {
+            return arc;
+        }
+    }
+    auto line = std::make_unique<PathPrimitive>();
+    line->initLine(a, b);
+    return line;
+}
+
+std::string counted(int count, const std::string& noun)
+{
+    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
+std::unique_ptr<PathPrimitive> newChain()
+{
+    auto chain = std::make_unique<PathPrimitive>();
+    chain->initChain();
+    return chain;
+}
+
+} // namespace
+
+// Builds a chain point by point. A point equal to the last point kept is left
+// out; every other point is joined to the last point kept, so that a piece the
+// chain would refuse never opens a gap in it.
+class DXFEntityConverter::PointChain
+{
+public:
+    explicit PointChain(PathPrimitive& chain) : chain_(chain) {}
+
+    PathPrimitive& chain() const { return chain_; }
+
+    // The point, then the bulge of the piece from it to the next point.
+    void add(const Vertex3D& p, double bulge = 0.0)
+    {
+        if (!hasPoint_) {
+            first_ = p;
+            last_ = p;
+            hasPoint_ = true;
+        } else if (p != last_) {
+            appendPiece(last_, p, bulge_);
+            last_ = p;
+        }
+        bulge_ = bulge;
+    }
+
+    // The piece back to the first point, unless the chain already ends there.
+    void close()
+    {
+        if (hasPoint_ && first_ != last_) {
+            appendPiece(last_, first_, bulge_);
+            last_ = first_;
+        }
+    }
+
+private:
+    void appendPiece(const Vertex3D& a, const Vertex3D& b, double bulge)
+    {
+        std::unique_ptr<PathPrimitive> piece = segment(a, b, bulge);
+        requireFinite(*piece);
+        chain_.append(piece);
+    }
+
+    PathPrimitive& chain_;
+    Vertex3D first_;
+    Vertex3D last_;
+    bool hasPoint_ = false;
+    double bulge_ = 0.0;
+};
+
+DXFEntityConverter::DXFEntityConverter(std::string blockName,
+                                       const std::set<const DXFEntity*>& cycleClosingInserts)
+    : blockName_(std::move(blockName)), cycleClosingInserts_(cycleClosingInserts)
+{
+}
+
+DXFEntityConverter::~DXFEntityConverter() = default;
+
+std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEntity& entity)
+{
+    const bool partOfPolyLine = dynamic_cast<const DXFEntity_Vertex*>(&entity) != nullptr ||
+                                dynamic_cast<const DXFEntity_SeqEnd*>(&entity) != nullptr;
+    if (!partOfPolyLine) {
+        finish();
+    }
+    try {
+        std::unique_ptr<PathPrimitive> product = convert(entity);
+        if (product) {
+            requireFinite(*product);
+        }
+        return product;
+    } catch (const ErrorException& e) {
+        report(entity.kind(), "skipped: " + e.message());
+    } catch (const InfoException& e) {
+        report(entity.kind(), "skipped: " + e.message());
+    }
+    return nullptr;
+}
+
+void DXFEntityConverter::finish()
+{
+    try {
+        endPolyLine();
+    } catch (const ErrorException& e) {
+        report("SEQEND", "skipped: " + e.message());
+    }
+}
+
+std::unique_ptr<PathPrimitive> DXFEntityConverter::convert(const DXFEntity& entity)
+{
+    if (const auto* line = dynamic_cast<const DXFEntity_Line*>(&entity)) {
+        auto p = std::make_unique<PathPrimitive>();
+        p->initLine(line->start(), line->end());
+        return p;
+    }
+    if (const auto* point = dynamic_cast<const DXFEntity_Point*>(&entity)) {
+        auto p = std::make_unique<PathPrimitive>();
+        p->initPoint(point->location());
+        return p;
+    }
+    if (const auto* arc = dynamic_cast<const DXFEntity_Arc*>(&entity)) {
+        return convertArc(*arc);
+    }
+    if (const auto* circle = dynamic_cast<const DXFEntity_Circle*>(&entity)) {
+        return convertCircle(*circle);
+    }
+    if (const auto* ellipse = dynamic_cast<const DXFEntity_Ellipse*>(&entity)) {
+        return convertEllipse(*ellipse);
+    }
+    if (const auto* polyline = dynamic_cast<const DXFEntity_LWPolyLine*>(&entity)) {
+        return convertLWPolyLine(*polyline);
+    }
+    if (const auto* spline = dynamic_cast<const DXFEntity_Spline*>(&entity)) {
+        return convertSpline(*spline);
+    }
+    if (const auto* insert = dynamic_cast<const DXFEntity_Insert*>(&entity)) {
+        return convertInsert(*insert);
+    }
+    if (const auto* polyline = dynamic_cast<const DXFEntity_PolyLine*>(&entity)) {
+        return beginPolyLine(*polyline);
+    }
+    if (const auto* vertex = dynamic_cast<const DXFEntity_Vertex*>(&entity)) {
+        addVertex(*vertex);
+        return nullptr;
+    }
+    if (dynamic_cast<const DXFEntity_SeqEnd*>(&entity) != nullptr) {
+        endPolyLine();
+    }
+    return nullptr;
+}
+
+// DXF arcs run counter-clockwise from start to end, the entity's end angle is
+// never below its start angle. Mirrored, the arc runs the other way round:
+// its angles become 180 degrees minus the other end's.
+std::unique_ptr<PathPrimitive> DXFEntityConverter::convertArc(const DXFEntity_Arc& arc) const
+{
+    const bool mirrored = isMirrored(arc.extrusion());
+    double start = arc.startAngle();
+    double end = arc.endAngle();
+    if (mirrored) {
+        const double mirroredStart = 180.0 - end;
+        end = 180.0 - start;
+        start = mirroredStart;
+    }
+    auto p = std::make_unique<PathPrimitive>();
+    p->initArc(toWorld(arc.centre(), mirrored), arc.radius(), start, end);
+    return p;
+}
+
+std::unique_ptr<PathPrimitive>
+DXFEntityConverter::convertCircle(const DXFEntity_Circle& circle) const
+{
+    const bool mirrored = isMirrored(circle.extrusion());
+    auto p = std::make_unique<PathPrimitive>();
+    p->initCircle(toWorld(circle.centre(), mirrored), circle.radius());
+    return p;
+}
+
+// The centre and the major axis of an ellipse are world coordinates; the
+// extrusion direction decides on which side of the major axis the minor axis
+// lies, and so which way the parameter runs.
+std::unique_ptr<PathPrimitive>
+DXFEntityConverter::convertEllipse(const DXFEntity_Ellipse& ellipse) const
+{
+    const bool mirrored = isMirrored(ellipse.extrusion());
+    const Vertex3D centre = ellipse.centre();
+    const Vertex3D major = ellipse.majorAxis();
+    const Vertex3D minor =
+        rotationAboutZ(mirrored ? -kPi / 2.0 : kPi / 2.0) * major * ellipse.ratio();
+    const auto at = [&](double t) { return centre + major * std::cos(t) + minor * std::sin(t); };
+
+    // The entity's span never exceeds a whole turn.
+    const double span = ellipse.endParam() - ellipse.startParam();
+    int n = std::abs(static_cast<int>(span / kTwoPi * kEllipseSegmentsPerTurn));
+    if (n < kMinEllipseSegments) {
+        n = kMinEllipseSegments;
+    }
+    const double step = span / n;
+
+    std::unique_ptr<PathPrimitive> chain = newChain();
+    PointChain points(*chain);
+    double t = ellipse.startParam();
+    points.add(at(t));
+    for (int i = 0; i < n; ++i) {
+        t += step;
+        points.add(at(t));
+    }
+    chain->finalise();
+    return chain;
+}
+
+std::unique_ptr<PathPrimitive>
+DXFEntityConverter::convertLWPolyLine(const DXFEntity_LWPolyLine& polyline) const
+{
+    const std::vector<Vertex3D>& vertices = polyline.vertices();
+    if (vertices.size() < 2) {
+        raiseInfo("LWPolyline with less than 2 vertices - WTF???", ".\\DXFEntity", 291);
+    }
+    const bool mirrored = isMirrored(polyline.extrusion());
+    std::unique_ptr<PathPrimitive> chain = newChain();
+    PointChain points(*chain);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        // Mirrored, a counter-clockwise bulge turns clockwise.
+        const double bulge = polyline.bulges()[i];
+        points.add(toWorld(vertices[i], mirrored), mirrored ? -bulge : bulge);
+    }
+    if (polyline.closed()) {
+        points.close();
+    }
+    chain->finalise();
+    return chain;
+}
+
+std::unique_ptr<PathPrimitive>
+DXFEntityConverter::convertSpline(const DXFEntity_Spline& spline) const
+{
+    std::unique_ptr<PathPrimitive> chain = newChain();
+    PointChain points(*chain);
+    for (const Vertex3D& p : spline.points()) {
+        points.add(p);
+    }
+    chain->finalise();
+    return chain;
+}
+
+// The path model places a block instance by a rotation and an offset only.
+std::unique_ptr<PathPrimitive>
+DXFEntityConverter::convertInsert(const DXFEntity_Insert& insert) const
+{
+    if (insert.blockName() == "ROOT") {
+        raiseError("block instance of the document root", kSource, 102);
+    }
+    if (cycleClosingInserts_.count(&insert) != 0) {
+        raiseError("block instance would close a cycle of blocks", kSource, 103);
+    }
+    if (isMirrored(insert.extrusion())) {
+        raiseError("mirrored block instance cannot be placed", kSource, 104);
+    }
+    // The z factor only scales heights, and flat blocks are written with any
+    // z factor, 0 included.
+    const Vertex3D scale = insert.scale();
+    if (std::fabs(scale.x() - 1.0) > kScaleTolerance ||
+        std::fabs(scale.y() - 1.0) > kScaleTolerance) {
+        raiseError("scaled block instance cannot be placed", kSource, 105);
+    }
+    auto p = std::make_unique<PathPrimitive>();
+    p->initInsert(QString::fromStdString(insert.blockName()), insert.insertionPoint(),
+                  insert.rotation(), insert.columnCount(), insert.rowCount(),
+                  insert.columnSpacing(), insert.rowSpacing());
+    if (insert.columnCount() > 1 || insert.rowCount() > 1) {
+        report(insert.kind(), "placed once: array of " + counted(insert.columnCount(), "column") +
+                                  " and " + counted(insert.rowCount(), "row") + " of block \"" +
+                                  insert.blockName() + "\"");
+    }
+    return p;
+}
+
+// The VERTEX entities of a POLYLINE that is left out find no chain and go
+// with it.
+std::unique_ptr<PathPrimitive> DXFEntityConverter::beginPolyLine(const DXFEntity_PolyLine& polyline)
+{
+    // A 3-D polyline lies in world coordinates; a 2-D one in the plane of its
+    // extrusion direction.
+    constexpr std::size_t k3DPolyLineFlag = 3;
+    const bool mirrored = !polyline.flags()[k3DPolyLineFlag] && isMirrored(polyline.extrusion());
+    std::unique_ptr<PathPrimitive> chain = newChain();
+    polyLine_ = std::make_unique<PointChain>(*chain);
+    polyLineClosed_ = polyline.closed();
+    polyLineMirrored_ = mirrored;
+    return chain;
+}
+
+void DXFEntityConverter::addVertex(const DXFEntity_Vertex& vertex)
+{
+    if (!polyLine_ || vertex.splineFrameControlPoint()) {
+        return;
+    }
+    const double bulge = polyLineMirrored_ ? -vertex.bulge() : vertex.bulge();
+    polyLine_->add(toWorld(vertex.location(), polyLineMirrored_), bulge);
+}
+
+void DXFEntityConverter::endPolyLine()
+{
+    if (!polyLine_) {
+        return;
+    }
+    std::unique_ptr<PointChain> polyLine = std::move(polyLine_);
+    if (polyLineClosed_) {
+        polyLine->close();
+    }
+    polyLine->chain().finalise();
+}
+
+void DXFEntityConverter::report(const std::string& kind, const std::string& outcome) const
+{
+    std::cerr << "DXF block \"" << blockName_ << "\": " << kind << ' ' << outcome << std::endl;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "pathmodel/Vertex3D.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+class DXFEntity;
+class DXFEntity_Arc;
+class DXFEntity_Circle;
+class DXFEntity_Ellipse;
+class DXFEntity_Insert;
+class DXFEntity_LWPolyLine;
+class DXFEntity_PolyLine;
+class DXFEntity_Spline;
+class DXFEntity_Vertex;
+class PathPrimitive;
+
+// Turns the entities of one block, in file order, into path primitives: lines,
+// arcs and circles, points, block instances, and chains for polylines,
+// ellipses and splines. A POLYLINE makes a chain that its VERTEX entities
+// extend and its SEQEND closes to further parts.
+//
+// Geometry written in a mirrored plane (extrusion direction (0, 0, -1)) is
+// brought into world coordinates. An entity that cannot be converted (another
+// extrusion direction, a block instance the model cannot place, a light-weight
+// polyline without two vertices, a number beyond what can be computed) yields
+// nothing and is reported on the console with its kind and the reason; so is
+// an array of block instances, which is placed once.
+class DXFEntityConverter
+{
+public:
+    // cycleClosingInserts: the block instances of the file that would close a
+    // cycle of blocks; they are left out.
+    DXFEntityConverter(std::string blockName,
+                       const std::set<const DXFEntity*>& cycleClosingInserts);
+    ~DXFEntityConverter();
+
+    DXFEntityConverter(const DXFEntityConverter&) = delete;
+    DXFEntityConverter& operator=(const DXFEntityConverter&) = delete;
+
+    // The entity's product, owned by the caller, or null: for VERTEX and
+    // SEQEND, which work on the chain of their POLYLINE (that chain must stay
+    // alive, with the caller, until the next entity that is not a VERTEX),
+    // and for an entity left out.
+    std::unique_ptr<PathPrimitive> toPathPrimitive(const DXFEntity& entity);
+
+    // Ends a POLYLINE that the block leaves without its SEQEND, as the SEQEND
+    // would. Called after the block's last entity.
+    void finish();
+
+private:
+    class PointChain;
+
+    std::unique_ptr<PathPrimitive> convert(const DXFEntity& entity);
+    std::unique_ptr<PathPrimitive> convertArc(const DXFEntity_Arc& arc) const;
+    std::unique_ptr<PathPrimitive> convertCircle(const DXFEntity_Circle& circle) const;
+    std::unique_ptr<PathPrimitive> convertEllipse(const DXFEntity_Ellipse& ellipse) const;
+    std::unique_ptr<PathPrimitive> convertLWPolyLine(const DXFEntity_LWPolyLine& polyline) const;
+    std::unique_ptr<PathPrimitive> convertSpline(const DXFEntity_Spline& spline) const;
+    std::unique_ptr<PathPrimitive> convertInsert(const DXFEntity_Insert& insert) const;
+    std::unique_ptr<PathPrimitive> beginPolyLine(const DXFEntity_PolyLine& polyline);
+    void addVertex(const DXFEntity_Vertex& vertex);
+    void endPolyLine();
+
+    // One line on the console: the block, the entity's kind and what became
+    // of the entity.
+    void report(const std::string& kind, const std::string& outcome) const;
+
+    std::string blockName_;
+    const std::set<const DXFEntity*>& cycleClosingInserts_;
+
+    // The POLYLINE whose VERTEX entities are arriving.
+    std::unique_ptr<PointChain> polyLine_;
+    bool polyLineClosed_ = false;
+    bool polyLineMirrored_ = false;
+};

@@ -1,0 +1,173 @@
+#include "pathmodel/EndpointGraph.h"
+
+#include "pathmodel/Tolerances.h"
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Wide enough that most searches look into one cell per axis, narrow enough
+// that the densely sampled curves of a drawing put few points into one cell.
+// The cells are centred on the multiples of their size, so that points at
+// round coordinates, the most common ones in drawings, lie well inside one.
+constexpr double kCellSize = 20.0 * kPointTolerance;
+
+// Cell indices are kept well inside the range of a 64-bit integer; points
+// beyond it (and points that are not numbers) share the outermost cells,
+// which costs time but never changes an answer.
+constexpr double kCellIndexLimit = 1.0e15;
+
+constexpr std::size_t kInitialSlots = 64;
+
+} // namespace
+
+EndpointGraph::~EndpointGraph()
+{
+    for (EndpointNode* node : nodes_) {
+        if (node != nullptr) {
+            node->~EndpointNode();
+        }
+    }
+}
+
+std::int64_t EndpointGraph::cellIndex(double coordinate)
+{
+    double index = std::floor(coordinate / kCellSize + 0.5);
+    if (!(index > -kCellIndexLimit)) {
+        index = -kCellIndexLimit;
+    } else if (index > kCellIndexLimit) {
+        index = kCellIndexLimit;
+    }
+    return static_cast<std::int64_t>(index);
+}
+
+std::size_t EndpointGraph::slotOf(std::uint32_t x, std::uint32_t y) const
+{
+    std::uint64_t h = ((static_cast<std::uint64_t>(x) << 32) | y) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (cells_.size() - 1);
+}
+
+const EndpointGraph::Cell* EndpointGraph::findCell(std::uint32_t x, std::uint32_t y) const
+{
+    if (cells_.empty()) {
+        return nullptr;
+    }
+    for (std::size_t slot = slotOf(x, y);; slot = (slot + 1) & (cells_.size() - 1)) {
+        const Cell& cell = cells_[slot];
+        if (cell.first < 0) {
+            return nullptr;
+        }
+        if (cell.x == x && cell.y == y) {
+            return &cell;
+        }
+    }
+}
+
+EndpointGraph::Cell& EndpointGraph::cellFor(std::uint32_t x, std::uint32_t y)
+{
+    if (2 * (usedCells_ + 1) > cells_.size()) {
+        rehash(cells_.empty() ? kInitialSlots : 2 * cells_.size());
+    }
+    for (std::size_t slot = slotOf(x, y);; slot = (slot + 1) & (cells_.size() - 1)) {
+        Cell& cell = cells_[slot];
+        if (cell.first < 0) {
+            cell.x = x;
+            cell.y = y;
+            ++usedCells_;
+            return cell;
+        }
+        if (cell.x == x && cell.y == y) {
+            return cell;
+        }
+    }
+}
+
+void EndpointGraph::rehash(std::size_t slotCount)
+{
+    std::vector<Cell> old(slotCount);
+    old.swap(cells_);
+    for (const Cell& cell : old) {
+        if (cell.first < 0) {
+            continue;
+        }
+        std::size_t slot = slotOf(cell.x, cell.y);
+        while (cells_[slot].first >= 0) {
+            slot = (slot + 1) & (cells_.size() - 1);
+        }
+        cells_[slot] = cell;
+    }
+}
+
+void EndpointGraph::reserve(std::size_t points)
+{
+    std::size_t slotCount = kInitialSlots;
+    while (slotCount < 2 * points) {
+        slotCount *= 2;
+    }
+    if (slotCount > cells_.size()) {
+        rehash(slotCount);
+    }
+    nextInCell_.reserve(points);
+    nodes_.reserve(points);
+}
+
+// A node whose point equals p lies within kPointTolerance of p in x and y,
+// so it is in one of the cells that the square of twice that size around p
+// touches. Rounding and the index limits are monotonic, so the square never
+// misses such a node; the fuzzy equality (z included) then decides exactly.
+int EndpointGraph::findIndex(const Vertex3D& p) const
+{
+    const double reach = 2.0 * kPointTolerance;
+    const std::int64_t x0 = cellIndex(p.x() - reach);
+    const std::int64_t x1 = cellIndex(p.x() + reach);
+    const std::int64_t y0 = cellIndex(p.y() - reach);
+    const std::int64_t y1 = cellIndex(p.y() + reach);
+    int best = -1;
+    for (std::int64_t x = x0; x <= x1; ++x) {
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            const Cell* cell =
+                findCell(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (cell == nullptr) {
+                continue;
+            }
+            // Within a cell the nodes are in graph order: the first match is
+            // the cell's earliest, and later ones cannot beat best.
+            for (int i = cell->first; i >= 0 && (best < 0 || i < best);
+                 i = nextInCell_[static_cast<std::size_t>(i)]) {
+                if (nodes_[static_cast<std::size_t>(i)]->point == p) {
+                    best = i;
+                    break;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+EndpointNode* EndpointGraph::nodeFor(const Vertex3D& p)
+{
+    const int found = findIndex(p);
+    if (found >= 0) {
+        return nodes_[static_cast<std::size_t>(found)];
+    }
+    const int index = static_cast<int>(nodes_.size());
+    nodes_.push_back(nullptr);
+    EndpointNode* node =
+        new (memory_.allocate(sizeof(EndpointNode), alignof(EndpointNode))) EndpointNode(&memory_);
+    nodes_.back() = node;
+    node->point = p;
+    // Most points are where two ends meet.
+    node->refs.reserve(2);
+    nextInCell_.push_back(-1);
+    Cell& cell = cellFor(static_cast<std::uint32_t>(cellIndex(p.x())),
+                         static_cast<std::uint32_t>(cellIndex(p.y())));
+    if (cell.last >= 0) {
+        nextInCell_[static_cast<std::size_t>(cell.last)] = index;
+    } else {
+        cell.first = index;
+    }
+    cell.last = index;
+    return node;
+}
