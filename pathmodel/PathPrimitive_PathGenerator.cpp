@@ -1,7 +1,7 @@
 #include "pathmodel/BoxIndex.h"
+#include "pathmodel/ClearanceTree.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/IntersectionList.h"
-#include "pathmodel/LeafDistance.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
@@ -28,13 +28,13 @@ struct CutPoint
     int side = 0;
 };
 
-// The loop removal's working record of one piece.
+// The loop removal's working record of one piece. Its neighbours, the
+// pieces whose boxes overlap its own, are kept for all pieces together.
 struct OffsetSegment
 {
     PathPrimitive* part = nullptr;
     std::vector<CutPoint> cuts;
     BoundingBox box;
-    std::vector<int> neighbours;
 };
 
 using ChainFilter = std::function<bool(const PathPrimitive&)>;
@@ -48,32 +48,6 @@ bool isLeafType(PrimitiveType type)
 bool isPointType(PrimitiveType type)
 {
     return type == PrimitiveType::POINT || type == PrimitiveType::WAYPOINT;
-}
-
-void collectLeaves(const PathPrimitive& p, std::vector<const PathPrimitive*>& leaves)
-{
-    switch (p.type()) {
-    case PrimitiveType::LINE:
-    case PrimitiveType::ARC:
-    case PrimitiveType::POINT:
-    case PrimitiveType::WAYPOINT:
-        leaves.push_back(&p);
-        break;
-    case PrimitiveType::CHAIN:
-    case PrimitiveType::COLLECTION:
-        for (const PathPrimitive* child : p.children()) {
-            collectLeaves(*child, leaves);
-        }
-        break;
-    case PrimitiveType::UNKNOWN:
-    case PrimitiveType::INSERT:
-        break;
-    }
-}
-
-BoundingBox grown(const BoundingBox& box, double by)
-{
-    return BoundingBox(box.min() - Vertex3D(by, by, 0.0), box.max() + Vertex3D(by, by, 0.0));
 }
 
 bool insideXY(const BoundingBox& inner, const BoundingBox& outer, double tolerance)
@@ -99,9 +73,13 @@ public:
 
     bool accepts(const PathPrimitive& candidate) const
     {
-        if (mustNotGrow_ &&
-            !insideXY(candidate.boundingBox(), source_.boundingBox(), kRingGrowthTolerance)) {
-            return false;
+        if (mustNotGrow_) {
+            if (!sourceBox_.isValid()) {
+                sourceBox_ = source_.boundingBox();
+            }
+            if (!insideXY(candidate.boundingBox(), sourceBox_, kRingGrowthTolerance)) {
+                return false;
+            }
         }
         return !comesTooClose(candidate);
     }
@@ -112,55 +90,55 @@ private:
         if (clearance_ <= 0.0) {
             return false;
         }
-        if (!index_) {
-            collectLeaves(source_, sourceLeaves_);
-            std::vector<BoundingBox> boxes;
-            boxes.reserve(sourceLeaves_.size());
-            for (const PathPrimitive* leaf : sourceLeaves_) {
-                boxes.push_back(leaf->boundingBox());
-            }
-            index_ = std::make_unique<BoxIndex>(std::move(boxes));
+        if (!sourceTree_) {
+            sourceTree_ = std::make_unique<ClearanceTree>(source_);
         }
-        std::vector<const PathPrimitive*> leaves;
-        collectLeaves(candidate, leaves);
-        for (const PathPrimitive* leaf : leaves) {
-            for (int i : index_->overlapping(grown(leaf->boundingBox(), clearance_))) {
-                if (leafDistanceXY(*leaf, *sourceLeaves_[i]) < clearance_) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        return ClearanceTree(candidate).comesCloser(*sourceTree_, clearance_);
     }
 
     const PathPrimitive& source_;
     double clearance_;
     bool mustNotGrow_;
-    mutable std::vector<const PathPrimitive*> sourceLeaves_;
-    mutable std::unique_ptr<BoxIndex> index_;
+    mutable BoundingBox sourceBox_;
+    mutable std::unique_ptr<ClearanceTree> sourceTree_;
 };
 
-// The chains whose start or end lies near a point, found through a hash of
-// grid cells no smaller than the chaining tolerance. Entries are never
-// removed; callers test the chains' present end points.
+// Finds the chains whose start or end may lie near a point. While there
+// are few chains it offers them all; beyond that it keeps a hash of grid
+// cells no smaller than the chaining tolerance. Entries are never removed;
+// callers test the chains' present end points.
 class ChainEndIndex
 {
 public:
-    void add(int chain, const Vertex3D& p)
+    explicit ChainEndIndex(const std::vector<std::unique_ptr<PathPrimitive>>& chains)
+        : chains_(chains)
     {
-        cells_[keyOf(cellOf(p.x()), cellOf(p.y()))].push_back(chain);
     }
 
-    void addEnds(int chain, const PathPrimitive& c)
+    // Tells that a chain's end points may have moved (or that it is new).
+    void changed(int chain)
     {
-        add(chain, c.endpoint(false));
-        add(chain, c.endpoint(true));
+        if (indexed_) {
+            addEnds(chain);
+        }
     }
 
-    // The chains registered near a or b, ascending.
-    std::vector<int> near(const Vertex3D& a, const Vertex3D& b) const
+    // Candidates for having an end near a or b, ascending.
+    std::vector<int> near(const Vertex3D& a, const Vertex3D& b)
     {
         std::vector<int> found;
+        if (!indexed_ && chains_.size() <= kScanLimit) {
+            for (int i = 0; i < static_cast<int>(chains_.size()); ++i) {
+                found.push_back(i);
+            }
+            return found;
+        }
+        if (!indexed_) {
+            indexed_ = true;
+            for (int i = 0; i < static_cast<int>(chains_.size()); ++i) {
+                addEnds(i);
+            }
+        }
         for (const Vertex3D& p : {a, b}) {
             const std::int64_t cx = cellOf(p.x());
             const std::int64_t cy = cellOf(p.y());
@@ -180,6 +158,22 @@ public:
 
 private:
     static constexpr double kCell = 2.0 * kChainTolerance;
+    static constexpr std::size_t kScanLimit = 16;
+
+    void addEnds(int chain)
+    {
+        add(chain, chains_[chain]->endpoint(false));
+        add(chain, chains_[chain]->endpoint(true));
+    }
+
+    void add(int chain, const Vertex3D& p)
+    {
+        std::vector<int>& cell = cells_[keyOf(cellOf(p.x()), cellOf(p.y()))];
+        // A chain growing through a cell comes by again and again.
+        if (cell.empty() || cell.back() != chain) {
+            cell.push_back(chain);
+        }
+    }
 
     static std::int64_t cellOf(double v)
     {
@@ -192,6 +186,8 @@ private:
                static_cast<std::uint64_t>(y);
     }
 
+    const std::vector<std::unique_ptr<PathPrimitive>>& chains_;
+    bool indexed_ = false;
     std::unordered_map<std::uint64_t, std::vector<int>> cells_;
 };
 
@@ -211,11 +207,17 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
     container.takeChildren(pieces);
 
     std::vector<std::unique_ptr<PathPrimitive>> chains;
-    ChainEndIndex ends;
+    ChainEndIndex ends(chains);
     int counter = 0;
     for (std::unique_ptr<PathPrimitive>& piece : pieces) {
         int target = -1;
-        for (int c : ends.near(piece->endpoint(false), piece->endpoint(true))) {
+        // Pieces mostly continue the first chain; then no other is asked.
+        if (!chains.empty() && !chains[0]->isClosed() && chains[0]->childCount() > 0 &&
+            touchesEnd(*piece, *chains[0])) {
+            target = 0;
+        }
+        for (int c : target == 0 ? std::vector<int>()
+                                 : ends.near(piece->endpoint(false), piece->endpoint(true))) {
             // A closed chain is a finished ring: nothing more joins it.
             if (!chains[c]->isClosed() && chains[c]->childCount() > 0 &&
                 touchesEnd(*piece, *chains[c])) {
@@ -233,7 +235,7 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
             chains.push_back(std::move(chain));
         }
         if (chains[target]->append(piece)) {
-            ends.addEnds(target, *chains[target]);
+            ends.changed(target);
         }
     }
 
@@ -276,7 +278,7 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
             for (std::unique_ptr<PathPrimitive>& part : moved) {
                 joined.append(part);
             }
-            ends.addEnds(d, joined);
+            ends.changed(d);
             after = next;
         }
     }
@@ -522,12 +524,7 @@ void PathPrimitive::removeOffsetLoops(double offset, bool closed)
         segments[i].box = children_[i]->boundingBox();
         boxes.push_back(segments[i].box);
     }
-    {
-        std::vector<std::vector<int>> lists = BoxIndex(std::move(boxes)).overlapLists();
-        for (int i = 0; i < count; ++i) {
-            segments[i].neighbours = std::move(lists[i]);
-        }
-    }
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(boxes)).overlapLists();
 
     // Consecutive pieces (cyclically for a closed path) meet at their shared
     // end; that meeting is the path itself, not a crossing.
@@ -537,7 +534,8 @@ void PathPrimitive::removeOffsetLoops(double offset, bool closed)
     int made = 0;
     for (int s = 0; s < count; ++s) {
         OffsetSegment& segment = segments[s];
-        for (int t : segment.neighbours) {
+        for (int k = neighbours.offsets[s]; k < neighbours.offsets[s + 1]; ++k) {
+            const int t = neighbours.items[k];
             const PathPrimitive* neighbour = segments[t].part;
             const IntersectionList found = segment.part->intersections(neighbour);
             if (found.onBothCount() == 0) {

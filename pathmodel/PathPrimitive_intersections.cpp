@@ -14,7 +14,9 @@ const char* const kSource = ".\\PathPrimitive_tools";
 
 double planeDistance(const Vertex3D& a, const Vertex3D& b)
 {
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 } // namespace

@@ -461,7 +461,9 @@ bool PathPrimitive::append(std::unique_ptr<PathPrimitive>& part)
         return false;
     }
     PathPrimitive* p = part.get();
-    children_.reserve(children_.size() + 2);
+    if (children_.capacity() < children_.size() + 2) {
+        children_.reserve(std::max<std::size_t>(2 * children_.size(), children_.size() + 2));
+    }
 
     if (children_.empty() || type_ == PrimitiveType::COLLECTION ||
         autoConnectType_ != AutoConnectType::NONE) {
