@@ -40,39 +40,29 @@ const char* keywordOf(PrimitiveType type)
     return QT_TRANSLATE_NOOP("QObject", "UNKNOWN");
 }
 
-// The whole turns that bring the smaller of two angles to 0 or above.
-// Counted directly rather than by adding one turn at a time, so that any
-// finite angle, however large, takes the same few steps.
+// The whole turns that bring the smaller of two angles to 0 or above: the
+// count of single turns the step-by-step rule would add, found at once from
+// the remainder, so that no finite angle, however large, makes it loop.
 double turnsToNonNegative(double smaller)
 {
-    if (smaller >= 0.0) {
+    if (!(smaller < 0.0)) {
         return 0.0;
     }
-    double turns = std::ceil(-smaller / 360.0);
-    while (smaller + 360.0 * turns < 0.0) {
-        turns += 1.0;
-    }
-    while (turns > 0.0 && smaller + 360.0 * (turns - 1.0) >= 0.0) {
-        turns -= 1.0;
-    }
-    return turns;
+    const double rest = std::fmod(smaller, 360.0);
+    const double target = rest < 0.0 ? rest + 360.0 : 0.0;
+    return std::round((target - smaller) / 360.0);
 }
 
 // The whole turns to take off so that the smaller of two angles is 360 or
-// less.
+// less, found the same way.
 double turnsToAtMostOneTurn(double smaller)
 {
-    if (smaller <= 360.0) {
+    if (!(smaller > 360.0)) {
         return 0.0;
     }
-    double turns = std::ceil((smaller - 360.0) / 360.0);
-    while (smaller - 360.0 * turns > 360.0) {
-        turns += 1.0;
-    }
-    while (turns > 0.0 && smaller - 360.0 * (turns - 1.0) <= 360.0) {
-        turns -= 1.0;
-    }
-    return turns;
+    const double rest = std::fmod(smaller, 360.0);
+    const double target = rest > 0.0 ? rest : 360.0;
+    return std::round((smaller - target) / 360.0);
 }
 
 // A sweep that is a whole, non-zero number of turns.

@@ -325,7 +325,8 @@ private:
 };
 
 // Deletes p's subtree, children first; the callback (if any) hears of each
-// primitive just before it is deleted. p must not be listed by a parent.
+// primitive just before it is deleted. A container that lists p must drop it
+// from its list afterwards (removeChild and replaceChild do).
 void deleteTree(PathPrimitive* p, PathPrimitiveDestructionCallback* callback);
 
 // Deletes every non-null primitive of the list, then empties it.

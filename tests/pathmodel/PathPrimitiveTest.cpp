@@ -137,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArcInitCase{5, 370, 300, 5, 370, 300, false},
         ArcInitCase{5, -720.5, -700, 5, 359.5, 380, false},
         ArcInitCase{5, 1090, 1100, 5, 10, 20, false}, ArcInitCase{5, 720, 1080, 5, 360, 720, true},
+        ArcInitCase{5, -0.1, 45.3, 5, 359.9, 405.3, false},
+        ArcInitCase{5, -360, -270, 5, 0, 90, false},
+        ArcInitCase{5, 720 + 1e-13, 800, 5, (720 + 1e-13) - 720, 80, false},
         // Full turns close the arc.
         ArcInitCase{5, 0, 360, 5, 0, 360, true}, ArcInitCase{5, 10, 370, 5, 10, 370, true},
         ArcInitCase{5, 360, 0, 5, 360, 0, true}, ArcInitCase{1, 0, 720, 1, 0, 720, true},
@@ -178,6 +181,43 @@ TEST(ArcInit, HugeFiniteAnglesAreBroughtIntoRangeDirectly)
     b.initArc({0, 0, 0}, 1, 1e12, 1e12 + 90);
     EXPECT_LE(std::min(b.startAngle(), b.endAngle()), 360.0);
     EXPECT_GT(std::min(b.startAngle(), b.endAngle()), 0.0);
+    // Absurd magnitudes end too, with finite angles.
+    for (double v : {1e300, -1e300, std::numeric_limits<double>::max()}) {
+        PathPrimitive c;
+        c.initArc({0, 0, 0}, 1, v, v);
+        EXPECT_TRUE(std::isfinite(c.startAngle()));
+        EXPECT_TRUE(std::isfinite(c.endAngle()));
+    }
+}
+
+TEST(ArcInit, AgreesWithTurnByTurnNormalisation)
+{
+    // The rule written out one turn at a time, for angles where it ends.
+    const auto stepwise = [](double start, double end) {
+        while (start < 0 || end < 0) {
+            start += 360;
+            end += 360;
+        }
+        while (start > 360 && end > 360) {
+            start -= 360;
+            end -= 360;
+        }
+        return std::make_pair(start, end);
+    };
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (static_cast<double>((seed >> 8) % 4000001u) / 1000.0) - 2000.0;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const double start = next();
+        const double end = i % 3 == 0 ? start + 360 : next();
+        PathPrimitive a;
+        a.initArc({0, 0, 0}, 1, start, end);
+        const auto want = stepwise(start, end);
+        EXPECT_EQ(a.startAngle(), want.first) << start << " " << end;
+        EXPECT_EQ(a.endAngle(), want.second) << start << " " << end;
+    }
 }
 
 TEST(CircleInit, SignOfRadiusChoosesDirection)
