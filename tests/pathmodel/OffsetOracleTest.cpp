@@ -46,7 +46,10 @@ QJsonArray segmentsOf(const PathPrimitive& p)
 class CaseWriter
 {
 public:
-    void outline(const QString& name, const PathPrimitive& contour, double offset)
+    // safetyOnly: only check that nothing comes nearer the contour than the
+    // offset allows and that pocket rings never grow.
+    void outline(const QString& name, const PathPrimitive& contour, double offset,
+                 bool safetyOnly = false)
     {
         QJsonArray rings;
         std::unique_ptr<PathPrimitive> result = contour.generateOffsetPath(outlineParams(offset));
@@ -55,10 +58,11 @@ public:
                 rings.append(ring(*chain, 0, -1));
             }
         }
-        write(name, contour, offset, 0.0, false, rings);
+        write(name, contour, offset, 0.0, false, rings, safetyOnly);
     }
 
-    void pocket(const QString& name, const PathPrimitive& contour, double offset, double stepover)
+    void pocket(const QString& name, const PathPrimitive& contour, double offset, double stepover,
+                bool safetyOnly = false)
     {
         const std::vector<PocketRing> found = runPocket(contour, offset, stepover);
         QJsonArray rings;
@@ -71,7 +75,7 @@ public:
             }
             rings.append(ring(*r.ring, r.pass, from));
         }
-        write(name, contour, offset, stepover, true, rings);
+        write(name, contour, offset, stepover, true, rings, safetyOnly);
     }
 
     const QByteArray& text() const { return text_; }
@@ -84,11 +88,15 @@ private:
     }
 
     void write(const QString& name, const PathPrimitive& contour, double offset, double stepover,
-               bool pocket, const QJsonArray& rings)
+               bool pocket, const QJsonArray& rings, bool safetyOnly)
     {
-        const QJsonObject c{{"name", name},     {"closed", contour.isClosed()},
-                            {"offset", offset}, {"stepover", stepover},
-                            {"pocket", pocket}, {"contour", segmentsOf(contour)},
+        const QJsonObject c{{"name", name},
+                            {"safetyOnly", safetyOnly},
+                            {"closed", contour.isClosed()},
+                            {"offset", offset},
+                            {"stepover", stepover},
+                            {"pocket", pocket},
+                            {"contour", segmentsOf(contour)},
                             {"rings", rings}};
         text_ += QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n';
         ++count_;
@@ -283,6 +291,33 @@ TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
         const double d = uniform(rng, 0.2, 1.5);
         cases.outline(QString("open %1 right").arg(i), *open, d);
         cases.outline(QString("open %1 left").arg(i), *open, -d);
+    }
+
+    // Finely divided curves, as splines arrive: thousands of short, nearly
+    // parallel pieces. Where a bend is tighter than the offset, many pieces
+    // cross in a fan, and deciding each crossing by its two pieces alone can
+    // lose the offset there; it must never cut into the part.
+    rng.seed(17);
+    for (int i = 0; i < 8; ++i) {
+        const int n = 500 + 500 * i;
+        const double amplitude = uniform(rng, 0.5, 3);
+        const int waves = std::uniform_int_distribution<int>(3, 30)(rng);
+        Points points;
+        for (int k = 0; k <= n; ++k) {
+            const double a = 2 * kPi * (k % n) / n;
+            const double r = 20 + amplitude * std::sin(waves * a);
+            points.emplace_back(r * std::cos(a), 0.7 * r * std::sin(a), 0);
+        }
+        auto shape = makePolyline(points);
+        const double d = uniform(rng, 0.2, 2.5);
+        cases.outline(QString("dense %1 out").arg(i), *shape, d, true);
+        cases.outline(QString("dense %1 in").arg(i), *shape, -d, true);
+        if (i % 2 == 0) {
+            cases.pocket(QString("dense %1 pocket").arg(i), *shape, -d, -1.5 * d, true);
+        }
+        Points half(points.begin(), points.begin() + n / 2);
+        auto open = makePolyline(half);
+        cases.outline(QString("dense %1 open").arg(i), *open, i % 2 == 0 ? d : -d, true);
     }
 
     QTemporaryDir dir;

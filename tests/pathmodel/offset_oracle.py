@@ -3,7 +3,8 @@
 Reads one case per line (JSON) from the file named as the first argument:
   {"name": ..., "closed": bool, "offset": d, "stepover": s, "pocket": bool,
    "contour": [segments], "rings": [{"pass": k, "from": i, "segments": [...]}]}
-A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
+With "safetyOnly" set, only the clearance from the contour and the growth of
+pocket rings are checked. A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
 arc running from a0 to a1, counter-clockwise when a1 > a0). "from" is the
 index of the ring a pocket ring was made from, -1 for the contour.
 
@@ -130,7 +131,9 @@ def check_open(case, contour_pts, problems):
 def check_case(case):
     problems = []
     outline = polyline(case["contour"], 0.5)
-    if case["closed"]:
+    if case.get("safetyOnly"):
+        pass
+    elif case["closed"]:
         check_closed(case, outline, problems)
     else:
         check_open(case, outline, problems)
@@ -143,9 +146,11 @@ def check_case(case):
             problems.append(f"ring {i} comes {nearest:.5f} near the contour, allowed {allowed}")
         # Pocket rings never grow.
         src = ring["from"]
-        if src >= 0:
-            inner = Polygon(polyline(ring["segments"]))
-            outer = Polygon(polyline(case["rings"][src]["segments"]))
+        inner_pts = polyline(ring["segments"])
+        outer_pts = polyline(case["rings"][src]["segments"]) if src >= 0 else []
+        if src >= 0 and len(inner_pts) >= 4 and len(outer_pts) >= 4:
+            inner = Polygon(inner_pts)
+            outer = Polygon(outer_pts)
             if inner.is_valid and outer.is_valid and \
                     inner.difference(outer.buffer(1e-4)).area > 1e-6:
                 problems.append(f"ring {i} grows beyond ring {src}")
