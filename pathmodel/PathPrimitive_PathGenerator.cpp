@@ -1,5 +1,6 @@
 #include "pathmodel/BoxIndex.h"
 #include "pathmodel/ClearanceTree.h"
+#include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/IntersectionList.h"
 #include "pathmodel/Matrix3x3.h"
@@ -84,7 +85,6 @@ public:
         return !comesTooClose(candidate);
     }
 
-private:
     bool comesTooClose(const PathPrimitive& candidate) const
     {
         if (clearance_ <= 0.0) {
@@ -96,6 +96,7 @@ private:
         return ClearanceTree(candidate).comesCloser(*sourceTree_, clearance_);
     }
 
+private:
     const PathPrimitive& source_;
     double clearance_;
     bool mustNotGrow_;
@@ -201,7 +202,8 @@ bool touchesEnd(const PathPrimitive& part, const PathPrimitive& chain)
 
 // Regroups the pieces of container into chains by their end points and
 // keeps those that are whole paths and that filter (if any) accepts.
-int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter& filter)
+int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter& filter,
+                  int* dropped = nullptr)
 {
     OwnedPrimitiveList pieces;
     container.takeChildren(pieces);
@@ -288,10 +290,10 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
         if (chain->childCount() == 0 || chain->length() <= kMinimumOffsetLength) {
             continue;
         }
-        if (sourceClosed && !chain->isClosed()) {
-            continue;
-        }
-        if (filter && !filter(*chain)) {
+        if ((sourceClosed && !chain->isClosed()) || (filter && !filter(*chain))) {
+            if (dropped != nullptr) {
+                ++*dropped;
+            }
             continue;
         }
         if (container.append(chain)) {
@@ -354,6 +356,304 @@ bool isTouch(double tangentThis, double tangentOther)
 {
     const double turn = std::fmod(std::fabs(tangentOther - tangentThis), 180.0);
     return turn < kTouchAngleTolerance || 180.0 - turn < kTouchAngleTolerance;
+}
+
+// The places where the pieces cross each other, with the side on which the
+// kept path goes on; made counts them.
+std::vector<OffsetSegment> findCuts(const std::vector<PathPrimitive*>& pieces, double offset,
+                                    bool closed, int& made)
+{
+    const int count = static_cast<int>(pieces.size());
+    std::vector<OffsetSegment> segments(count);
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        segments[i].part = pieces[i];
+        segments[i].box = pieces[i]->boundingBox();
+        boxes.push_back(segments[i].box);
+    }
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(boxes)).overlapLists();
+
+    // Consecutive pieces (cyclically for a closed path) meet at their shared
+    // end; that meeting is the path itself, not a crossing.
+    const auto follows = [count, closed](int from, int to) {
+        return to == from + 1 || (closed && count > 1 && from == count - 1 && to == 0);
+    };
+    made = 0;
+    for (int s = 0; s < count; ++s) {
+        OffsetSegment& segment = segments[s];
+        for (int k = neighbours.offsets[s]; k < neighbours.offsets[s + 1]; ++k) {
+            const int t = neighbours.items[k];
+            const PathPrimitive* neighbour = segments[t].part;
+            const IntersectionList found = segment.part->intersections(neighbour);
+            if (found.onBothCount() == 0) {
+                continue;
+            }
+            const std::vector<IntersectionItem> crossings =
+                found.filter(ON_PRIMITIVE, ON_PRIMITIVE);
+            for (const IntersectionItem& item : crossings) {
+                if ((follows(s, t) && item.point == segment.part->endpoint(true) &&
+                     item.point == neighbour->endpoint(false)) ||
+                    (follows(t, s) && item.point == segment.part->endpoint(false) &&
+                     item.point == neighbour->endpoint(true))) {
+                    continue;
+                }
+                const double tangentThis = item.a->tangentAngle(item.point, nullptr);
+                const double tangentOther = item.b->tangentAngle(item.point, nullptr);
+                if (crossings.size() == 1 && isTouch(tangentThis, tangentOther)) {
+                    continue;
+                }
+                std::vector<CutPoint>& cuts = segment.cuts;
+                const auto at = std::lower_bound(
+                    cuts.begin(), cuts.end(), item.positionA,
+                    [](const CutPoint& cut, double position) { return cut.position < position; });
+                if (at != cuts.end() && isNearZero(at->position - item.positionA)) {
+                    continue;
+                }
+                if (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA)) {
+                    continue;
+                }
+                CutPoint cut;
+                cut.other = item.b;
+                cut.part = item.a;
+                cut.position = item.positionA;
+                cut.point = item.point;
+                cut.side = cutSide(tangentThis, tangentOther, offset);
+                cuts.insert(at, cut);
+                ++made;
+            }
+        }
+    }
+    return segments;
+}
+
+// Walks the cuts in path order and keeps the runs from a cut where the kept
+// side begins to one where it ends.
+OwnedPrimitiveList walkBySides(std::vector<OffsetSegment>& segments, bool closed)
+{
+    const int count = static_cast<int>(segments.size());
+    if (!closed) {
+        CutPoint begin;
+        begin.position = 0.0;
+        begin.point = segments.front().part->endpoint(false);
+        begin.side = 1;
+        segments.front().cuts.insert(segments.front().cuts.begin(), begin);
+        CutPoint end;
+        end.position = segments.back().part->length();
+        end.point = segments.back().part->endpoint(true);
+        end.side = 0;
+        segments.back().cuts.push_back(end);
+    }
+
+    OwnedPrimitiveList kept;
+    enum class WalkState
+    {
+        NONE,
+        INSIDE,
+        OUTSIDE
+    };
+    WalkState state = WalkState::NONE;
+    int firstSegment = -1;
+    const CutPoint* firstCut = nullptr;
+    int runSegment = -1;
+    const CutPoint* runCut = nullptr;
+    for (int s = 0; s < count; ++s) {
+        for (const CutPoint& cut : segments[s].cuts) {
+            if (state == WalkState::NONE) {
+                firstSegment = s;
+                firstCut = &cut;
+                if (cut.side == 1) {
+                    state = WalkState::INSIDE;
+                    runSegment = s;
+                    runCut = &cut;
+                } else {
+                    state = WalkState::OUTSIDE;
+                }
+            } else if (state == WalkState::INSIDE) {
+                if (cut.side == 1) {
+                    runSegment = s;
+                    runCut = &cut;
+                    continue;
+                }
+                state = WalkState::OUTSIDE;
+                if (runSegment == s) {
+                    kept.push_back(trimmedClone(*segments[s].part, runCut, &cut));
+                } else {
+                    kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
+                    for (int i = runSegment + 1; i < s; ++i) {
+                        kept.push_back(segments[i].part->clone(nullptr));
+                    }
+                    kept.push_back(trimmedClone(*segments[s].part, nullptr, &cut));
+                }
+            } else if (cut.side == 1) {
+                state = WalkState::INSIDE;
+                runSegment = s;
+                runCut = &cut;
+            }
+        }
+    }
+    if (closed && state == WalkState::INSIDE && firstCut->side == 0) {
+        kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
+        for (int i = runSegment + 1; i < count; ++i) {
+            kept.push_back(segments[i].part->clone(nullptr));
+        }
+        OwnedPrimitiveList front;
+        for (int i = 0; i < firstSegment; ++i) {
+            front.push_back(segments[i].part->clone(nullptr));
+        }
+        front.push_back(trimmedClone(*segments[firstSegment].part, nullptr, firstCut));
+        std::move(kept.begin(), kept.end(), std::back_inserter(front));
+        kept = std::move(front);
+    }
+
+    return kept;
+}
+
+// Keeps every part of a piece between two cuts that does not come too close
+// to the source, whatever the sides of the cuts say.
+OwnedPrimitiveList keepClearParts(const std::vector<OffsetSegment>& segments,
+                                  const OffsetGuard& guard)
+{
+    OwnedPrimitiveList kept;
+    for (const OffsetSegment& segment : segments) {
+        const CutPoint* from = nullptr;
+        for (std::size_t i = 0; i <= segment.cuts.size(); ++i) {
+            const CutPoint* to = i < segment.cuts.size() ? &segment.cuts[i] : nullptr;
+            std::unique_ptr<PathPrimitive> part = trimmedClone(*segment.part, from, to);
+            from = to;
+            if (part->type() != PrimitiveType::POINT && !guard.comesTooClose(*part)) {
+                kept.push_back(std::move(part));
+            }
+        }
+    }
+    return kept;
+}
+
+// Drops, again and again, the parts with an end that meets no other part
+// (except at the given ends of an open path): the stubs that run on past a
+// crossing by less than the clearance can tell. What is left are rings and
+// runs.
+void dropLooseParts(OwnedPrimitiveList& parts, const std::vector<Vertex3D>& fixedEnds)
+{
+    const int count = static_cast<int>(parts.size());
+    std::vector<Vertex3D> ends(2 * count);
+    std::vector<BoundingBox> boxes(2 * count);
+    const Vertex3D reach(kChainTolerance, kChainTolerance, 0.0);
+    for (int i = 0; i < count; ++i) {
+        for (int e = 0; e < 2; ++e) {
+            ends[2 * i + e] = parts[i]->endpoint(e == 1);
+            boxes[2 * i + e] = BoundingBox(ends[2 * i + e] - reach, ends[2 * i + e] + reach);
+        }
+    }
+    const BoxIndex::OverlapLists near = BoxIndex(boxes).overlapLists();
+    const auto meets = [&](int e, int f) { return pointsNear(ends[e], ends[f]); };
+    std::vector<int> degree(2 * count, 0);
+    for (int e = 0; e < 2 * count; ++e) {
+        for (int k = near.offsets[e]; k < near.offsets[e + 1]; ++k) {
+            if (meets(e, near.items[k])) {
+                ++degree[e];
+            }
+        }
+        for (const Vertex3D& fixed : fixedEnds) {
+            if (pointsNear(ends[e], fixed)) {
+                ++degree[e];
+            }
+        }
+    }
+    std::vector<bool> alive(count, true);
+    std::vector<int> pending;
+    for (int i = 0; i < count; ++i) {
+        if (degree[2 * i] == 0 || degree[2 * i + 1] == 0) {
+            pending.push_back(i);
+        }
+    }
+    while (!pending.empty()) {
+        const int i = pending.back();
+        pending.pop_back();
+        if (!alive[i]) {
+            continue;
+        }
+        alive[i] = false;
+        for (int e = 2 * i; e < 2 * i + 2; ++e) {
+            for (int k = near.offsets[e]; k < near.offsets[e + 1]; ++k) {
+                const int f = near.items[k];
+                if (f / 2 != i && alive[f / 2] && meets(e, f) && --degree[f] == 0) {
+                    pending.push_back(f / 2);
+                }
+            }
+        }
+    }
+    OwnedPrimitiveList kept;
+    for (int i = 0; i < count; ++i) {
+        if (alive[i]) {
+            kept.push_back(std::move(parts[i]));
+        }
+    }
+    parts = std::move(kept);
+}
+
+std::unique_ptr<PathPrimitive> emptyCollectionLike(const PathPrimitive& model)
+{
+    auto c = std::make_unique<PathPrimitive>();
+    c->initCollection();
+    c->setName(model.name());
+    c->setTool(model.toolId(), model.feedOverride());
+    c->setWorkSafeDepth(model.workSafeDepth());
+    return c;
+}
+
+// Cuts the loops out of the raw offset pieces and regroups what is left into
+// chains (as buildChains leaves them); answers the container and the number
+// of chains. Walking by the sides of the cuts alone goes wrong where many
+// pieces cross in a fan (a bend tighter than the offset, finely divided): it
+// keeps runs that cut into the part or breaks the ring, which then has to be
+// dropped. When that happens, the parts between the cuts are kept by their
+// clearance from the source instead.
+std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<PathPrimitive> raw,
+                                                             double offset, bool closed,
+                                                             const OffsetGuard& guard)
+{
+    const ChainFilter accepts = [&guard](const PathPrimitive& chain) {
+        return guard.accepts(chain);
+    };
+    int made = 0;
+    std::vector<OffsetSegment> segments;
+    if (offset != 0.0) {
+        segments = findCuts(raw->children(), offset, closed, made);
+    }
+    if (made == 0) {
+        const int count = regroupChains(*raw, closed, accepts);
+        return {std::move(raw), count};
+    }
+    std::vector<OffsetSegment> sided = segments;
+    OwnedPrimitiveList bySides = walkBySides(sided, closed);
+    std::unique_ptr<PathPrimitive> walked = emptyCollectionLike(*raw);
+    walked->appendAll(bySides);
+    int dropped = 0;
+    const int count = regroupChains(*walked, closed, accepts, &dropped);
+    if (dropped == 0) {
+        return {std::move(walked), count};
+    }
+    // Only a result that holds together replaces the walk's; pieces that
+    // cannot be chained after all leave the walk's result standing.
+    try {
+        OwnedPrimitiveList clear = keepClearParts(segments, guard);
+        std::vector<Vertex3D> fixedEnds;
+        if (!closed) {
+            fixedEnds.push_back(raw->children().front()->endpoint(false));
+            fixedEnds.push_back(raw->children().back()->endpoint(true));
+        }
+        dropLooseParts(clear, fixedEnds);
+        std::unique_ptr<PathPrimitive> kept = emptyCollectionLike(*raw);
+        kept->appendAll(clear);
+        int alsoDropped = 0;
+        const int keptCount = regroupChains(*kept, closed, accepts, &alsoDropped);
+        if (alsoDropped == 0) {
+            return {std::move(kept), keptCount};
+        }
+    } catch (const ErrorException&) {
+    }
+    return {std::move(walked), count};
 }
 
 } // namespace
@@ -458,16 +758,12 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
         if (closed_ && pathCount >= 2 && offset != 0.0) {
             appendCornerArc(*result, *previous, *first, offset, params, counter);
         }
-        if (offset != 0.0) {
-            result->removeOffsetLoops(offset, closed_);
-        }
         const OffsetGuard guard(*this, offset, mustNotGrow);
-        const int chains = regroupChains(*result, closed_, [&guard](const PathPrimitive& chain) {
-            return guard.accepts(chain);
-        });
+        auto [cleaned, chains] = cleanUpOffset(std::move(result), offset, closed_, guard);
         if (chains == 0) {
             return nullptr;
         }
+        result = std::move(cleaned);
         if (chains == 1) {
             result->type_ = PrimitiveType::CHAIN;
         } else if (split != nullptr) {
@@ -512,147 +808,12 @@ void PathPrimitive::removeOffsetLoops(double offset, bool closed)
         type_ == PrimitiveType::POINT) {
         return;
     }
-    const int count = static_cast<int>(children_.size());
-    if (count == 0) {
-        return;
-    }
-    std::vector<OffsetSegment> segments(count);
-    std::vector<BoundingBox> boxes;
-    boxes.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        segments[i].part = children_[i];
-        segments[i].box = children_[i]->boundingBox();
-        boxes.push_back(segments[i].box);
-    }
-    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(boxes)).overlapLists();
-
-    // Consecutive pieces (cyclically for a closed path) meet at their shared
-    // end; that meeting is the path itself, not a crossing.
-    const auto follows = [count, closed](int from, int to) {
-        return to == from + 1 || (closed && count > 1 && from == count - 1 && to == 0);
-    };
     int made = 0;
-    for (int s = 0; s < count; ++s) {
-        OffsetSegment& segment = segments[s];
-        for (int k = neighbours.offsets[s]; k < neighbours.offsets[s + 1]; ++k) {
-            const int t = neighbours.items[k];
-            const PathPrimitive* neighbour = segments[t].part;
-            const IntersectionList found = segment.part->intersections(neighbour);
-            if (found.onBothCount() == 0) {
-                continue;
-            }
-            const std::vector<IntersectionItem> crossings =
-                found.filter(ON_PRIMITIVE, ON_PRIMITIVE);
-            for (const IntersectionItem& item : crossings) {
-                if ((follows(s, t) && item.point == segment.part->endpoint(true) &&
-                     item.point == neighbour->endpoint(false)) ||
-                    (follows(t, s) && item.point == segment.part->endpoint(false) &&
-                     item.point == neighbour->endpoint(true))) {
-                    continue;
-                }
-                const double tangentThis = item.a->tangentAngle(item.point, nullptr);
-                const double tangentOther = item.b->tangentAngle(item.point, nullptr);
-                if (crossings.size() == 1 && isTouch(tangentThis, tangentOther)) {
-                    continue;
-                }
-                std::vector<CutPoint>& cuts = segment.cuts;
-                const auto at = std::lower_bound(
-                    cuts.begin(), cuts.end(), item.positionA,
-                    [](const CutPoint& cut, double position) { return cut.position < position; });
-                if (at != cuts.end() && isNearZero(at->position - item.positionA)) {
-                    continue;
-                }
-                if (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA)) {
-                    continue;
-                }
-                CutPoint cut;
-                cut.other = item.b;
-                cut.part = item.a;
-                cut.position = item.positionA;
-                cut.point = item.point;
-                cut.side = cutSide(tangentThis, tangentOther, offset);
-                cuts.insert(at, cut);
-                ++made;
-            }
-        }
-    }
+    std::vector<OffsetSegment> segments = findCuts(children_, offset, closed, made);
     if (made == 0) {
         return;
     }
-    if (!closed) {
-        CutPoint begin;
-        begin.position = 0.0;
-        begin.point = segments.front().part->endpoint(false);
-        begin.side = 1;
-        segments.front().cuts.insert(segments.front().cuts.begin(), begin);
-        CutPoint end;
-        end.position = segments.back().part->length();
-        end.point = segments.back().part->endpoint(true);
-        end.side = 0;
-        segments.back().cuts.push_back(end);
-    }
-
-    OwnedPrimitiveList kept;
-    enum class WalkState
-    {
-        NONE,
-        INSIDE,
-        OUTSIDE
-    };
-    WalkState state = WalkState::NONE;
-    int firstSegment = -1;
-    const CutPoint* firstCut = nullptr;
-    int runSegment = -1;
-    const CutPoint* runCut = nullptr;
-    for (int s = 0; s < count; ++s) {
-        for (const CutPoint& cut : segments[s].cuts) {
-            if (state == WalkState::NONE) {
-                firstSegment = s;
-                firstCut = &cut;
-                if (cut.side == 1) {
-                    state = WalkState::INSIDE;
-                    runSegment = s;
-                    runCut = &cut;
-                } else {
-                    state = WalkState::OUTSIDE;
-                }
-            } else if (state == WalkState::INSIDE) {
-                if (cut.side == 1) {
-                    runSegment = s;
-                    runCut = &cut;
-                    continue;
-                }
-                state = WalkState::OUTSIDE;
-                if (runSegment == s) {
-                    kept.push_back(trimmedClone(*segments[s].part, runCut, &cut));
-                } else {
-                    kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
-                    for (int i = runSegment + 1; i < s; ++i) {
-                        kept.push_back(segments[i].part->clone(nullptr));
-                    }
-                    kept.push_back(trimmedClone(*segments[s].part, nullptr, &cut));
-                }
-            } else if (cut.side == 1) {
-                state = WalkState::INSIDE;
-                runSegment = s;
-                runCut = &cut;
-            }
-        }
-    }
-    if (closed && state == WalkState::INSIDE && firstCut->side == 0) {
-        kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
-        for (int i = runSegment + 1; i < count; ++i) {
-            kept.push_back(segments[i].part->clone(nullptr));
-        }
-        OwnedPrimitiveList front;
-        for (int i = 0; i < firstSegment; ++i) {
-            front.push_back(segments[i].part->clone(nullptr));
-        }
-        front.push_back(trimmedClone(*segments[firstSegment].part, nullptr, firstCut));
-        std::move(kept.begin(), kept.end(), std::back_inserter(front));
-        kept = std::move(front);
-    }
-
+    OwnedPrimitiveList kept = walkBySides(segments, closed);
     OwnedPrimitiveList old;
     takeChildren(old);
     old.clear();
