@@ -529,10 +529,9 @@ OwnedPrimitiveList keepClearParts(const std::vector<OffsetSegment>& segments,
     return kept;
 }
 
-// Drops, again and again, the parts with an end that meets no other part
-// (except at the given ends of an open path): the stubs that run on past a
-// crossing by less than the clearance can tell. What is left are rings and
-// runs.
+// Drops, again and again, the short parts with an end that meets no other
+// part (except at the given ends of an open path): the stubs that run on past
+// a crossing by less than the clearance can tell.
 void dropLooseParts(OwnedPrimitiveList& parts, const std::vector<Vertex3D>& fixedEnds)
 {
     const int count = static_cast<int>(parts.size());
@@ -547,12 +546,18 @@ void dropLooseParts(OwnedPrimitiveList& parts, const std::vector<Vertex3D>& fixe
     }
     const BoxIndex::OverlapLists near = BoxIndex(boxes).overlapLists();
     const auto meets = [&](int e, int f) { return pointsNear(ends[e], ends[f]); };
+    // Only other parts count, and the part's own other end when it is a
+    // closed circle; a stub shorter than the tolerance does not hold itself.
     std::vector<int> degree(2 * count, 0);
     for (int e = 0; e < 2 * count; ++e) {
         for (int k = near.offsets[e]; k < near.offsets[e + 1]; ++k) {
-            if (meets(e, near.items[k])) {
+            const int f = near.items[k];
+            if (f / 2 != e / 2 && meets(e, f)) {
                 ++degree[e];
             }
+        }
+        if (parts[e / 2]->isClosed()) {
+            ++degree[e];
         }
         for (const Vertex3D& fixed : fixedEnds) {
             if (pointsNear(ends[e], fixed)) {
@@ -560,10 +565,16 @@ void dropLooseParts(OwnedPrimitiveList& parts, const std::vector<Vertex3D>& fixe
             }
         }
     }
+    // Longer parts are never dropped, so that a ring broken somewhere is not
+    // eaten away from the break.
+    std::vector<bool> isStub(count);
+    for (int i = 0; i < count; ++i) {
+        isStub[i] = parts[i]->length() < kLooseStubLength;
+    }
     std::vector<bool> alive(count, true);
     std::vector<int> pending;
     for (int i = 0; i < count; ++i) {
-        if (degree[2 * i] == 0 || degree[2 * i + 1] == 0) {
+        if (isStub[i] && (degree[2 * i] == 0 || degree[2 * i + 1] == 0)) {
             pending.push_back(i);
         }
     }
@@ -577,7 +588,8 @@ void dropLooseParts(OwnedPrimitiveList& parts, const std::vector<Vertex3D>& fixe
         for (int e = 2 * i; e < 2 * i + 2; ++e) {
             for (int k = near.offsets[e]; k < near.offsets[e + 1]; ++k) {
                 const int f = near.items[k];
-                if (f / 2 != i && alive[f / 2] && meets(e, f) && --degree[f] == 0) {
+                if (f / 2 != i && alive[f / 2] && meets(e, f) && --degree[f] == 0 &&
+                    isStub[f / 2]) {
                     pending.push_back(f / 2);
                 }
             }
