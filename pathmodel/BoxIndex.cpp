@@ -99,9 +99,9 @@ std::uint64_t BoxIndex::cellKey(std::int64_t x, std::int64_t y)
     return (static_cast<std::uint64_t>(x) << 32) ^ (static_cast<std::uint64_t>(y) & 0xffffffffu);
 }
 
-std::vector<int> BoxIndex::overlapping(const BoundingBox& box) const
+void BoxIndex::overlapping(const BoundingBox& box, std::vector<int>& found) const
 {
-    std::vector<int> found;
+    found.clear();
     const auto consider = [&](int i) {
         if (boxes_[i].overlapsXY(box)) {
             found.push_back(i);
@@ -112,7 +112,7 @@ std::vector<int> BoxIndex::overlapping(const BoundingBox& box) const
         for (int i = 0; i < size(); ++i) {
             consider(i);
         }
-        return found;
+        return;
     }
     for (std::int64_t x = r.x0; x <= r.x1; ++x) {
         for (std::int64_t y = r.y0; y <= r.y1; ++y) {
@@ -129,16 +129,22 @@ std::vector<int> BoxIndex::overlapping(const BoundingBox& box) const
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
 }
 
-std::vector<std::vector<int>> BoxIndex::overlapLists() const
+BoxIndex::OverlapLists BoxIndex::overlapLists() const
 {
-    std::vector<std::vector<int>> lists(boxes_.size());
+    OverlapLists lists;
+    lists.offsets.reserve(boxes_.size() + 1);
+    lists.offsets.push_back(0);
+    std::vector<int> found;
     for (int i = 0; i < size(); ++i) {
-        std::vector<int> found = overlapping(boxes_[i]);
-        found.erase(std::remove(found.begin(), found.end(), i), found.end());
-        lists[i] = std::move(found);
+        overlapping(boxes_[i], found);
+        for (int j : found) {
+            if (j != i) {
+                lists.items.push_back(j);
+            }
+        }
+        lists.offsets.push_back(static_cast<int>(lists.items.size()));
     }
     return lists;
 }

@@ -17,11 +17,19 @@ public:
     int size() const { return static_cast<int>(boxes_.size()); }
     const BoundingBox& box(int index) const { return boxes_[index]; }
 
-    // The indexes of the boxes overlapping box, ascending.
-    std::vector<int> overlapping(const BoundingBox& box) const;
+    // The indexes of the boxes overlapping box, ascending, replacing the
+    // content of found.
+    void overlapping(const BoundingBox& box, std::vector<int>& found) const;
+
     // For every box, the indexes of the other boxes that overlap it,
-    // ascending.
-    std::vector<std::vector<int>> overlapLists() const;
+    // ascending: those of box i are items[offsets[i]] up to
+    // items[offsets[i + 1]].
+    struct OverlapLists
+    {
+        std::vector<int> offsets;
+        std::vector<int> items;
+    };
+    OverlapLists overlapLists() const;
 
 private:
     struct CellRange

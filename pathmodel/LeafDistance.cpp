@@ -22,7 +22,9 @@ P2 planar(const Vertex3D& v)
 
 double dist(P2 a, P2 b)
 {
-    return std::hypot(b.x - a.x, b.y - a.y);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 double angleAbout(P2 centre, P2 p)
@@ -97,7 +99,7 @@ double segmentToArc(P2 a, P2 b, const PathPrimitive& arc)
     best = std::min(best, pointToSegment(planar(arc.endpoint(true)), a, b));
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
-    const double len = std::hypot(dx, dy);
+    const double len = std::sqrt(dx * dx + dy * dy);
     if (len == 0.0) {
         return best;
     }
@@ -207,4 +209,10 @@ double leafDistanceXY(const PathPrimitive& a, const PathPrimitive& b)
         return segmentToArc(planar(b.endpoint(false)), planar(b.endpoint(true)), a);
     }
     return arcToArc(a, b);
+}
+
+double segmentDistanceXY(const Vertex3D& a0, const Vertex3D& a1, const Vertex3D& b0,
+                         const Vertex3D& b1)
+{
+    return segmentToSegment(planar(a0), planar(a1), planar(b0), planar(b1));
 }

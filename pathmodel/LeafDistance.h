@@ -1,7 +1,12 @@
 #pragma once
 
 class PathPrimitive;
+class Vertex3D;
 
 // The smallest distance in the XY plane between two leaves (LINE, ARC, POINT
 // or WAYPOINT); 0 when they touch or cross. Any other kind is infinitely far.
 double leafDistanceXY(const PathPrimitive& a, const PathPrimitive& b);
+
+// The smallest distance in the XY plane between the segments a0-a1 and b0-b1.
+double segmentDistanceXY(const Vertex3D& a0, const Vertex3D& a1, const Vertex3D& b0,
+                         const Vertex3D& b1);

@@ -1,7 +1,8 @@
 #include "pathmodel/BoxIndex.h"
+#include "pathmodel/ClearanceTree.h"
+#include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/IntersectionList.h"
-#include "pathmodel/LeafDistance.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
@@ -28,13 +29,13 @@ struct CutPoint
     int side = 0;
 };
 
-// The loop removal's working record of one piece.
+// The loop removal's working record of one piece. Its neighbours, the
+// pieces whose boxes overlap its own, are kept for all pieces together.
 struct OffsetSegment
 {
     PathPrimitive* part = nullptr;
     std::vector<CutPoint> cuts;
     BoundingBox box;
-    std::vector<int> neighbours;
 };
 
 using ChainFilter = std::function<bool(const PathPrimitive&)>;
@@ -48,32 +49,6 @@ bool isLeafType(PrimitiveType type)
 bool isPointType(PrimitiveType type)
 {
     return type == PrimitiveType::POINT || type == PrimitiveType::WAYPOINT;
-}
-
-void collectLeaves(const PathPrimitive& p, std::vector<const PathPrimitive*>& leaves)
-{
-    switch (p.type()) {
-    case PrimitiveType::LINE:
-    case PrimitiveType::ARC:
-    case PrimitiveType::POINT:
-    case PrimitiveType::WAYPOINT:
-        leaves.push_back(&p);
-        break;
-    case PrimitiveType::CHAIN:
-    case PrimitiveType::COLLECTION:
-        for (const PathPrimitive* child : p.children()) {
-            collectLeaves(*child, leaves);
-        }
-        break;
-    case PrimitiveType::UNKNOWN:
-    case PrimitiveType::INSERT:
-        break;
-    }
-}
-
-BoundingBox grown(const BoundingBox& box, double by)
-{
-    return BoundingBox(box.min() - Vertex3D(by, by, 0.0), box.max() + Vertex3D(by, by, 0.0));
 }
 
 bool insideXY(const BoundingBox& inner, const BoundingBox& outer, double tolerance)
@@ -99,68 +74,72 @@ public:
 
     bool accepts(const PathPrimitive& candidate) const
     {
-        if (mustNotGrow_ &&
-            !insideXY(candidate.boundingBox(), source_.boundingBox(), kRingGrowthTolerance)) {
-            return false;
+        if (mustNotGrow_) {
+            if (!sourceBox_.isValid()) {
+                sourceBox_ = source_.boundingBox();
+            }
+            if (!insideXY(candidate.boundingBox(), sourceBox_, kRingGrowthTolerance)) {
+                return false;
+            }
         }
         return !comesTooClose(candidate);
     }
 
-private:
     bool comesTooClose(const PathPrimitive& candidate) const
     {
         if (clearance_ <= 0.0) {
             return false;
         }
-        if (!index_) {
-            collectLeaves(source_, sourceLeaves_);
-            std::vector<BoundingBox> boxes;
-            boxes.reserve(sourceLeaves_.size());
-            for (const PathPrimitive* leaf : sourceLeaves_) {
-                boxes.push_back(leaf->boundingBox());
-            }
-            index_ = std::make_unique<BoxIndex>(std::move(boxes));
+        if (!sourceTree_) {
+            sourceTree_ = std::make_unique<ClearanceTree>(source_);
         }
-        std::vector<const PathPrimitive*> leaves;
-        collectLeaves(candidate, leaves);
-        for (const PathPrimitive* leaf : leaves) {
-            for (int i : index_->overlapping(grown(leaf->boundingBox(), clearance_))) {
-                if (leafDistanceXY(*leaf, *sourceLeaves_[i]) < clearance_) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        return ClearanceTree(candidate).comesCloser(*sourceTree_, clearance_);
     }
 
+private:
     const PathPrimitive& source_;
     double clearance_;
     bool mustNotGrow_;
-    mutable std::vector<const PathPrimitive*> sourceLeaves_;
-    mutable std::unique_ptr<BoxIndex> index_;
+    mutable BoundingBox sourceBox_;
+    mutable std::unique_ptr<ClearanceTree> sourceTree_;
 };
 
-// The chains whose start or end lies near a point, found through a hash of
-// grid cells no smaller than the chaining tolerance. Entries are never
-// removed; callers test the chains' present end points.
+// Finds the chains whose start or end may lie near a point. While there
+// are few chains it offers them all; beyond that it keeps a hash of grid
+// cells no smaller than the chaining tolerance. Entries are never removed;
+// callers test the chains' present end points.
 class ChainEndIndex
 {
 public:
-    void add(int chain, const Vertex3D& p)
+    explicit ChainEndIndex(const std::vector<std::unique_ptr<PathPrimitive>>& chains)
+        : chains_(chains)
     {
-        cells_[keyOf(cellOf(p.x()), cellOf(p.y()))].push_back(chain);
     }
 
-    void addEnds(int chain, const PathPrimitive& c)
+    // Tells that a chain's end points may have moved (or that it is new).
+    void changed(int chain)
     {
-        add(chain, c.endpoint(false));
-        add(chain, c.endpoint(true));
+        if (indexed_) {
+            addEnds(chain);
+        }
     }
 
-    // The chains registered near a or b, ascending.
-    std::vector<int> near(const Vertex3D& a, const Vertex3D& b) const
+    // Candidates for having an end near a or b, ascending.
+    std::vector<int> near(const Vertex3D& a, const Vertex3D& b)
     {
         std::vector<int> found;
+        if (!indexed_ && chains_.size() <= kScanLimit) {
+            for (int i = 0; i < static_cast<int>(chains_.size()); ++i) {
+                found.push_back(i);
+            }
+            return found;
+        }
+        if (!indexed_) {
+            indexed_ = true;
+            for (int i = 0; i < static_cast<int>(chains_.size()); ++i) {
+                addEnds(i);
+            }
+        }
         for (const Vertex3D& p : {a, b}) {
             const std::int64_t cx = cellOf(p.x());
             const std::int64_t cy = cellOf(p.y());
@@ -180,6 +159,22 @@ public:
 
 private:
     static constexpr double kCell = 2.0 * kChainTolerance;
+    static constexpr std::size_t kScanLimit = 16;
+
+    void addEnds(int chain)
+    {
+        add(chain, chains_[chain]->endpoint(false));
+        add(chain, chains_[chain]->endpoint(true));
+    }
+
+    void add(int chain, const Vertex3D& p)
+    {
+        std::vector<int>& cell = cells_[keyOf(cellOf(p.x()), cellOf(p.y()))];
+        // A chain growing through a cell comes by again and again.
+        if (cell.empty() || cell.back() != chain) {
+            cell.push_back(chain);
+        }
+    }
 
     static std::int64_t cellOf(double v)
     {
@@ -192,6 +187,8 @@ private:
                static_cast<std::uint64_t>(y);
     }
 
+    const std::vector<std::unique_ptr<PathPrimitive>>& chains_;
+    bool indexed_ = false;
     std::unordered_map<std::uint64_t, std::vector<int>> cells_;
 };
 
@@ -205,17 +202,24 @@ bool touchesEnd(const PathPrimitive& part, const PathPrimitive& chain)
 
 // Regroups the pieces of container into chains by their end points and
 // keeps those that are whole paths and that filter (if any) accepts.
-int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter& filter)
+int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter& filter,
+                  int* dropped = nullptr)
 {
     OwnedPrimitiveList pieces;
     container.takeChildren(pieces);
 
     std::vector<std::unique_ptr<PathPrimitive>> chains;
-    ChainEndIndex ends;
+    ChainEndIndex ends(chains);
     int counter = 0;
     for (std::unique_ptr<PathPrimitive>& piece : pieces) {
         int target = -1;
-        for (int c : ends.near(piece->endpoint(false), piece->endpoint(true))) {
+        // Pieces mostly continue the first chain; then no other is asked.
+        if (!chains.empty() && !chains[0]->isClosed() && chains[0]->childCount() > 0 &&
+            touchesEnd(*piece, *chains[0])) {
+            target = 0;
+        }
+        for (int c : target == 0 ? std::vector<int>()
+                                 : ends.near(piece->endpoint(false), piece->endpoint(true))) {
             // A closed chain is a finished ring: nothing more joins it.
             if (!chains[c]->isClosed() && chains[c]->childCount() > 0 &&
                 touchesEnd(*piece, *chains[c])) {
@@ -233,7 +237,7 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
             chains.push_back(std::move(chain));
         }
         if (chains[target]->append(piece)) {
-            ends.addEnds(target, *chains[target]);
+            ends.changed(target);
         }
     }
 
@@ -276,7 +280,7 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
             for (std::unique_ptr<PathPrimitive>& part : moved) {
                 joined.append(part);
             }
-            ends.addEnds(d, joined);
+            ends.changed(d);
             after = next;
         }
     }
@@ -286,10 +290,10 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
         if (chain->childCount() == 0 || chain->length() <= kMinimumOffsetLength) {
             continue;
         }
-        if (sourceClosed && !chain->isClosed()) {
-            continue;
-        }
-        if (filter && !filter(*chain)) {
+        if ((sourceClosed && !chain->isClosed()) || (filter && !filter(*chain))) {
+            if (dropped != nullptr) {
+                ++*dropped;
+            }
             continue;
         }
         if (container.append(chain)) {
@@ -352,6 +356,316 @@ bool isTouch(double tangentThis, double tangentOther)
 {
     const double turn = std::fmod(std::fabs(tangentOther - tangentThis), 180.0);
     return turn < kTouchAngleTolerance || 180.0 - turn < kTouchAngleTolerance;
+}
+
+// The places where the pieces cross each other, with the side on which the
+// kept path goes on; made counts them.
+std::vector<OffsetSegment> findCuts(const std::vector<PathPrimitive*>& pieces, double offset,
+                                    bool closed, int& made)
+{
+    const int count = static_cast<int>(pieces.size());
+    std::vector<OffsetSegment> segments(count);
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        segments[i].part = pieces[i];
+        segments[i].box = pieces[i]->boundingBox();
+        boxes.push_back(segments[i].box);
+    }
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(boxes)).overlapLists();
+
+    // Consecutive pieces (cyclically for a closed path) meet at their shared
+    // end; that meeting is the path itself, not a crossing.
+    const auto follows = [count, closed](int from, int to) {
+        return to == from + 1 || (closed && count > 1 && from == count - 1 && to == 0);
+    };
+    made = 0;
+    for (int s = 0; s < count; ++s) {
+        OffsetSegment& segment = segments[s];
+        for (int k = neighbours.offsets[s]; k < neighbours.offsets[s + 1]; ++k) {
+            const int t = neighbours.items[k];
+            const PathPrimitive* neighbour = segments[t].part;
+            const IntersectionList found = segment.part->intersections(neighbour);
+            if (found.onBothCount() == 0) {
+                continue;
+            }
+            const std::vector<IntersectionItem> crossings =
+                found.filter(ON_PRIMITIVE, ON_PRIMITIVE);
+            for (const IntersectionItem& item : crossings) {
+                if ((follows(s, t) && item.point == segment.part->endpoint(true) &&
+                     item.point == neighbour->endpoint(false)) ||
+                    (follows(t, s) && item.point == segment.part->endpoint(false) &&
+                     item.point == neighbour->endpoint(true))) {
+                    continue;
+                }
+                const double tangentThis = item.a->tangentAngle(item.point, nullptr);
+                const double tangentOther = item.b->tangentAngle(item.point, nullptr);
+                if (crossings.size() == 1 && isTouch(tangentThis, tangentOther)) {
+                    continue;
+                }
+                std::vector<CutPoint>& cuts = segment.cuts;
+                const auto at = std::lower_bound(
+                    cuts.begin(), cuts.end(), item.positionA,
+                    [](const CutPoint& cut, double position) { return cut.position < position; });
+                if (at != cuts.end() && isNearZero(at->position - item.positionA)) {
+                    continue;
+                }
+                if (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA)) {
+                    continue;
+                }
+                CutPoint cut;
+                cut.other = item.b;
+                cut.part = item.a;
+                cut.position = item.positionA;
+                cut.point = item.point;
+                cut.side = cutSide(tangentThis, tangentOther, offset);
+                cuts.insert(at, cut);
+                ++made;
+            }
+        }
+    }
+    return segments;
+}
+
+// Walks the cuts in path order and keeps the runs from a cut where the kept
+// side begins to one where it ends.
+OwnedPrimitiveList walkBySides(std::vector<OffsetSegment>& segments, bool closed)
+{
+    const int count = static_cast<int>(segments.size());
+    if (!closed) {
+        CutPoint begin;
+        begin.position = 0.0;
+        begin.point = segments.front().part->endpoint(false);
+        begin.side = 1;
+        segments.front().cuts.insert(segments.front().cuts.begin(), begin);
+        CutPoint end;
+        end.position = segments.back().part->length();
+        end.point = segments.back().part->endpoint(true);
+        end.side = 0;
+        segments.back().cuts.push_back(end);
+    }
+
+    OwnedPrimitiveList kept;
+    enum class WalkState
+    {
+        NONE,
+        INSIDE,
+        OUTSIDE
+    };
+    WalkState state = WalkState::NONE;
+    int firstSegment = -1;
+    const CutPoint* firstCut = nullptr;
+    int runSegment = -1;
+    const CutPoint* runCut = nullptr;
+    for (int s = 0; s < count; ++s) {
+        for (const CutPoint& cut : segments[s].cuts) {
+            if (state == WalkState::NONE) {
+                firstSegment = s;
+                firstCut = &cut;
+                if (cut.side == 1) {
+                    state = WalkState::INSIDE;
+                    runSegment = s;
+                    runCut = &cut;
+                } else {
+                    state = WalkState::OUTSIDE;
+                }
+            } else if (state == WalkState::INSIDE) {
+                if (cut.side == 1) {
+                    runSegment = s;
+                    runCut = &cut;
+                    continue;
+                }
+                state = WalkState::OUTSIDE;
+                if (runSegment == s) {
+                    kept.push_back(trimmedClone(*segments[s].part, runCut, &cut));
+                } else {
+                    kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
+                    for (int i = runSegment + 1; i < s; ++i) {
+                        kept.push_back(segments[i].part->clone(nullptr));
+                    }
+                    kept.push_back(trimmedClone(*segments[s].part, nullptr, &cut));
+                }
+            } else if (cut.side == 1) {
+                state = WalkState::INSIDE;
+                runSegment = s;
+                runCut = &cut;
+            }
+        }
+    }
+    if (closed && state == WalkState::INSIDE && firstCut->side == 0) {
+        kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
+        for (int i = runSegment + 1; i < count; ++i) {
+            kept.push_back(segments[i].part->clone(nullptr));
+        }
+        OwnedPrimitiveList front;
+        for (int i = 0; i < firstSegment; ++i) {
+            front.push_back(segments[i].part->clone(nullptr));
+        }
+        front.push_back(trimmedClone(*segments[firstSegment].part, nullptr, firstCut));
+        std::move(kept.begin(), kept.end(), std::back_inserter(front));
+        kept = std::move(front);
+    }
+
+    return kept;
+}
+
+// Keeps every part of a piece between two cuts that does not come too close
+// to the source, whatever the sides of the cuts say.
+OwnedPrimitiveList keepClearParts(const std::vector<OffsetSegment>& segments,
+                                  const OffsetGuard& guard)
+{
+    OwnedPrimitiveList kept;
+    for (const OffsetSegment& segment : segments) {
+        const CutPoint* from = nullptr;
+        for (std::size_t i = 0; i <= segment.cuts.size(); ++i) {
+            const CutPoint* to = i < segment.cuts.size() ? &segment.cuts[i] : nullptr;
+            std::unique_ptr<PathPrimitive> part = trimmedClone(*segment.part, from, to);
+            from = to;
+            if (part->type() != PrimitiveType::POINT && !guard.comesTooClose(*part)) {
+                kept.push_back(std::move(part));
+            }
+        }
+    }
+    return kept;
+}
+
+// Drops, again and again, the short parts with an end that meets no other
+// part (except at the given ends of an open path): the stubs that run on past
+// a crossing by less than the clearance can tell.
+void dropLooseParts(OwnedPrimitiveList& parts, const std::vector<Vertex3D>& fixedEnds)
+{
+    const int count = static_cast<int>(parts.size());
+    std::vector<Vertex3D> ends(2 * count);
+    std::vector<BoundingBox> boxes(2 * count);
+    const Vertex3D reach(kChainTolerance, kChainTolerance, 0.0);
+    for (int i = 0; i < count; ++i) {
+        for (int e = 0; e < 2; ++e) {
+            ends[2 * i + e] = parts[i]->endpoint(e == 1);
+            boxes[2 * i + e] = BoundingBox(ends[2 * i + e] - reach, ends[2 * i + e] + reach);
+        }
+    }
+    const BoxIndex::OverlapLists near = BoxIndex(boxes).overlapLists();
+    const auto meets = [&](int e, int f) { return pointsNear(ends[e], ends[f]); };
+    // Only other parts count, and the part's own other end when it is a
+    // closed circle; a stub shorter than the tolerance does not hold itself.
+    std::vector<int> degree(2 * count, 0);
+    for (int e = 0; e < 2 * count; ++e) {
+        for (int k = near.offsets[e]; k < near.offsets[e + 1]; ++k) {
+            const int f = near.items[k];
+            if (f / 2 != e / 2 && meets(e, f)) {
+                ++degree[e];
+            }
+        }
+        if (parts[e / 2]->isClosed()) {
+            ++degree[e];
+        }
+        for (const Vertex3D& fixed : fixedEnds) {
+            if (pointsNear(ends[e], fixed)) {
+                ++degree[e];
+            }
+        }
+    }
+    // Longer parts are never dropped, so that a ring broken somewhere is not
+    // eaten away from the break.
+    std::vector<bool> isStub(count);
+    for (int i = 0; i < count; ++i) {
+        isStub[i] = parts[i]->length() < kLooseStubLength;
+    }
+    std::vector<bool> alive(count, true);
+    std::vector<int> pending;
+    for (int i = 0; i < count; ++i) {
+        if (isStub[i] && (degree[2 * i] == 0 || degree[2 * i + 1] == 0)) {
+            pending.push_back(i);
+        }
+    }
+    while (!pending.empty()) {
+        const int i = pending.back();
+        pending.pop_back();
+        if (!alive[i]) {
+            continue;
+        }
+        alive[i] = false;
+        for (int e = 2 * i; e < 2 * i + 2; ++e) {
+            for (int k = near.offsets[e]; k < near.offsets[e + 1]; ++k) {
+                const int f = near.items[k];
+                if (f / 2 != i && alive[f / 2] && meets(e, f) && --degree[f] == 0 &&
+                    isStub[f / 2]) {
+                    pending.push_back(f / 2);
+                }
+            }
+        }
+    }
+    OwnedPrimitiveList kept;
+    for (int i = 0; i < count; ++i) {
+        if (alive[i]) {
+            kept.push_back(std::move(parts[i]));
+        }
+    }
+    parts = std::move(kept);
+}
+
+std::unique_ptr<PathPrimitive> emptyCollectionLike(const PathPrimitive& model)
+{
+    auto c = std::make_unique<PathPrimitive>();
+    c->initCollection();
+    c->setName(model.name());
+    c->setTool(model.toolId(), model.feedOverride());
+    c->setWorkSafeDepth(model.workSafeDepth());
+    return c;
+}
+
+// Cuts the loops out of the raw offset pieces and regroups what is left into
+// chains (as buildChains leaves them); answers the container and the number
+// of chains. Walking by the sides of the cuts alone goes wrong where many
+// pieces cross in a fan (a bend tighter than the offset, finely divided): it
+// keeps runs that cut into the part or breaks the ring, which then has to be
+// dropped. When that happens, the parts between the cuts are kept by their
+// clearance from the source instead.
+std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<PathPrimitive> raw,
+                                                             double offset, bool closed,
+                                                             const OffsetGuard& guard)
+{
+    const ChainFilter accepts = [&guard](const PathPrimitive& chain) {
+        return guard.accepts(chain);
+    };
+    int made = 0;
+    std::vector<OffsetSegment> segments;
+    if (offset != 0.0) {
+        segments = findCuts(raw->children(), offset, closed, made);
+    }
+    if (made == 0) {
+        const int count = regroupChains(*raw, closed, accepts);
+        return {std::move(raw), count};
+    }
+    std::vector<OffsetSegment> sided = segments;
+    OwnedPrimitiveList bySides = walkBySides(sided, closed);
+    std::unique_ptr<PathPrimitive> walked = emptyCollectionLike(*raw);
+    walked->appendAll(bySides);
+    int dropped = 0;
+    const int count = regroupChains(*walked, closed, accepts, &dropped);
+    if (dropped == 0) {
+        return {std::move(walked), count};
+    }
+    // Only a result that holds together replaces the walk's; pieces that
+    // cannot be chained after all leave the walk's result standing.
+    try {
+        OwnedPrimitiveList clear = keepClearParts(segments, guard);
+        std::vector<Vertex3D> fixedEnds;
+        if (!closed) {
+            fixedEnds.push_back(raw->children().front()->endpoint(false));
+            fixedEnds.push_back(raw->children().back()->endpoint(true));
+        }
+        dropLooseParts(clear, fixedEnds);
+        std::unique_ptr<PathPrimitive> kept = emptyCollectionLike(*raw);
+        kept->appendAll(clear);
+        int alsoDropped = 0;
+        const int keptCount = regroupChains(*kept, closed, accepts, &alsoDropped);
+        if (alsoDropped == 0) {
+            return {std::move(kept), keptCount};
+        }
+    } catch (const ErrorException&) {
+    }
+    return {std::move(walked), count};
 }
 
 } // namespace
@@ -456,16 +770,12 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
         if (closed_ && pathCount >= 2 && offset != 0.0) {
             appendCornerArc(*result, *previous, *first, offset, params, counter);
         }
-        if (offset != 0.0) {
-            result->removeOffsetLoops(offset, closed_);
-        }
         const OffsetGuard guard(*this, offset, mustNotGrow);
-        const int chains = regroupChains(*result, closed_, [&guard](const PathPrimitive& chain) {
-            return guard.accepts(chain);
-        });
+        auto [cleaned, chains] = cleanUpOffset(std::move(result), offset, closed_, guard);
         if (chains == 0) {
             return nullptr;
         }
+        result = std::move(cleaned);
         if (chains == 1) {
             result->type_ = PrimitiveType::CHAIN;
         } else if (split != nullptr) {
@@ -510,151 +820,12 @@ void PathPrimitive::removeOffsetLoops(double offset, bool closed)
         type_ == PrimitiveType::POINT) {
         return;
     }
-    const int count = static_cast<int>(children_.size());
-    if (count == 0) {
-        return;
-    }
-    std::vector<OffsetSegment> segments(count);
-    std::vector<BoundingBox> boxes;
-    boxes.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        segments[i].part = children_[i];
-        segments[i].box = children_[i]->boundingBox();
-        boxes.push_back(segments[i].box);
-    }
-    {
-        std::vector<std::vector<int>> lists = BoxIndex(std::move(boxes)).overlapLists();
-        for (int i = 0; i < count; ++i) {
-            segments[i].neighbours = std::move(lists[i]);
-        }
-    }
-
-    // Consecutive pieces (cyclically for a closed path) meet at their shared
-    // end; that meeting is the path itself, not a crossing.
-    const auto follows = [count, closed](int from, int to) {
-        return to == from + 1 || (closed && count > 1 && from == count - 1 && to == 0);
-    };
     int made = 0;
-    for (int s = 0; s < count; ++s) {
-        OffsetSegment& segment = segments[s];
-        for (int t : segment.neighbours) {
-            const PathPrimitive* neighbour = segments[t].part;
-            const IntersectionList found = segment.part->intersections(neighbour);
-            if (found.onBothCount() == 0) {
-                continue;
-            }
-            const std::vector<IntersectionItem> crossings =
-                found.filter(ON_PRIMITIVE, ON_PRIMITIVE);
-            for (const IntersectionItem& item : crossings) {
-                if ((follows(s, t) && item.point == segment.part->endpoint(true) &&
-                     item.point == neighbour->endpoint(false)) ||
-                    (follows(t, s) && item.point == segment.part->endpoint(false) &&
-                     item.point == neighbour->endpoint(true))) {
-                    continue;
-                }
-                const double tangentThis = item.a->tangentAngle(item.point, nullptr);
-                const double tangentOther = item.b->tangentAngle(item.point, nullptr);
-                if (crossings.size() == 1 && isTouch(tangentThis, tangentOther)) {
-                    continue;
-                }
-                std::vector<CutPoint>& cuts = segment.cuts;
-                const auto at = std::lower_bound(
-                    cuts.begin(), cuts.end(), item.positionA,
-                    [](const CutPoint& cut, double position) { return cut.position < position; });
-                if (at != cuts.end() && isNearZero(at->position - item.positionA)) {
-                    continue;
-                }
-                if (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA)) {
-                    continue;
-                }
-                CutPoint cut;
-                cut.other = item.b;
-                cut.part = item.a;
-                cut.position = item.positionA;
-                cut.point = item.point;
-                cut.side = cutSide(tangentThis, tangentOther, offset);
-                cuts.insert(at, cut);
-                ++made;
-            }
-        }
-    }
+    std::vector<OffsetSegment> segments = findCuts(children_, offset, closed, made);
     if (made == 0) {
         return;
     }
-    if (!closed) {
-        CutPoint begin;
-        begin.position = 0.0;
-        begin.point = segments.front().part->endpoint(false);
-        begin.side = 1;
-        segments.front().cuts.insert(segments.front().cuts.begin(), begin);
-        CutPoint end;
-        end.position = segments.back().part->length();
-        end.point = segments.back().part->endpoint(true);
-        end.side = 0;
-        segments.back().cuts.push_back(end);
-    }
-
-    OwnedPrimitiveList kept;
-    enum class WalkState
-    {
-        NONE,
-        INSIDE,
-        OUTSIDE
-    };
-    WalkState state = WalkState::NONE;
-    int firstSegment = -1;
-    const CutPoint* firstCut = nullptr;
-    int runSegment = -1;
-    const CutPoint* runCut = nullptr;
-    for (int s = 0; s < count; ++s) {
-        for (const CutPoint& cut : segments[s].cuts) {
-            if (state == WalkState::NONE) {
-                firstSegment = s;
-                firstCut = &cut;
-                if (cut.side == 1) {
-                    state = WalkState::INSIDE;
-                    runSegment = s;
-                    runCut = &cut;
-                } else {
-                    state = WalkState::OUTSIDE;
-                }
-            } else if (state == WalkState::INSIDE) {
-                if (cut.side == 1) {
-                    runSegment = s;
-                    runCut = &cut;
-                    continue;
-                }
-                state = WalkState::OUTSIDE;
-                if (runSegment == s) {
-                    kept.push_back(trimmedClone(*segments[s].part, runCut, &cut));
-                } else {
-                    kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
-                    for (int i = runSegment + 1; i < s; ++i) {
-                        kept.push_back(segments[i].part->clone(nullptr));
-                    }
-                    kept.push_back(trimmedClone(*segments[s].part, nullptr, &cut));
-                }
-            } else if (cut.side == 1) {
-                state = WalkState::INSIDE;
-                runSegment = s;
-                runCut = &cut;
-            }
-        }
-    }
-    if (closed && state == WalkState::INSIDE && firstCut->side == 0) {
-        kept.push_back(trimmedClone(*segments[runSegment].part, runCut, nullptr));
-        for (int i = runSegment + 1; i < count; ++i) {
-            kept.push_back(segments[i].part->clone(nullptr));
-        }
-        OwnedPrimitiveList front;
-        for (int i = 0; i < firstSegment; ++i) {
-            front.push_back(segments[i].part->clone(nullptr));
-        }
-        front.push_back(trimmedClone(*segments[firstSegment].part, nullptr, firstCut));
-        std::move(kept.begin(), kept.end(), std::back_inserter(front));
-        kept = std::move(front);
-    }
-
+    OwnedPrimitiveList kept = walkBySides(segments, closed);
     OwnedPrimitiveList old;
     takeChildren(old);
     old.clear();

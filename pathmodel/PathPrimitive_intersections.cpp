@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -14,7 +15,27 @@ const char* const kSource = ".\\PathPrimitive_tools";
 
 double planeDistance(const Vertex3D& a, const Vertex3D& b)
 {
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Whether a comes first in an order of lines or of arcs that does not
+// depend on which of the two is asked about the other: the crossings of a
+// with b are then exactly those of b with a, so that both pieces of a
+// crossing are cut at the same point.
+bool inCanonicalOrder(const PathPrimitive* a, const PathPrimitive* b)
+{
+    const auto key = [](const PathPrimitive* p) {
+        if (p->type() == PrimitiveType::LINE) {
+            const Vertex3D s = p->endpoint(false);
+            const Vertex3D e = p->endpoint(true);
+            return std::make_tuple(-(e - s).length(), s.x(), s.y(), e.x(), e.y());
+        }
+        const Vertex3D c = p->center();
+        return std::make_tuple(-p->radius(), c.x(), c.y(), p->startAngle(), p->endAngle());
+    };
+    return !(key(b) < key(a));
 }
 
 } // namespace
@@ -236,9 +257,12 @@ IntersectionList PathPrimitive::intersections(const PathPrimitive* other) const
     switch (type_) {
     case PrimitiveType::LINE:
         if (other->type_ == PrimitiveType::LINE) {
+            // Either line asked first gives the same points.
+            const PathPrimitive* first = inCanonicalOrder(this, other) ? this : other;
+            const PathPrimitive* second = first == this ? other : this;
             addIntersections(result,
-                             intersectLines(endpoints_[0], endpoints_[1], other->endpoints_[0],
-                                            other->endpoints_[1]),
+                             intersectLines(first->endpoints_[0], first->endpoints_[1],
+                                            second->endpoints_[0], second->endpoints_[1]),
                              this, other);
         } else if (other->type_ == PrimitiveType::ARC) {
             addIntersections(
@@ -254,9 +278,12 @@ IntersectionList PathPrimitive::intersections(const PathPrimitive* other) const
                 intersectLineCircle(other->endpoints_[0], other->endpoints_[1], center_, radius_),
                 this, other);
         } else if (other->type_ == PrimitiveType::ARC) {
-            addIntersections(result,
-                             intersectCircles(center_, radius_, other->center_, other->radius_),
-                             this, other);
+            const PathPrimitive* first = inCanonicalOrder(this, other) ? this : other;
+            const PathPrimitive* second = first == this ? other : this;
+            addIntersections(
+                result,
+                intersectCircles(first->center_, first->radius_, second->center_, second->radius_),
+                this, other);
         }
         break;
     case PrimitiveType::CHAIN:

@@ -60,3 +60,6 @@ constexpr double kGougeClearance = 0.0001;
 constexpr double kRingGrowthTolerance = 0.0001;
 // A path no longer than this is no offset.
 constexpr double kMinimumOffsetLength = 0.001;
+// Where crossing offset pieces are sorted by their clearance, a loose end of
+// a part shorter than this is a stub left past a crossing.
+constexpr double kLooseStubLength = 0.05;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using Points = std::vector<Vertex3D>;
+
 void expectVertex(const Vertex3D& actual, double x, double y, double z = 0.0,
                   double tolerance = 1e-9)
 {
@@ -362,4 +364,31 @@ TEST(Pockets, PassesThatWouldGrowOrTurnBackGiveNoRing)
     const std::vector<PocketRing> inwards = runPocket(*circle, -0.5, -0.5);
     ASSERT_EQ(inwards.size(), 3u);
     EXPECT_NEAR(inwards.back().ring->length(), 2 * kPi * 0.5, 1e-9);
+}
+
+// A finely divided wavy contour whose valleys bend tighter than the offset:
+// there many pieces cross one another in a fan, and deciding each crossing
+// by its two pieces alone breaks the ring. The clearance of the parts
+// between the crossings still finds it.
+TEST(OffsetOfChains, AFanOfCrossingPiecesStillGivesTheRing)
+{
+    const int n = 1000;
+    Points points;
+    for (int k = 0; k <= n; ++k) {
+        const double a = 2 * kPi * (k % n) / n;
+        const double r = 20 + 2 * std::sin(10 * a);
+        points.emplace_back(r * std::cos(a), 0.7 * r * std::sin(a), 0);
+    }
+    auto contour = makePolyline(points);
+    bool split = true;
+    auto result = contour->generateOffsetPath(outlineParams(1), &split);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(split);
+    EXPECT_EQ(result->type(), PrimitiveType::CHAIN);
+    EXPECT_TRUE(result->isClosed());
+    EXPECT_GE(pathDistance(*result, *contour), 1 - kGougeClearance);
+    const BoundingBox box = result->boundingBox();
+    const BoundingBox around = contour->boundingBox();
+    EXPECT_NEAR(box.max().x(), around.max().x() + 1, 0.01);
+    EXPECT_NEAR(box.min().y(), around.min().y() - 1, 0.01);
 }

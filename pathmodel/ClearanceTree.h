@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pathmodel/Vertex3D.h"
+
+#include <vector>
+
+class PathPrimitive;
+
+// A hierarchy over the leaves of a path in path order that answers whether
+// two paths come closer to each other than a given distance, without
+// measuring every pair of leaves. Each node bounds a run of consecutive
+// leaves by a segment and the largest distance of the run from it; runs
+// whose bounds stay apart are never looked into. The answer is exactly that
+// of measuring every pair.
+class ClearanceTree
+{
+public:
+    explicit ClearanceTree(const PathPrimitive& path);
+
+    // Whether some point of this path lies nearer than limit (in the XY
+    // plane) to some point of other.
+    bool comesCloser(const ClearanceTree& other, double limit) const;
+
+private:
+    struct Node
+    {
+        Vertex3D from;
+        Vertex3D to;
+        double spread = 0.0;
+        int first = 0;
+        int last = 0;
+        int left = -1;
+        int right = -1;
+        double size() const;
+    };
+
+    int build(int first, int last);
+
+    std::vector<const PathPrimitive*> leaves_;
+    std::vector<Node> nodes_;
+    int root_ = -1;
+};

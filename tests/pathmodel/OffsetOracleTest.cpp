@@ -1,0 +1,342 @@
+// Independent check of outlines and pockets: GEOS (python's shapely) buffers
+// the same contours with round joins, and a script compares its rings with
+// ours, looks for points nearer the contour than the offset and for pocket
+// rings that grow.
+
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Tolerances.h"
+
+#include "pathmodel/OffsetTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using Points = std::vector<Vertex3D>;
+
+QJsonArray segmentsOf(const PathPrimitive& p)
+{
+    QJsonArray out;
+    std::vector<const PathPrimitive*> leaves;
+    collectLeavesOf(p, leaves);
+    for (const PathPrimitive* leaf : leaves) {
+        if (leaf->type() == PrimitiveType::LINE) {
+            out.append(QJsonArray{"L", leaf->endpoint(false).x(), leaf->endpoint(false).y(),
+                                  leaf->endpoint(true).x(), leaf->endpoint(true).y()});
+        } else if (leaf->type() == PrimitiveType::ARC) {
+            out.append(QJsonArray{"A", leaf->center().x(), leaf->center().y(), leaf->radius(),
+                                  leaf->startAngle(), leaf->endAngle()});
+        }
+    }
+    return out;
+}
+
+class CaseWriter
+{
+public:
+    // safetyOnly: only check that nothing comes nearer the contour than the
+    // offset allows and that pocket rings never grow.
+    void outline(const QString& name, const PathPrimitive& contour, double offset,
+                 bool safetyOnly = false)
+    {
+        QJsonArray rings;
+        std::unique_ptr<PathPrimitive> result = contour.generateOffsetPath(outlineParams(offset));
+        if (result) {
+            for (const PathPrimitive* chain : chainsOf(*result)) {
+                rings.append(ring(*chain, 0, -1));
+            }
+        }
+        write(name, contour, offset, 0.0, false, rings, safetyOnly);
+    }
+
+    void pocket(const QString& name, const PathPrimitive& contour, double offset, double stepover,
+                bool safetyOnly = false)
+    {
+        const std::vector<PocketRing> found = runPocket(contour, offset, stepover);
+        QJsonArray rings;
+        for (const PocketRing& r : found) {
+            int from = -1;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                if (found[i].ring.get() == r.from) {
+                    from = static_cast<int>(i);
+                }
+            }
+            rings.append(ring(*r.ring, r.pass, from));
+        }
+        write(name, contour, offset, stepover, true, rings, safetyOnly);
+    }
+
+    const QByteArray& text() const { return text_; }
+    int count() const { return count_; }
+
+private:
+    static QJsonObject ring(const PathPrimitive& p, int pass, int from)
+    {
+        return QJsonObject{{"pass", pass}, {"from", from}, {"segments", segmentsOf(p)}};
+    }
+
+    void write(const QString& name, const PathPrimitive& contour, double offset, double stepover,
+               bool pocket, const QJsonArray& rings, bool safetyOnly)
+    {
+        const QJsonObject c{{"name", name},
+                            {"safetyOnly", safetyOnly},
+                            {"closed", contour.isClosed()},
+                            {"offset", offset},
+                            {"stepover", stepover},
+                            {"pocket", pocket},
+                            {"contour", segmentsOf(contour)},
+                            {"rings", rings}};
+        text_ += QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n';
+        ++count_;
+    }
+
+    QByteArray text_;
+    int count_ = 0;
+};
+
+double uniform(std::mt19937& rng, double lo, double hi)
+{
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+}
+
+Points starPolygon(std::mt19937& rng)
+{
+    const int n = std::uniform_int_distribution<int>(5, 24)(rng);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) {
+        angles.push_back((i + uniform(rng, 0.1, 0.9)) * 360.0 / n);
+    }
+    const Vertex3D centre(uniform(rng, -20, 20), uniform(rng, -20, 20), 0);
+    Points points;
+    for (double a : angles) {
+        points.push_back(centre + PathPrimitive::pointOnCircle(uniform(rng, 10, 30), a));
+    }
+    points.push_back(points.front());
+    return points;
+}
+
+// The closed polygon with every corner rounded by a tangent arc.
+std::unique_ptr<PathPrimitive> filleted(const Points& closedPoints, double radius)
+{
+    Points p(closedPoints.begin(), closedPoints.end() - 1);
+    const int n = static_cast<int>(p.size());
+    struct Corner
+    {
+        Vertex3D in;
+        Vertex3D out;
+        std::unique_ptr<PathPrimitive> arc;
+    };
+    std::vector<Corner> corners(n);
+    for (int i = 0; i < n; ++i) {
+        const Vertex3D& prev = p[(i + n - 1) % n];
+        const Vertex3D& next = p[(i + 1) % n];
+        const Vertex3D u = (p[i] - prev).normalized();
+        const Vertex3D v = (next - p[i]).normalized();
+        const double turn = std::atan2(u.x() * v.y() - u.y() * v.x(), u.dot(v));
+        const double room = 0.45 * std::min((p[i] - prev).length(), (next - p[i]).length());
+        const double r = std::min(radius, room / std::tan(std::fabs(turn) / 2));
+        const double t = r * std::tan(std::fabs(turn) / 2);
+        corners[i].in = p[i] - u * t;
+        corners[i].out = p[i] + v * t;
+        const Vertex3D left(-u.y(), u.x(), 0);
+        const Vertex3D centre = corners[i].in + left * (turn > 0 ? r : -r);
+        const double a0 = radiansToDegrees(
+            std::atan2(corners[i].in.y() - centre.y(), corners[i].in.x() - centre.x()));
+        const double sweep = radiansToDegrees(turn);
+        corners[i].arc = makeArc(centre, r, a0, a0 + sweep);
+    }
+    auto chain = makeChain();
+    for (int i = 0; i < n; ++i) {
+        std::unique_ptr<PathPrimitive> arc = std::move(corners[i].arc);
+        chain->append(arc);
+        add(*chain, makeLine(corners[i].out, corners[(i + 1) % n].in));
+    }
+    return chain;
+}
+
+std::unique_ptr<PathPrimitive> reversedIf(std::unique_ptr<PathPrimitive> p, bool reverse)
+{
+    if (reverse) {
+        p->reverse();
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString script = QStringLiteral(DXFVANTOR_SOURCE_DIR "/tests/pathmodel/offset_oracle.py");
+    if (!QFileInfo::exists(python)) {
+        GTEST_SKIP() << "no /usr/bin/python3 for the shapely oracle";
+    }
+    CaseWriter cases;
+
+    std::mt19937 rng(20240611);
+    for (int i = 0; i < 50; ++i) {
+        const bool reverse = i % 2 == 1;
+        auto star = reversedIf(makePolyline(starPolygon(rng)), reverse);
+        const double d = uniform(rng, 0.3, 6);
+        cases.outline(QString("star %1 out").arg(i), *star, reverse ? -d : d);
+        cases.outline(QString("star %1 in").arg(i), *star, reverse ? d : -d);
+        if (i % 5 == 0) {
+            const double tool = uniform(rng, 0.5, 3);
+            cases.pocket(QString("star %1 pocket").arg(i), *star, reverse ? tool : -tool,
+                         (reverse ? 1 : -1) * tool * uniform(rng, 0.8, 1.8));
+        }
+    }
+
+    rng.seed(77);
+    for (int i = 0; i < 50; ++i) {
+        const bool reverse = i % 2 == 0;
+        auto shape = reversedIf(filleted(starPolygon(rng), uniform(rng, 0.5, 4)), reverse);
+        const double d = uniform(rng, 0.3, 6);
+        cases.outline(QString("fillet %1 out").arg(i), *shape, reverse ? -d : d);
+        cases.outline(QString("fillet %1 in").arg(i), *shape, reverse ? d : -d);
+        if (i % 5 == 0) {
+            const double tool = uniform(rng, 0.5, 3);
+            cases.pocket(QString("fillet %1 pocket").arg(i), *shape, reverse ? tool : -tool,
+                         (reverse ? 1 : -1) * tool * uniform(rng, 0.8, 1.8));
+        }
+    }
+
+    // Squares and rectangles with whole sides, ordinary tool radii and
+    // stepovers: the rings of these meet their corners exactly.
+    rng.seed(5);
+    const double tools[] = {0.5, 1, 1.5, 2, 3, 3.175, 4, 5};
+    for (int i = 0; i < 50; ++i) {
+        const int w = std::uniform_int_distribution<int>(4, 40)(rng);
+        const int h = i % 3 == 0 ? w : std::uniform_int_distribution<int>(4, 40)(rng);
+        const double tool = tools[i % 8];
+        const double step = std::round(uniform(rng, 0.4, 0.9) * 2 * tool * 20) / 20;
+        const bool reverse = i % 4 == 1;
+        auto rectangle = reversedIf(makeRectangle(0, 0, w, h), reverse);
+        cases.pocket(QString("rectangle %1x%2 tool %3 step %4").arg(w).arg(h).arg(tool).arg(step),
+                     *rectangle, reverse ? tool : -tool, reverse ? step : -step);
+        cases.outline(QString("rectangle %1x%2 out").arg(w).arg(h), *rectangle,
+                      reverse ? -tool : tool);
+    }
+
+    // Small notches into and bumps out of a side.
+    rng.seed(99);
+    for (int i = 0; i < 40; ++i) {
+        const double w = uniform(rng, 0.3, 4);
+        const double depth = (i % 2 == 0 ? 1 : -1) * uniform(rng, 0.3, 3);
+        const double x = uniform(rng, 2, 14);
+        auto shape = makePolyline({{0, 0, 0},
+                                   {x, 0, 0},
+                                   {x, depth, 0},
+                                   {x + w, depth, 0},
+                                   {x + w, 0, 0},
+                                   {20, 0, 0},
+                                   {20, 12, 0},
+                                   {0, 12, 0},
+                                   {0, 0, 0}});
+        const double d = uniform(rng, 0.1, 3);
+        cases.outline(QString("notch %1 in").arg(i), *shape, -d);
+        cases.outline(QString("notch %1 out").arg(i), *shape, d);
+    }
+
+    // Two rooms joined by a neck, offset inwards by about half its width.
+    rng.seed(3);
+    const double factors[] = {0.6, 0.9, 0.97, 1.03, 1.1, 1.5};
+    for (int i = 0; i < 24; ++i) {
+        const double neck = uniform(rng, 0.5, 4);
+        const double y0 = 5 - neck / 2;
+        const double y1 = 5 + neck / 2;
+        auto shape = makePolyline({{0, 0, 0},
+                                   {10, 0, 0},
+                                   {10, y0, 0},
+                                   {18, y0, 0},
+                                   {18, 0, 0},
+                                   {28, 0, 0},
+                                   {28, 10, 0},
+                                   {18, 10, 0},
+                                   {18, y1, 0},
+                                   {10, y1, 0},
+                                   {10, 10, 0},
+                                   {0, 10, 0},
+                                   {0, 0, 0}});
+        const double d = neck / 2 * factors[i % 6];
+        cases.outline(QString("neck %1 width %2").arg(i).arg(neck), *shape, -d);
+        if (i % 3 == 0) {
+            cases.pocket(QString("neck %1 pocket").arg(i), *shape, -d, -d * 1.5);
+        }
+    }
+
+    // Open polylines, offset to either side.
+    rng.seed(11);
+    for (int i = 0; i < 40; ++i) {
+        Points points;
+        double x = 0;
+        const int n = std::uniform_int_distribution<int>(2, 8)(rng);
+        for (int k = 0; k < n; ++k) {
+            points.emplace_back(x, uniform(rng, -4, 4), 0);
+            x += uniform(rng, 3, 10);
+        }
+        auto open = makePolyline(points);
+        const double d = uniform(rng, 0.2, 1.5);
+        cases.outline(QString("open %1 right").arg(i), *open, d);
+        cases.outline(QString("open %1 left").arg(i), *open, -d);
+    }
+
+    // Finely divided curves, as splines arrive: thousands of short, nearly
+    // parallel pieces. Where a bend is tighter than the offset, many pieces
+    // cross in a fan, and deciding each crossing by its two pieces alone can
+    // lose the offset there; it must never cut into the part.
+    rng.seed(17);
+    for (int i = 0; i < 8; ++i) {
+        const int n = 500 + 500 * i;
+        const double amplitude = uniform(rng, 0.5, 3);
+        const int waves = std::uniform_int_distribution<int>(3, 30)(rng);
+        Points points;
+        for (int k = 0; k <= n; ++k) {
+            const double a = 2 * kPi * (k % n) / n;
+            const double r = 20 + amplitude * std::sin(waves * a);
+            points.emplace_back(r * std::cos(a), 0.7 * r * std::sin(a), 0);
+        }
+        auto shape = makePolyline(points);
+        const double d = uniform(rng, 0.2, 2.5);
+        cases.outline(QString("dense %1 out").arg(i), *shape, d, true);
+        cases.outline(QString("dense %1 in").arg(i), *shape, -d, true);
+        if (i % 2 == 0) {
+            cases.pocket(QString("dense %1 pocket").arg(i), *shape, -d, -1.5 * d, true);
+        }
+        Points half(points.begin(), points.begin() + n / 2);
+        auto open = makePolyline(half);
+        cases.outline(QString("dense %1 open").arg(i), *open, i % 2 == 0 ? d : -d, true);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("cases.jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cases.text());
+    file.close();
+
+    QProcess process;
+    process.start(python, {script, file.fileName()});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(process.waitForFinished(600000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitCode() == 3) {
+        GTEST_SKIP() << "shapely is not installed for /usr/bin/python3";
+    }
+    EXPECT_EQ(process.exitCode(), 0)
+        << out.toStdString() << process.readAllStandardError().toStdString();
+    EXPECT_GE(cases.count(), 300);
+    std::cout << out.toStdString();
+}
