@@ -7,6 +7,6 @@ bool BoundingBox::operator==(const BoundingBox& other) const
 
 bool BoundingBox::overlapsXY(const BoundingBox& other) const
 {
-    return !(other.min_.x() > max_.x() || other.max_.x() < min_.x() ||
-             other.min_.y() > max_.y() || other.max_.y() < min_.y());
+    return !(other.min_.x() > max_.x() || other.max_.x() < min_.x() || other.min_.y() > max_.y() ||
+             other.max_.y() < min_.y());
 }

@@ -796,8 +796,9 @@ QString PathPrimitive::propertyText(int row, bool header, const ToolRepository* 
         if (header) {
             return QCoreApplication::translate("QObject", "Tool name");
         }
-        return tools != nullptr ? tools->tool(toolId_)->name()
-                                : QCoreApplication::translate("QObject", "Tool nr. %1").arg(toolId_);
+        return tools != nullptr
+                   ? tools->tool(toolId_)->name()
+                   : QCoreApplication::translate("QObject", "Tool nr. %1").arg(toolId_);
     case 4:
         return header ? QCoreApplication::translate("QObject", "End depth")
                       : numberToString(boundingBox().min().z());

@@ -69,7 +69,8 @@ TEST(Vertex3D, TextForm)
     EXPECT_EQ(numberToString(-42), "-42");
 }
 
-struct FromStringCase {
+struct FromStringCase
+{
     const char* text;
     Vertex3D expected;
 };
@@ -89,8 +90,7 @@ TEST_P(VertexFromString, Reads)
 INSTANTIATE_TEST_SUITE_P(
     Cases, VertexFromString,
     ::testing::Values(FromStringCase{"[1,2,3]", {1, 2, 3}}, FromStringCase{"(4,5,6)", {4, 5, 6}},
-                      FromStringCase{"[1,,2,3]", {1, 2, 3}},
-                      FromStringCase{"[1,2,3,4]", {1, 2, 3}},
+                      FromStringCase{"[1,,2,3]", {1, 2, 3}}, FromStringCase{"[1,2,3,4]", {1, 2, 3}},
                       FromStringCase{"[1.5e2,-0.25,x]", {150, -0.25, 0}},
                       // A short list never reads past its end.
                       FromStringCase{"[1,2]", {1, 2, 0}}, FromStringCase{"[]", {0, 0, 0}},
