@@ -8,6 +8,8 @@
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/PathPrimitive.h"
 
+#include "DXFSampleFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,12 +20,12 @@
 #include <sstream>
 #include <sys/wait.h>
 
+using namespace dxfsamples;
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSamples = fs::path(DXFVANTOR_SHARED_DIR) / "dxf-samples";
-const char* const kPython = "/usr/bin/python3";
 const std::string kOracle = std::string(DXFVANTOR_SOURCE_DIR) + "/tests/dxf/ezdxf_geometry.py";
 
 // What the sampling of ellipses and splines may cost of a curve's length and
@@ -31,42 +33,6 @@ const std::string kOracle = std::string(DXFVANTOR_SOURCE_DIR) + "/tests/dxf/ezdx
 constexpr double kCurveSampling = 2e-3;
 // The rounding of everything else, relative to the size of the numbers.
 constexpr double kRounding = 1e-6;
-
-std::vector<std::string> sampleFiles()
-{
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kSamples, error)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (extension == ".dxf") {
-            files.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) {
-        files.push_back(""); // one test that says the folder is missing
-    }
-    return files;
-}
-
-std::string testName(const testing::TestParamInfo<std::string>& info)
-{
-    std::string name = info.param.empty() ? "NoSamples" : info.param;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
-}
-
-bool ezdxfAvailable()
-{
-    static const bool available =
-        std::system((std::string(kPython) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
-    return available;
-}
 
 // The measures of one block, as the oracle prints them.
 struct Geometry

@@ -17,6 +17,8 @@
 #include "dxf/dxfreader.h"
 #include "pathmodel/ErrorException.h"
 
+#include "DXFSampleFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,46 +31,17 @@
 #include <sstream>
 #include <sys/wait.h>
 
+using namespace dxfsamples;
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSamples = fs::path(DXFVANTOR_SHARED_DIR) / "dxf-samples";
-const char* const kPython = "/usr/bin/python3";
 const std::string kOracle = std::string(DXFVANTOR_SOURCE_DIR) + "/tests/dxf/ezdxf_entities.py";
 
 // The kinds the importer makes, apart from the VERTEX and SEQEND of a polyline.
 const char* const kKinds[] = {"LINE",       "CIRCLE", "ARC",      "ELLIPSE", "POINT",
                               "LWPOLYLINE", "INSERT", "POLYLINE", "SPLINE"};
-
-std::vector<std::string> sampleFiles()
-{
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kSamples, error)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (extension == ".dxf") {
-            files.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) {
-        files.push_back(""); // one test that says the folder is missing
-    }
-    return files;
-}
-
-std::string testName(const testing::TestParamInfo<std::string>& info)
-{
-    std::string name = info.param.empty() ? "NoSamples" : info.param;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
-}
 
 struct ReadDrawing
 {
@@ -285,13 +258,6 @@ bool runOracle(const std::string& file, std::vector<OracleBlock>& blocks, std::s
         }
     }
     return !blocks.empty();
-}
-
-bool ezdxfAvailable()
-{
-    static const bool available =
-        std::system((std::string(kPython) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
-    return available;
 }
 
 class DXFSamples : public testing::TestWithParam<std::string>

@@ -219,42 +219,42 @@ std::unique_ptr<PathPrimitive> makePiece(const Segment& s, double z)
     return makeLine(Vertex3D(s.a.x, s.a.y, z), Vertex3D(s.b.x, s.b.y, z));
 }
 
-std::unique_ptr<PathPrimitive> makeToolPath(const ToolPathSpec& spec)
+std::unique_ptr<PathPrimitive> makeToolPath(const ToolPathSpec& plan)
 {
     std::unique_ptr<PathPrimitive> path;
-    if (spec.contour.size() == 1) {
-        path = makePiece(spec.contour.front(), spec.endDepth);
+    if (plan.contour.size() == 1) {
+        path = makePiece(plan.contour.front(), plan.endDepth);
     } else {
         path = makeChain();
-        std::vector<std::size_t> groups = spec.groups;
+        std::vector<std::size_t> groups = plan.groups;
         if (groups.empty()) {
-            groups.assign(spec.contour.size(), 1);
+            groups.assign(plan.contour.size(), 1);
         }
         std::size_t next = 0;
         for (std::size_t size : groups) {
             std::unique_ptr<PathPrimitive> child = size > 1 ? makeChain() : nullptr;
             for (std::size_t i = 0; i < size; ++i) {
-                auto piece = makePiece(spec.contour.at(next++), spec.endDepth);
-                piece->setTool(spec.tool, spec.feedFactor);
+                auto piece = makePiece(plan.contour.at(next++), plan.endDepth);
+                piece->setTool(plan.tool, plan.feedFactor);
                 if (child == nullptr) {
                     child = std::move(piece);
                 } else {
                     add(*child, std::move(piece));
                 }
             }
-            child->setTool(spec.tool, spec.feedFactor);
+            child->setTool(plan.tool, plan.feedFactor);
             add(*path, std::move(child));
         }
     }
-    path->setName(spec.name);
-    path->setTool(spec.tool, spec.feedFactor);
+    path->setName(plan.name);
+    path->setTool(plan.tool, plan.feedFactor);
     path->setTopLevelToolPath(true);
-    path->setWorkSafeDepth(spec.safeDepth);
-    if (!spec.inContainer) {
+    path->setWorkSafeDepth(plan.safeDepth);
+    if (!plan.inContainer) {
         return path;
     }
-    auto container = makeCollection(QString(spec.name) + " container");
-    container->setTool(spec.tool, spec.feedFactor);
+    auto container = makeCollection(QString(plan.name) + " container");
+    container->setTool(plan.tool, plan.feedFactor);
     add(*container, std::move(path));
     return container;
 }
@@ -262,9 +262,9 @@ std::unique_ptr<PathPrimitive> makeToolPath(const ToolPathSpec& spec)
 // The holder's tool paths first, then its block instances.
 void fill(PathPrimitive& holder, const char* holderName, const DocumentSpec& doc)
 {
-    for (const ToolPathSpec& spec : doc.paths) {
-        if (sameHolder(spec.block, holderName)) {
-            add(holder, makeToolPath(spec));
+    for (const ToolPathSpec& plan : doc.paths) {
+        if (sameHolder(plan.block, holderName)) {
+            add(holder, makeToolPath(plan));
         }
     }
     for (const InsertSpec& insert : doc.inserts) {
@@ -292,8 +292,8 @@ struct Document
                 fill(*add(*root, makeCollection(name)), name, doc);
             }
         };
-        for (const ToolPathSpec& spec : doc.paths) {
-            addBlock(spec.block);
+        for (const ToolPathSpec& plan : doc.paths) {
+            addBlock(plan.block);
         }
         for (const InsertSpec& insert : doc.inserts) {
             addBlock(insert.block);
@@ -347,7 +347,7 @@ std::vector<ToolPathEntry> toolPathEntries(const PathPrimitive& root, const Path
 // One tool path as the machine must cut it.
 struct Instance
 {
-    const ToolPathSpec* spec;
+    const ToolPathSpec* plan;
     std::vector<Segment> contour; // placed in the part
     double feed;
     double spindleSpeed;
@@ -355,14 +355,14 @@ struct Instance
     double step;
     double rampLength; // the plane length of each pass's entry: ramp, or 0 for a plunge
 
-    double passLevel(int k) const { return (k + 1) * step - spec->safeDepth; }
-    double entryLevel(int k) const { return k * step - spec->safeDepth; }
+    double passLevel(int k) const { return (k + 1) * step - plan->safeDepth; }
+    double entryLevel(int k) const { return k * step - plan->safeDepth; }
 };
 
-Instance planOf(const ToolPathSpec& spec, const ToolSpec& tool, std::vector<Segment> contour)
+Instance planOf(const ToolPathSpec& plan, const ToolSpec& tool, std::vector<Segment> contour)
 {
-    Instance in{&spec, std::move(contour), tool.feed * spec.feedFactor, tool.spindleSpeed, 1, 0, 0};
-    const double depth = spec.endDepth + spec.safeDepth;
+    Instance in{&plan, std::move(contour), tool.feed * plan.feedFactor, tool.spindleSpeed, 1, 0, 0};
+    const double depth = plan.endDepth + plan.safeDepth;
     if (tool.depthPerPass != 0) {
         in.passes = std::max(1, static_cast<int>(std::ceil(-depth / tool.depthPerPass)));
     }
@@ -373,8 +373,8 @@ Instance planOf(const ToolPathSpec& spec, const ToolSpec& tool, std::vector<Segm
     }
     // The ramp runs on the first ring of a pocket, else on the whole path.
     std::vector<Segment> carrier = in.contour;
-    if (!spec.groups.empty() && spec.groups.front() > 1) {
-        carrier.resize(spec.groups.front());
+    if (!plan.groups.empty() && plan.groups.front() > 1) {
+        carrier.resize(plan.groups.front());
     }
     const double length = contourLength(carrier);
     const bool closed = distance(carrier.front().a, carrier.back().b) < kChainTolerance;
@@ -396,18 +396,18 @@ Instance planOf(const ToolPathSpec& spec, const ToolSpec& tool, std::vector<Segm
 void collectInstances(const DocumentSpec& doc, const char* holder,
                       const std::vector<InsertSpec>& placements, std::vector<Instance>& out)
 {
-    for (const ToolPathSpec& spec : doc.paths) {
-        if (!sameHolder(spec.block, holder)) {
+    for (const ToolPathSpec& plan : doc.paths) {
+        if (!sameHolder(plan.block, holder)) {
             continue;
         }
         std::vector<Segment> contour;
-        for (Segment s : spec.contour) {
+        for (Segment s : plan.contour) {
             for (const InsertSpec& p : placements) {
                 s = s.placed(p.angle, p.at);
             }
             contour.push_back(s);
         }
-        out.push_back(planOf(spec, doc.tools.at(spec.tool - 1), contour));
+        out.push_back(planOf(plan, doc.tools.at(plan.tool - 1), contour));
     }
     for (const InsertSpec& insert : doc.inserts) {
         if (sameHolder(insert.into, holder)) {
@@ -569,7 +569,7 @@ TEST_P(EndToEnd, TheControllerCutsEveryPassOnTheDrawnContour)
                     << "more tool paths than drawn\n"
                     << text;
                 current = opened++;
-                const QString expected = instances[current].spec->name;
+                const QString expected = instances[current].plan->name;
                 EXPECT_TRUE(name == expected || name.startsWith(expected + " - "))
                     << name.toStdString() << " in place of " << expected.toStdString();
             }
@@ -605,8 +605,8 @@ TEST_P(EndToEnd, TheControllerCutsEveryPassOnTheDrawnContour)
                 ASSERT_GE(current, 0) << "rapid move down outside a tool path " << where(move);
                 const Instance& in = instances[current];
                 const double floor = cuts[current].floorAt({move.to.x(), move.to.y()});
-                EXPECT_GE(move.to.z(), std::min(-in.spec->safeDepth, floor) - kTraceTolerance)
-                    << in.spec->name << ": rapid move into uncut material " << where(move);
+                EXPECT_GE(move.to.z(), std::min(-in.plan->safeDepth, floor) - kTraceTolerance)
+                    << in.plan->name << ": rapid move into uncut material " << where(move);
             }
             continue;
         }
@@ -614,24 +614,24 @@ TEST_P(EndToEnd, TheControllerCutsEveryPassOnTheDrawnContour)
         ASSERT_GE(current, 0) << "feed move outside a tool path " << where(move) << "\n" << text;
         const Instance& in = instances[current];
         CutRecord& cut = cuts[current];
-        EXPECT_TRUE(spindleOn) << in.spec->name << ": feed move with the spindle stopped";
-        EXPECT_NEAR(spindleSpeed, in.spindleSpeed, 1e-9) << in.spec->name;
-        EXPECT_EQ(tool, in.spec->tool) << in.spec->name;
-        EXPECT_NEAR(feed, in.feed, 1e-9) << in.spec->name;
+        EXPECT_TRUE(spindleOn) << in.plan->name << ": feed move with the spindle stopped";
+        EXPECT_NEAR(spindleSpeed, in.spindleSpeed, 1e-9) << in.plan->name;
+        EXPECT_EQ(tool, in.plan->tool) << in.plan->name;
+        EXPECT_NEAR(feed, in.feed, 1e-9) << in.plan->name;
         if (move.isArc) {
             EXPECT_NEAR(distance({move.to.x(), move.to.y()}, move.centre), move.radius,
                         kTraceTolerance);
         }
         for (const Point2& p : move.samples(move.isArc ? 32 : 8)) {
             EXPECT_LE(distanceToContour(in.contour, p), kPainterTolerance)
-                << in.spec->name << ": feed move off the contour at " << p.x << "," << p.y << " "
+                << in.plan->name << ": feed move off the contour at " << p.x << "," << p.y << " "
                 << where(move);
         }
         for (double z : {move.from.z(), move.to.z()}) {
-            EXPECT_GE(z, in.spec->endDepth - kTraceTolerance)
-                << in.spec->name << ": below the end depth " << where(move);
-            EXPECT_LE(z, -in.spec->safeDepth + kTraceTolerance)
-                << in.spec->name << ": feed above the safe level " << where(move);
+            EXPECT_GE(z, in.plan->endDepth - kTraceTolerance)
+                << in.plan->name << ": below the end depth " << where(move);
+            EXPECT_LE(z, -in.plan->safeDepth + kTraceTolerance)
+                << in.plan->name << ": feed above the safe level " << where(move);
         }
         if (!cut.inPass) {
             cut.inPass = true;
@@ -650,7 +650,7 @@ TEST_P(EndToEnd, TheControllerCutsEveryPassOnTheDrawnContour)
     for (std::size_t i = 0; i < instances.size(); ++i) {
         const Instance& in = instances[i];
         const CutRecord& cut = cuts[i];
-        SCOPED_TRACE(in.spec->name);
+        SCOPED_TRACE(in.plan->name);
         ASSERT_EQ(static_cast<int>(cut.passes.size()), in.passes) << text;
         double deepest = std::numeric_limits<double>::infinity();
         for (int k = 0; k < in.passes; ++k) {
@@ -691,7 +691,7 @@ TEST_P(EndToEnd, TheControllerCutsEveryPassOnTheDrawnContour)
                 deepest = std::min({deepest, m.from.z(), m.to.z()});
             }
         }
-        EXPECT_NEAR(deepest, in.spec->endDepth, kTraceTolerance) << "final depth";
+        EXPECT_NEAR(deepest, in.plan->endDepth, kTraceTolerance) << "final depth";
     }
 }
 
