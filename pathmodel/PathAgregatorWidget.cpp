@@ -1,0 +1,3 @@
+#include "pathmodel/PathAgregatorWidget.h"
+
+PathAgregatorWidget::PathAgregatorWidget(QWidget* parent) : QWidget(parent) {}
