@@ -1,3 +1,4 @@
+#include "dxf/DXFBlock.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/PathPrimitive.h"
 
@@ -173,6 +174,24 @@ private:
 
     std::string path_;
 };
+
+// Reading the file alone.
+void BM_ReadLargeDrawing(benchmark::State& state)
+{
+    static const LargeDrawing drawing;
+    std::size_t entities = 0;
+    for (auto _ : state) {
+        DXFReader reader;
+        reader.readFile(drawing.path());
+        entities = reader.block(0)->entities().size();
+        benchmark::DoNotOptimize(entities);
+    }
+    state.counters["entities"] = static_cast<double>(entities);
+    state.SetItemsProcessed(state.iterations() * kEntityCount);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(std::filesystem::file_size(drawing.path())));
+}
+BENCHMARK(BM_ReadLargeDrawing)->Unit(benchmark::kMillisecond);
 
 // Reading the file and converting every block of it, as "Import DXF" does.
 void BM_ImportLargeDrawing(benchmark::State& state)
