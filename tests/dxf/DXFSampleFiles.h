@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace dxfsamples {
 
@@ -54,6 +57,28 @@ inline bool ezdxfAvailable()
     static const bool available =
         std::system((std::string(kPython) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
     return available;
+}
+
+// Runs an oracle script on one sample drawing and collects what it prints;
+// false when the oracle cannot run here (no Python, no ezdxf: exit code 3).
+inline bool runPythonOracle(const std::string& script, const std::string& file, std::string& output)
+{
+    const std::string command =
+        std::string(kPython) + " '" + script + "' '" + (kSamples / file).string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return false;
+    }
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 127) {
+        return false;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "ezdxf could not read " << file;
+    return true;
 }
 
 } // namespace dxfsamples

@@ -223,22 +223,10 @@ struct OracleBlock
 // Runs the oracle; false when ezdxf is not available.
 bool runOracle(const std::string& file, std::vector<OracleBlock>& blocks, std::size_t& skips)
 {
-    const std::string command =
-        std::string(kPython) + " '" + kOracle + "' '" + (kSamples / file).string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return false;
-    }
     std::string output;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 127) {
+    if (!runPythonOracle(kOracle, file, output)) {
         return false;
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "ezdxf could not read " << file;
     std::istringstream lines(output);
     skips = 0;
     for (std::string line; std::getline(lines, line);) {
