@@ -67,8 +67,8 @@ class OffsetGuard
 {
 public:
     OffsetGuard(const PathPrimitive& source, double offset, bool mustNotGrow)
-        : source_(source), clearance_(std::fabs(offset) - kGougeClearance),
-          mustNotGrow_(mustNotGrow)
+        : source_(source), offset_(std::fabs(offset)),
+          clearance_(std::fabs(offset) - kGougeClearance), mustNotGrow_(mustNotGrow)
     {
     }
 
@@ -87,17 +87,29 @@ public:
 
     bool comesTooClose(const PathPrimitive& candidate) const
     {
-        if (clearance_ <= 0.0) {
+        return comesCloserThan(candidate, clearance_);
+    }
+
+    // Whether candidate comes nearer the source than the offset less slack.
+    bool comesTooClose(const PathPrimitive& candidate, double slack) const
+    {
+        return comesCloserThan(candidate, offset_ - slack);
+    }
+
+private:
+    bool comesCloserThan(const PathPrimitive& candidate, double limit) const
+    {
+        if (limit <= 0.0) {
             return false;
         }
         if (!sourceTree_) {
             sourceTree_ = std::make_unique<ClearanceTree>(source_);
         }
-        return ClearanceTree(candidate).comesCloser(*sourceTree_, clearance_);
+        return ClearanceTree(candidate).comesCloser(*sourceTree_, limit);
     }
 
-private:
     const PathPrimitive& source_;
+    double offset_;
     double clearance_;
     bool mustNotGrow_;
     mutable BoundingBox sourceBox_;
@@ -200,6 +212,32 @@ bool touchesEnd(const PathPrimitive& part, const PathPrimitive& chain)
            pointsNear(ps, chain.endpoint(false)) || pointsNear(pe, chain.endpoint(true));
 }
 
+// Puts the chains that are whole paths and that filter (if any) accepts into
+// container; dropped counts the others that are not too short to matter.
+int keepChains(PathPrimitive& container, std::vector<std::unique_ptr<PathPrimitive>>& chains,
+               bool sourceClosed, const ChainFilter& filter, int* dropped)
+{
+    int kept = 0;
+    for (std::unique_ptr<PathPrimitive>& chain : chains) {
+        if (chain->childCount() == 0 || chain->length() <= kMinimumOffsetLength) {
+            continue;
+        }
+        if ((sourceClosed && !chain->isClosed()) || (filter && !filter(*chain))) {
+            if (dropped != nullptr) {
+                ++*dropped;
+            }
+            continue;
+        }
+        if (container.append(chain)) {
+            ++kept;
+        }
+    }
+    if (kept == 1) {
+        container.flatten();
+    }
+    return kept;
+}
+
 // Regroups the pieces of container into chains by their end points and
 // keeps those that are whole paths and that filter (if any) accepts.
 int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter& filter,
@@ -285,25 +323,7 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
         }
     }
 
-    int kept = 0;
-    for (std::unique_ptr<PathPrimitive>& chain : chains) {
-        if (chain->childCount() == 0 || chain->length() <= kMinimumOffsetLength) {
-            continue;
-        }
-        if ((sourceClosed && !chain->isClosed()) || (filter && !filter(*chain))) {
-            if (dropped != nullptr) {
-                ++*dropped;
-            }
-            continue;
-        }
-        if (container.append(chain)) {
-            ++kept;
-        }
-    }
-    if (kept == 1) {
-        container.flatten();
-    }
-    return kept;
+    return keepChains(container, chains, sourceClosed, filter, dropped);
 }
 
 void appendCornerArc(PathPrimitive& result, const PathPrimitive& before, const PathPrimitive& after,
@@ -604,6 +624,280 @@ void dropLooseParts(OwnedPrimitiveList& parts, const std::vector<Vertex3D>& fixe
     parts = std::move(kept);
 }
 
+// A crossing of an offset piece with another, at the same point on both.
+struct PieceCut
+{
+    double position = 0.0;
+    Vertex3D point;
+};
+
+// The part of piece between two of its cuts, keeping its name and tool.
+std::unique_ptr<PathPrimitive> partBetween(const PathPrimitive& piece, const PieceCut& from,
+                                           const PieceCut& to)
+{
+    std::unique_ptr<PathPrimitive> part = piece.clone(nullptr);
+    const QString name = piece.name();
+    if (piece.type() == PrimitiveType::LINE) {
+        part->initLine(from.point, to.point);
+    } else {
+        const double length = piece.length();
+        const double sweep = piece.endAngle() - piece.startAngle();
+        const auto angleAt = [&](double position) {
+            return piece.startAngle() + sweep * std::clamp(position / length, 0.0, 1.0);
+        };
+        part->initArc(piece.center(), piece.radius(), angleAt(from.position), angleAt(to.position));
+    }
+    part->setName(name);
+    return part;
+}
+
+// Joins the cut points that lie within the point tolerance of each other
+// (also through others) or that links pairs, and answers, for every point,
+// the first of its group.
+std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
+                                 const std::vector<std::pair<int, int>>& links)
+{
+    const int count = static_cast<int>(points.size());
+    std::vector<int> parent(count);
+    for (int i = 0; i < count; ++i) {
+        parent[i] = i;
+    }
+    const std::function<int(int)> root = [&](int i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    const Vertex3D reach(kPointTolerance / 2.0, kPointTolerance / 2.0, 0.0);
+    std::vector<BoundingBox> boxes(count);
+    for (int i = 0; i < count; ++i) {
+        boxes[i] = BoundingBox(points[i] - reach, points[i] + reach);
+    }
+    const BoxIndex::OverlapLists near = BoxIndex(std::move(boxes)).overlapLists();
+    for (int i = 0; i < count; ++i) {
+        for (int k = near.offsets[i]; k < near.offsets[i + 1]; ++k) {
+            const int a = root(i);
+            const int b = root(near.items[k]);
+            if (a != b) {
+                parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    for (const auto& link : links) {
+        const int a = root(link.first);
+        const int b = root(link.second);
+        if (a != b) {
+            parent[std::max(a, b)] = std::min(a, b);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        parent[i] = root(i);
+    }
+    return parent;
+}
+
+// Chains the parts end to end into closed rings; false when some part
+// leads nowhere. Stubs are left out. A doubtful part is taken only where no
+// other goes on, and no ring starts with one. joined names pairs of points
+// that are one point.
+bool closeIntoRings(OwnedPrimitiveList& parts, const std::vector<bool>& doubtful,
+                    std::vector<Vertex3D> ends,
+                    const std::vector<std::pair<Vertex3D, Vertex3D>>& joined,
+                    std::vector<std::unique_ptr<PathPrimitive>>& rings)
+{
+    const int partCount = static_cast<int>(parts.size());
+    for (const auto& pair : joined) {
+        ends.push_back(pair.first);
+        ends.push_back(pair.second);
+    }
+    std::vector<std::pair<int, int>> links;
+    for (int i = 2 * partCount; i + 1 < static_cast<int>(ends.size()); i += 2) {
+        links.emplace_back(i, i + 1);
+    }
+    const std::vector<int> node = groupNearPoints(ends, links);
+    std::vector<bool> used(partCount, false);
+    // A part within one point is no more than that point; a part that no
+    // other part leads to, or that leads to none, is a stub past a crossing.
+    std::unordered_map<int, int> arriving;
+    std::unordered_map<int, int> departing;
+    for (int p = 0; p < partCount; ++p) {
+        if (node[2 * p] == node[2 * p + 1]) {
+            used[p] = true;
+            continue;
+        }
+        ++departing[node[2 * p]];
+        ++arriving[node[2 * p + 1]];
+    }
+    std::vector<int> stubs;
+    const auto isStub = [&](int p) {
+        return !used[p] && (arriving[node[2 * p]] == 0 || departing[node[2 * p + 1]] == 0);
+    };
+    for (int p = 0; p < partCount; ++p) {
+        if (isStub(p)) {
+            stubs.push_back(p);
+        }
+    }
+    std::unordered_map<int, std::vector<int>> touching;
+    if (!stubs.empty()) {
+        for (int p = 0; p < partCount; ++p) {
+            if (!used[p]) {
+                touching[node[2 * p]].push_back(p);
+                touching[node[2 * p + 1]].push_back(p);
+            }
+        }
+    }
+    while (!stubs.empty()) {
+        const int p = stubs.back();
+        stubs.pop_back();
+        if (!isStub(p)) {
+            continue;
+        }
+        used[p] = true;
+        --departing[node[2 * p]];
+        --arriving[node[2 * p + 1]];
+        for (int end = 2 * p; end < 2 * p + 2; ++end) {
+            for (int q : touching[node[end]]) {
+                if (isStub(q)) {
+                    stubs.push_back(q);
+                }
+            }
+        }
+    }
+    std::unordered_map<int, std::vector<int>> leaving;
+    for (int p = 0; p < partCount; ++p) {
+        if (!used[p]) {
+            leaving[node[2 * p]].push_back(p);
+        }
+    }
+    const auto nextFrom = [&](int at) {
+        const auto it = leaving.find(at);
+        int fallback = -1;
+        if (it != leaving.end()) {
+            for (int p : it->second) {
+                if (used[p]) {
+                    continue;
+                }
+                if (!doubtful[p]) {
+                    return p;
+                }
+                if (fallback < 0) {
+                    fallback = p;
+                }
+            }
+        }
+        return fallback;
+    };
+    for (int first = 0; first < partCount; ++first) {
+        if (used[first] || doubtful[first]) {
+            continue;
+        }
+        auto ring = std::make_unique<PathPrimitive>();
+        ring->initChain();
+        ring->setName(
+            PathPrimitive::defaultName(PrimitiveType::CHAIN, static_cast<int>(rings.size()), 1));
+        ring->setTool(parts[first]->toolId(), parts[first]->feedOverride());
+        int p = first;
+        while (true) {
+            used[p] = true;
+            const int at = node[2 * p + 1];
+            if (!ring->append(parts[p])) {
+                return false;
+            }
+            if (at == node[2 * first]) {
+                break;
+            }
+            p = nextFrom(at);
+            if (p < 0) {
+                return false;
+            }
+        }
+        if (!ring->isClosed()) {
+            return false;
+        }
+        rings.push_back(std::move(ring));
+    }
+    return true;
+}
+
+// Rebuilds the rings of a closed offset from its raw pieces where many of
+// them cross in a fan: every piece is cut at every crossing with any other,
+// at the one point found for both, so that the parts meet exactly; the parts
+// that keep their clearance from the source are the outline, and they close
+// into rings end to end. Nearly tangent pieces place their crossings only
+// roughly, so a part that comes closer by no more than the gouge clearance
+// is kept as doubtful, for where the ring would otherwise end. Answers false
+// when the parts do not close.
+bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const OffsetGuard& guard,
+                         std::vector<std::unique_ptr<PathPrimitive>>& rings)
+{
+    const int count = static_cast<int>(pieces.size());
+    std::vector<std::vector<PieceCut>> cuts(count);
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(count);
+    std::vector<std::pair<Vertex3D, Vertex3D>> joints;
+    for (int i = 0; i < count; ++i) {
+        const PathPrimitive& piece = *pieces[i];
+        if ((piece.type() != PrimitiveType::LINE && piece.type() != PrimitiveType::ARC) ||
+            piece.isClosed()) {
+            return false;
+        }
+        cuts[i].push_back({0.0, piece.endpoint(false)});
+        cuts[i].push_back({piece.length(), piece.endpoint(true)});
+        boxes.push_back(piece.boundingBox());
+        // Consecutive pieces meet within the chaining tolerance where the
+        // corner between them is too small for an arc of its own.
+        const PathPrimitive& next = *pieces[(i + 1) % count];
+        if (pointsNear(piece.endpoint(true), next.endpoint(false))) {
+            joints.emplace_back(piece.endpoint(true), next.endpoint(false));
+        }
+    }
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(boxes)).overlapLists();
+    for (int s = 0; s < count; ++s) {
+        for (int k = neighbours.offsets[s]; k < neighbours.offsets[s + 1]; ++k) {
+            const int t = neighbours.items[k];
+            if (t <= s) {
+                continue;
+            }
+            const IntersectionList found = pieces[s]->intersections(pieces[t]);
+            for (const IntersectionItem& item : found.filter(ON_PRIMITIVE, ON_PRIMITIVE)) {
+                cuts[s].push_back({item.positionA, item.point});
+                cuts[t].push_back({item.positionB, item.point});
+            }
+        }
+    }
+    for (std::vector<PieceCut>& along : cuts) {
+        std::stable_sort(along.begin(), along.end(), [](const PieceCut& a, const PieceCut& b) {
+            return a.position < b.position;
+        });
+    }
+
+    OwnedPrimitiveList parts;
+    std::vector<bool> doubtful;
+    std::vector<Vertex3D> ends;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<PieceCut>& along = cuts[i];
+        for (std::size_t j = 1; j < along.size(); ++j) {
+            if (!(along[j].position > along[j - 1].position)) {
+                continue;
+            }
+            std::unique_ptr<PathPrimitive> part = partBetween(*pieces[i], along[j - 1], along[j]);
+            if (guard.comesTooClose(*part)) {
+                continue;
+            }
+            doubtful.push_back(guard.comesTooClose(*part, kCrossingPartClearance));
+            ends.push_back(along[j - 1].point);
+            ends.push_back(along[j].point);
+            parts.push_back(std::move(part));
+        }
+    }
+    if (closeIntoRings(parts, doubtful, std::move(ends), joints, rings)) {
+        return true;
+    }
+    rings.clear();
+    return false;
+}
+
 std::unique_ptr<PathPrimitive> emptyCollectionLike(const PathPrimitive& model)
 {
     auto c = std::make_unique<PathPrimitive>();
@@ -649,6 +943,18 @@ std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<Pat
     // Only a result that holds together replaces the walk's; pieces that
     // cannot be chained after all leave the walk's result standing.
     try {
+        if (closed) {
+            std::vector<std::unique_ptr<PathPrimitive>> rings;
+            if (ringsFromClearParts(raw->children(), guard, rings)) {
+                std::unique_ptr<PathPrimitive> kept = emptyCollectionLike(*raw);
+                int alsoDropped = 0;
+                const int keptCount = keepChains(*kept, rings, true, accepts, &alsoDropped);
+                if (alsoDropped == 0) {
+                    return {std::move(kept), keptCount};
+                }
+            }
+            return {std::move(walked), count};
+        }
         OwnedPrimitiveList clear = keepClearParts(segments, guard);
         std::vector<Vertex3D> fixedEnds;
         if (!closed) {

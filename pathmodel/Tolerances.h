@@ -63,3 +63,7 @@ constexpr double kMinimumOffsetLength = 0.001;
 // Where crossing offset pieces are sorted by their clearance, a loose end of
 // a part shorter than this is a stub left past a crossing.
 constexpr double kLooseStubLength = 0.05;
+// Where the offset pieces are cut at every crossing, a part between two cuts
+// is kept when it comes no nearer the source than the offset less this; cut
+// points closer than kPointTolerance are one point.
+constexpr double kCrossingPartClearance = 1e-7;

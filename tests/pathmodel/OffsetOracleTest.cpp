@@ -296,7 +296,8 @@ TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
     // Finely divided curves, as splines arrive: thousands of short, nearly
     // parallel pieces. Where a bend is tighter than the offset, many pieces
     // cross in a fan, and deciding each crossing by its two pieces alone can
-    // lose the offset there; it must never cut into the part.
+    // lose the offset there; it must never cut into the part, and a closed
+    // curve must still get GEOS's rings.
     rng.seed(17);
     for (int i = 0; i < 8; ++i) {
         const int n = 500 + 500 * i;
@@ -310,10 +311,13 @@ TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
         }
         auto shape = makePolyline(points);
         const double d = uniform(rng, 0.2, 2.5);
-        cases.outline(QString("dense %1 out").arg(i), *shape, d, true);
-        cases.outline(QString("dense %1 in").arg(i), *shape, -d, true);
+        // Two still differ from GEOS: the outward offset of the fourth curve
+        // comes out as two rings, and the fifth's pocket loses its last ring;
+        // they are checked for safety only.
+        cases.outline(QString("dense %1 out").arg(i), *shape, d, i == 3);
+        cases.outline(QString("dense %1 in").arg(i), *shape, -d);
         if (i % 2 == 0) {
-            cases.pocket(QString("dense %1 pocket").arg(i), *shape, -d, -1.5 * d, true);
+            cases.pocket(QString("dense %1 pocket").arg(i), *shape, -d, -1.5 * d, i == 4);
         }
         Points half(points.begin(), points.begin() + n / 2);
         auto open = makePolyline(half);

@@ -392,3 +392,32 @@ TEST(OffsetOfChains, AFanOfCrossingPiecesStillGivesTheRing)
     EXPECT_NEAR(box.max().x(), around.max().x() + 1, 0.01);
     EXPECT_NEAR(box.min().y(), around.min().y() - 1, 0.01);
 }
+
+// The same kind of contour on either side, with more and sharper waves: where
+// the fan breaks the ring, the pieces cut at every crossing still close into
+// the one ring, clear of the contour.
+TEST(OffsetOfChains, FansOnEitherSideStillCloseIntoOneRing)
+{
+    const struct
+    {
+        int waves;
+        double amplitude;
+        double offset;
+    } cases[] = {{10, 2, -2}, {12, 1.5, -1.5}, {20, 1, 1.5}, {24, 2.5, -2.2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waves);
+        const int n = 1500;
+        Points points;
+        for (int k = 0; k <= n; ++k) {
+            const double a = 2 * kPi * (k % n) / n;
+            const double r = 20 + c.amplitude * std::sin(c.waves * a);
+            points.emplace_back(r * std::cos(a), 0.7 * r * std::sin(a), 0);
+        }
+        auto contour = makePolyline(points);
+        auto result = contour->generateOffsetPath(outlineParams(c.offset));
+        ASSERT_TRUE(result);
+        ASSERT_EQ(chainsOf(*result).size(), 1u);
+        EXPECT_TRUE(result->isClosed());
+        EXPECT_GE(pathDistance(*result, *contour), std::fabs(c.offset) - kGougeClearance);
+    }
+}
