@@ -90,6 +90,9 @@ public:
         return comesCloserThan(candidate, clearance_);
     }
 
+    const PathPrimitive& source() const { return source_; }
+    double offset() const { return offset_; }
+
     // Whether candidate comes nearer the source than the offset less slack.
     bool comesTooClose(const PathPrimitive& candidate, double slack) const
     {
@@ -212,14 +215,27 @@ bool touchesEnd(const PathPrimitive& part, const PathPrimitive& chain)
            pointsNear(ps, chain.endpoint(false)) || pointsNear(pe, chain.endpoint(true));
 }
 
+// A chain too short to cut, or one that a fan of crossings has left with
+// ends closed onto each other within a box the machine cannot tell from a
+// point.
+bool tooSmallToCut(const PathPrimitive& chain)
+{
+    if (chain.childCount() == 0 || chain.length() <= kMinimumOffsetLength) {
+        return true;
+    }
+    const BoundingBox box = chain.boundingBox();
+    return box.max().x() - box.min().x() <= kMinimumOffsetLength &&
+           box.max().y() - box.min().y() <= kMinimumOffsetLength;
+}
+
 // Puts the chains that are whole paths and that filter (if any) accepts into
-// container; dropped counts the others that are not too short to matter.
+// container; dropped counts the others that are not too small to matter.
 int keepChains(PathPrimitive& container, std::vector<std::unique_ptr<PathPrimitive>>& chains,
                bool sourceClosed, const ChainFilter& filter, int* dropped)
 {
     int kept = 0;
     for (std::unique_ptr<PathPrimitive>& chain : chains) {
-        if (chain->childCount() == 0 || chain->length() <= kMinimumOffsetLength) {
+        if (tooSmallToCut(*chain)) {
             continue;
         }
         if ((sourceClosed && !chain->isClosed()) || (filter && !filter(*chain))) {
@@ -547,6 +563,42 @@ OwnedPrimitiveList keepClearParts(const std::vector<OffsetSegment>& segments,
         }
     }
     return kept;
+}
+
+// Cuts the pieces where they cross the circle of the offset's radius around
+// an end of an open source. Where the source bends tightly near its end, an
+// offset piece runs on into that circle and comes too close to the source's
+// end; without the cut, its clear part before the circle would go too.
+void cutAtEndCircle(std::vector<OffsetSegment>& segments, const Vertex3D& sourceEnd, double offset)
+{
+    PathPrimitive circle;
+    circle.initCircle(sourceEnd, offset);
+    const BoundingBox circleBox = circle.boundingBox();
+    for (OffsetSegment& segment : segments) {
+        if (!segment.box.overlapsXY(circleBox)) {
+            continue;
+        }
+        const double length = segment.part->length();
+        const IntersectionList found = segment.part->intersections(&circle);
+        for (const IntersectionItem& item : found.filter(ON_PRIMITIVE, ON_PRIMITIVE)) {
+            if (item.positionA <= kPointTolerance || item.positionA >= length - kPointTolerance) {
+                continue;
+            }
+            std::vector<CutPoint>& cuts = segment.cuts;
+            const auto at = std::lower_bound(
+                cuts.begin(), cuts.end(), item.positionA,
+                [](const CutPoint& cut, double position) { return cut.position < position; });
+            if ((at != cuts.end() && isNearZero(at->position - item.positionA)) ||
+                (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA))) {
+                continue;
+            }
+            CutPoint cut;
+            cut.part = item.a;
+            cut.position = item.positionA;
+            cut.point = item.point;
+            cuts.insert(at, cut);
+        }
+    }
 }
 
 // Drops, again and again, the short parts with an end that meets no other
@@ -955,11 +1007,16 @@ std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<Pat
             }
             return {std::move(walked), count};
         }
+        const PathPrimitive& source = guard.source();
+        cutAtEndCircle(segments, source.endpoint(false), guard.offset());
+        cutAtEndCircle(segments, source.endpoint(true), guard.offset());
         OwnedPrimitiveList clear = keepClearParts(segments, guard);
+        // The open path ends where its first and last clear parts end: the
+        // pieces at either end may be cut short or gone.
         std::vector<Vertex3D> fixedEnds;
-        if (!closed) {
-            fixedEnds.push_back(raw->children().front()->endpoint(false));
-            fixedEnds.push_back(raw->children().back()->endpoint(true));
+        if (!clear.empty()) {
+            fixedEnds.push_back(clear.front()->endpoint(false));
+            fixedEnds.push_back(clear.back()->endpoint(true));
         }
         dropLooseParts(clear, fixedEnds);
         std::unique_ptr<PathPrimitive> kept = emptyCollectionLike(*raw);
@@ -1017,7 +1074,9 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
                              endpoints_[1].y() - endpoints_[0].y(), 0.0);
         const Vertex3D normal = rotationAboutZ(-kPi / 2.0) * along.normalized();
         result->initLine(endpoints_[0] + normal * offset, endpoints_[1] + normal * offset);
-        if (result->length() <= kMinimumOffsetLength) {
+        // Inside a chain a short piece still counts: without it the offsets
+        // of its neighbours would not meet.
+        if (topLevel && result->length() <= kMinimumOffsetLength) {
             return nullptr;
         }
         break;
@@ -1029,7 +1088,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
             return nullptr;
         }
         result->initArc(center_, r, startAngle_, endAngle_);
-        if (result->length() <= kMinimumOffsetLength) {
+        if (topLevel && result->length() <= kMinimumOffsetLength) {
             return nullptr;
         }
         break;

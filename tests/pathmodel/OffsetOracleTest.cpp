@@ -46,10 +46,7 @@ QJsonArray segmentsOf(const PathPrimitive& p)
 class CaseWriter
 {
 public:
-    // safetyOnly: only check that nothing comes nearer the contour than the
-    // offset allows and that pocket rings never grow.
-    void outline(const QString& name, const PathPrimitive& contour, double offset,
-                 bool safetyOnly = false)
+    void outline(const QString& name, const PathPrimitive& contour, double offset)
     {
         QJsonArray rings;
         std::unique_ptr<PathPrimitive> result = contour.generateOffsetPath(outlineParams(offset));
@@ -58,11 +55,10 @@ public:
                 rings.append(ring(*chain, 0, -1));
             }
         }
-        write(name, contour, offset, 0.0, false, rings, safetyOnly);
+        write(name, contour, offset, 0.0, false, rings);
     }
 
-    void pocket(const QString& name, const PathPrimitive& contour, double offset, double stepover,
-                bool safetyOnly = false)
+    void pocket(const QString& name, const PathPrimitive& contour, double offset, double stepover)
     {
         const std::vector<PocketRing> found = runPocket(contour, offset, stepover);
         QJsonArray rings;
@@ -75,7 +71,7 @@ public:
             }
             rings.append(ring(*r.ring, r.pass, from));
         }
-        write(name, contour, offset, stepover, true, rings, safetyOnly);
+        write(name, contour, offset, stepover, true, rings);
     }
 
     const QByteArray& text() const { return text_; }
@@ -88,15 +84,11 @@ private:
     }
 
     void write(const QString& name, const PathPrimitive& contour, double offset, double stepover,
-               bool pocket, const QJsonArray& rings, bool safetyOnly)
+               bool pocket, const QJsonArray& rings)
     {
-        const QJsonObject c{{"name", name},
-                            {"safetyOnly", safetyOnly},
-                            {"closed", contour.isClosed()},
-                            {"offset", offset},
-                            {"stepover", stepover},
-                            {"pocket", pocket},
-                            {"contour", segmentsOf(contour)},
+        const QJsonObject c{{"name", name},     {"closed", contour.isClosed()},
+                            {"offset", offset}, {"stepover", stepover},
+                            {"pocket", pocket}, {"contour", segmentsOf(contour)},
                             {"rings", rings}};
         text_ += QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n';
         ++count_;
@@ -296,8 +288,7 @@ TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
     // Finely divided curves, as splines arrive: thousands of short, nearly
     // parallel pieces. Where a bend is tighter than the offset, many pieces
     // cross in a fan, and deciding each crossing by its two pieces alone can
-    // lose the offset there; it must never cut into the part, and a closed
-    // curve must still get GEOS's rings.
+    // lose the offset there or cut into the part.
     rng.seed(17);
     for (int i = 0; i < 8; ++i) {
         const int n = 500 + 500 * i;
@@ -311,17 +302,14 @@ TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
         }
         auto shape = makePolyline(points);
         const double d = uniform(rng, 0.2, 2.5);
-        // Two still differ from GEOS: the outward offset of the fourth curve
-        // comes out as two rings, and the fifth's pocket loses its last ring;
-        // they are checked for safety only.
-        cases.outline(QString("dense %1 out").arg(i), *shape, d, i == 3);
+        cases.outline(QString("dense %1 out").arg(i), *shape, d);
         cases.outline(QString("dense %1 in").arg(i), *shape, -d);
         if (i % 2 == 0) {
-            cases.pocket(QString("dense %1 pocket").arg(i), *shape, -d, -1.5 * d, i == 4);
+            cases.pocket(QString("dense %1 pocket").arg(i), *shape, -d, -1.5 * d);
         }
         Points half(points.begin(), points.begin() + n / 2);
         auto open = makePolyline(half);
-        cases.outline(QString("dense %1 open").arg(i), *open, i % 2 == 0 ? d : -d, true);
+        cases.outline(QString("dense %1 open").arg(i), *open, i % 2 == 0 ? d : -d);
     }
 
     QTemporaryDir dir;

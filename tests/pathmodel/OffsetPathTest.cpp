@@ -264,6 +264,28 @@ TEST(OffsetOfChains, CornersAreTakenAtEveryJointAlsoBesideAVanishedArc)
     EXPECT_NEAR(pathDistance(*result, *chain), 3, 1e-6);
 }
 
+// A piece shorter than the smallest offset still has its offset inside a
+// chain: dropping it leaves a gap in the ring that widens, pass by pass, in
+// the rings of a pocket until one breaks apart.
+TEST(OffsetOfChains, ShortPiecesInsideAChainKeepTheirOffsetSoThePiecesMeet)
+{
+    const double chamfer = 0.0008 / std::sqrt(2.0);
+    auto square = makePolyline(
+        {{0, 0, 0}, {10 - chamfer, 0, 0}, {10, chamfer, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}});
+    auto result = square->generateOffsetPath(outlineParams(2));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->type(), PrimitiveType::CHAIN);
+    EXPECT_TRUE(result->isClosed());
+    const int count = result->childCount();
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const Vertex3D end = result->childAt(i)->endpoint(true);
+        const Vertex3D next = result->childAt((i + 1) % count)->endpoint(false);
+        EXPECT_NEAR((end - next).length(), 0.0, 1e-9) << "after piece " << i;
+    }
+    EXPECT_NEAR(pathDistance(*result, *square), 2, 1e-9);
+}
+
 TEST(OffsetOfChains, AThinContourFallsApartAndSetsTheSplitFlag)
 {
     // Two 10 x 10 squares joined by a 10 long neck 1 wide: inward by 1

@@ -3,8 +3,7 @@
 Reads one case per line (JSON) from the file named as the first argument:
   {"name": ..., "closed": bool, "offset": d, "stepover": s, "pocket": bool,
    "contour": [segments], "rings": [{"pass": k, "from": i, "segments": [...]}]}
-With "safetyOnly" set, only the clearance from the contour and the growth of
-pocket rings are checked. A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
+A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
 arc running from a0 to a1, counter-clockwise when a1 > a0). "from" is the
 index of the ring a pocket ring was made from, -1 for the contour.
 
@@ -131,9 +130,7 @@ def check_open(case, contour_pts, problems):
 def check_case(case):
     problems = []
     outline = polyline(case["contour"], 0.5)
-    if case.get("safetyOnly"):
-        pass
-    elif case["closed"]:
+    if case["closed"]:
         check_closed(case, outline, problems)
     else:
         check_open(case, outline, problems)
