@@ -394,6 +394,21 @@ bool isTouch(double tangentThis, double tangentOther)
     return turn < kTouchAngleTolerance || 180.0 - turn < kTouchAngleTolerance;
 }
 
+// Puts cut in its place along the piece, unless the piece is already cut
+// there; answers whether it did.
+bool insertCut(std::vector<CutPoint>& cuts, const CutPoint& cut)
+{
+    const auto at = std::lower_bound(
+        cuts.begin(), cuts.end(), cut.position,
+        [](const CutPoint& other, double position) { return other.position < position; });
+    if ((at != cuts.end() && isNearZero(at->position - cut.position)) ||
+        (at != cuts.begin() && isNearZero(std::prev(at)->position - cut.position))) {
+        return false;
+    }
+    cuts.insert(at, cut);
+    return true;
+}
+
 // The places where the pieces cross each other, with the side on which the
 // kept path goes on; made counts them.
 std::vector<OffsetSegment> findCuts(const std::vector<PathPrimitive*>& pieces, double offset,
@@ -439,24 +454,15 @@ std::vector<OffsetSegment> findCuts(const std::vector<PathPrimitive*>& pieces, d
                 if (crossings.size() == 1 && isTouch(tangentThis, tangentOther)) {
                     continue;
                 }
-                std::vector<CutPoint>& cuts = segment.cuts;
-                const auto at = std::lower_bound(
-                    cuts.begin(), cuts.end(), item.positionA,
-                    [](const CutPoint& cut, double position) { return cut.position < position; });
-                if (at != cuts.end() && isNearZero(at->position - item.positionA)) {
-                    continue;
-                }
-                if (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA)) {
-                    continue;
-                }
                 CutPoint cut;
                 cut.other = item.b;
                 cut.part = item.a;
                 cut.position = item.positionA;
                 cut.point = item.point;
                 cut.side = cutSide(tangentThis, tangentOther, offset);
-                cuts.insert(at, cut);
-                ++made;
+                if (insertCut(segment.cuts, cut)) {
+                    ++made;
+                }
             }
         }
     }
@@ -584,19 +590,11 @@ void cutAtEndCircle(std::vector<OffsetSegment>& segments, const Vertex3D& source
             if (item.positionA <= kPointTolerance || item.positionA >= length - kPointTolerance) {
                 continue;
             }
-            std::vector<CutPoint>& cuts = segment.cuts;
-            const auto at = std::lower_bound(
-                cuts.begin(), cuts.end(), item.positionA,
-                [](const CutPoint& cut, double position) { return cut.position < position; });
-            if ((at != cuts.end() && isNearZero(at->position - item.positionA)) ||
-                (at != cuts.begin() && isNearZero(std::prev(at)->position - item.positionA))) {
-                continue;
-            }
             CutPoint cut;
             cut.part = item.a;
             cut.position = item.positionA;
             cut.point = item.point;
-            cuts.insert(at, cut);
+            insertCut(segment.cuts, cut);
         }
     }
 }
