@@ -12,6 +12,9 @@ namespace {
 // The cells are centred on the multiples of their size, so that points at
 // round coordinates, the most common ones in drawings, lie well inside one.
 constexpr double kCellSize = 20.0 * kPointTolerance;
+// Multiplying is cheaper than dividing, and the search needs no more of the
+// cell index than that it never decreases as the coordinate grows.
+constexpr double kCellsPerUnit = 1.0 / kCellSize;
 
 // Cell indices are kept well inside the range of a 64-bit integer; points
 // beyond it (and points that are not numbers) share the outermost cells,
@@ -24,7 +27,7 @@ constexpr std::size_t kInitialSlots = 64;
 
 std::int64_t EndpointGraph::cellIndex(double coordinate)
 {
-    double index = std::floor(coordinate / kCellSize + 0.5);
+    double index = std::floor(coordinate * kCellsPerUnit + 0.5);
     if (!(index > -kCellIndexLimit)) {
         index = -kCellIndexLimit;
     } else if (index > kCellIndexLimit) {

@@ -345,11 +345,10 @@ private:
 
     friend void deleteTree(PathPrimitive* p, PathPrimitiveDestructionCallback* callback);
 
-    QString name_;
     // What chaining reads and writes of every part it takes, and
-    // auto-chaining of every primitive it registers, lies together, so that
-    // linking many primitives that no longer fit into the cache touches few
-    // cache lines of each.
+    // auto-chaining of every primitive it registers, lies together at the
+    // start, so that linking many primitives that no longer fit into the
+    // cache touches few cache lines of each.
     PrimitiveType type_ = PrimitiveType::UNKNOWN;
     bool closed_ = false;
     std::array<Vertex3D, 2> endpoints_;
@@ -360,6 +359,7 @@ private:
     PathPrimitive* parent_ = nullptr;
     std::array<EndpointNode*, 2> endpointNodes_{{nullptr, nullptr}};
 
+    QString name_;
     Vertex3D center_;
     bool finalised_ = false;
     Vertex3D pendingPoint_;
