@@ -36,8 +36,8 @@ bool isEmptyContainer(const PathPrimitive& p)
 
 // The walk over the graph, on a compact copy of its references. A reference
 // is the number 2 * piece + end, where piece counts the registered primitives
-// in order; the pieces are owned here, by that number, until a chain takes
-// them, and a piece the chain refuses stays and is deleted with the walk.
+// in order and indexes the list that owns them until a chain takes them; a
+// piece the chain refuses stays in that list and is deleted with it.
 //
 // Each node is a block of pairs of numbers in one array, the blocks in graph
 // order: two pairs of header (the count of references left and the position
@@ -267,8 +267,8 @@ std::unique_ptr<PathPrimitive> autoChain(OwnedPrimitiveList primitives)
     OwnedPrimitiveList pieces;
     pieces.reserve(primitives.size());
     // The primitives come in input order, seldom their order in memory: each
-    // one, and then the grid around its ends, is asked for some steps before
-    // it is registered, so that the waits for memory overlap.
+    // one, and then the grid slots and nodes of its ends, is asked for some
+    // steps before it is registered, so that the waits for memory overlap.
     const auto later = [&primitives](std::size_t i) -> const PathPrimitive* {
         return i < primitives.size() ? primitives[i].get() : nullptr;
     };
