@@ -2,8 +2,8 @@
 
 #include "pathmodel/Tolerances.h"
 
+#include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -12,6 +12,9 @@ namespace {
 // The cells are centred on the multiples of their size, so that points at
 // round coordinates, the most common ones in drawings, lie well inside one.
 constexpr double kCellSize = 20.0 * kPointTolerance;
+// Multiplying is cheaper than dividing, and the search needs no more of the
+// cell index than that it never decreases as the coordinate grows.
+constexpr double kCellsPerUnit = 1.0 / kCellSize;
 
 // Cell indices are kept well inside the range of a 64-bit integer; points
 // beyond it (and points that are not numbers) share the outermost cells,
@@ -22,18 +25,9 @@ constexpr std::size_t kInitialSlots = 64;
 
 } // namespace
 
-EndpointGraph::~EndpointGraph()
-{
-    for (EndpointNode* node : nodes_) {
-        if (node != nullptr) {
-            node->~EndpointNode();
-        }
-    }
-}
-
 std::int64_t EndpointGraph::cellIndex(double coordinate)
 {
-    double index = std::floor(coordinate / kCellSize + 0.5);
+    double index = std::floor(coordinate * kCellsPerUnit + 0.5);
     if (!(index > -kCellIndexLimit)) {
         index = -kCellIndexLimit;
     } else if (index > kCellIndexLimit) {
@@ -110,7 +104,8 @@ void EndpointGraph::reserve(std::size_t points)
         rehash(slotCount);
     }
     nextInCell_.reserve(points);
-    nodes_.reserve(points);
+    chunks_.reserve(points / kChunkNodes + 1);
+    referenceNodes_.reserve(2 * points);
 }
 
 // A node whose point equals p lies within kPointTolerance of p in x and y,
@@ -136,7 +131,7 @@ int EndpointGraph::findIndex(const Vertex3D& p) const
             // the cell's earliest, and later ones cannot beat best.
             for (int i = cell->first; i >= 0 && (best < 0 || i < best);
                  i = nextInCell_[static_cast<std::size_t>(i)]) {
-                if (nodes_[static_cast<std::size_t>(i)]->point == p) {
+                if (nodeAt(i)->point == p) {
                     best = i;
                     break;
                 }
@@ -146,20 +141,38 @@ int EndpointGraph::findIndex(const Vertex3D& p) const
     return best;
 }
 
-EndpointNode* EndpointGraph::nodeFor(const Vertex3D& p)
+void EndpointGraph::prefetch(const Vertex3D& p)
+{
+    if (cells_.empty()) {
+        return;
+    }
+    std::size_t& slot = prefetchedSlots_[prefetchNext_];
+    prefetchNext_ = (prefetchNext_ + 1) % kPrefetchDelay;
+    // A slot from before a rehash may name another cell now, or none; the
+    // request is only a hint either way.
+    if (slot < cells_.size()) {
+        const int first = cells_[slot].first;
+        if (first >= 0 && first < nodeCount_) {
+            __builtin_prefetch(nodeAt(first));
+        }
+    }
+    slot = slotOf(static_cast<std::uint32_t>(cellIndex(p.x())),
+                  static_cast<std::uint32_t>(cellIndex(p.y())));
+    __builtin_prefetch(&cells_[slot]);
+}
+
+int EndpointGraph::indexFor(const Vertex3D& p)
 {
     const int found = findIndex(p);
     if (found >= 0) {
-        return nodes_[static_cast<std::size_t>(found)];
+        return found;
     }
-    const int index = static_cast<int>(nodes_.size());
-    nodes_.push_back(nullptr);
-    EndpointNode* node =
-        new (memory_.allocate(sizeof(EndpointNode), alignof(EndpointNode))) EndpointNode(&memory_);
-    nodes_.back() = node;
-    node->point = p;
-    // Most points are where two ends meet.
-    node->refs.reserve(2);
+    const int index = nodeCount_;
+    if (static_cast<std::size_t>(index) % kChunkNodes == 0) {
+        chunks_.push_back(std::make_unique<EndpointNode[]>(kChunkNodes));
+    }
+    ++nodeCount_;
+    nodeAt(index)->point = p;
     nextInCell_.push_back(-1);
     Cell& cell = cellFor(static_cast<std::uint32_t>(cellIndex(p.x())),
                          static_cast<std::uint32_t>(cellIndex(p.y())));
@@ -169,5 +182,28 @@ EndpointNode* EndpointGraph::nodeFor(const Vertex3D& p)
         cell.first = index;
     }
     cell.last = index;
+    return index;
+}
+
+EndpointNode* EndpointGraph::nodeFor(const Vertex3D& p)
+{
+    return nodeAt(indexFor(p));
+}
+
+EndpointNode* EndpointGraph::addReference(PathPrimitive* primitive, int end, const Vertex3D& point)
+{
+    const int index = indexFor(point);
+    EndpointNode* node = nodeAt(index);
+    EndpointRefList& refs = node->refs;
+    if (refs.size_ == refs.capacity_) {
+        const std::uint32_t capacity = 2 * refs.capacity_;
+        auto* grown = static_cast<EndpointRef*>(
+            memory_.allocate(capacity * sizeof(EndpointRef), alignof(EndpointRef)));
+        std::copy(refs.begin(), refs.end(), grown);
+        refs.storage_.heap_ = grown;
+        refs.capacity_ = capacity;
+    }
+    refs.data()[refs.size_++] = EndpointRef{primitive, end};
+    referenceNodes_.push_back(index);
     return node;
 }

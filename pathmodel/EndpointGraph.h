@@ -2,7 +2,9 @@
 
 #include "pathmodel/EndpointNode.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <vector>
 
@@ -14,7 +16,6 @@ class EndpointGraph
 {
 public:
     EndpointGraph() = default;
-    ~EndpointGraph();
     EndpointGraph(const EndpointGraph&) = delete;
     EndpointGraph& operator=(const EndpointGraph&) = delete;
 
@@ -25,8 +26,23 @@ public:
     // or a new node at p added at the end of the graph when there is none.
     EndpointNode* nodeFor(const Vertex3D& p);
 
-    int nodeCount() const { return static_cast<int>(nodes_.size()); }
-    EndpointNode& node(int index) { return *nodes_[static_cast<std::size_t>(index)]; }
+    // Enters one end of a primitive at the node nodeFor(point) answers and
+    // answers that node. The index of the node is also kept for each
+    // reference, in the order they were entered (see referenceNodes).
+    EndpointNode* addReference(PathPrimitive* primitive, int end, const Vertex3D& point);
+
+    // The index of the node of every reference entered so far, in the order
+    // of entry; a primitive that entered both its ends holds two consecutive
+    // entries, its start first.
+    const std::vector<int>& referenceNodes() const { return referenceNodes_; }
+
+    // Asks for the memory that finding the node of p will read, so that a
+    // search for it a few points later need not wait for it: first the grid's
+    // slot, and a few calls later, once that has arrived, the node it names.
+    void prefetch(const Vertex3D& p);
+
+    int nodeCount() const { return nodeCount_; }
+    EndpointNode& node(int index) { return *nodeAt(index); }
 
 private:
     // One occupied cell of the grid; its nodes form a list in graph order
@@ -47,15 +63,30 @@ private:
     Cell& cellFor(std::uint32_t x, std::uint32_t y);
     void rehash(std::size_t slotCount);
     int findIndex(const Vertex3D& p) const;
+    int indexFor(const Vertex3D& p);
+    EndpointNode* nodeAt(int index) const
+    {
+        return &chunks_[static_cast<std::size_t>(index) / kChunkNodes]
+                       [static_cast<std::size_t>(index) % kChunkNodes];
+    }
 
-    // Declared first, so that it outlives everything allocated from it. Each
-    // node is made in it right before the room for its first references, so
-    // that a node and its references share their place in memory.
+    // The nodes lie in graph order in chunks of a fixed size, which never
+    // move once made.
+    static constexpr std::size_t kChunkNodes = 1024;
+    // Declared first, so that it outlives the lists of more than two
+    // references made in it.
     std::pmr::monotonic_buffer_resource memory_;
-    std::vector<EndpointNode*> nodes_; // made in memory_, destroyed by the graph
+    std::vector<std::unique_ptr<EndpointNode[]>> chunks_;
+    int nodeCount_ = 0;
     std::vector<int> nextInCell_;
+    std::vector<int> referenceNodes_;
     // Open addressing with linear probing; the size is a power of two and at
     // most half the slots are taken.
     std::vector<Cell> cells_;
     std::size_t usedCells_ = 0;
+    // The slots asked for by the latest calls of prefetch, oldest first from
+    // prefetchNext_.
+    static constexpr std::size_t kPrefetchDelay = 8;
+    std::array<std::size_t, kPrefetchDelay> prefetchedSlots_{};
+    std::size_t prefetchNext_ = 0;
 };

@@ -2,8 +2,8 @@
 
 #include "pathmodel/Vertex3D.h"
 
-#include <memory_resource>
-#include <vector>
+#include <cstddef>
+#include <cstdint>
 
 class PathPrimitive;
 
@@ -15,19 +15,53 @@ public:
     int end = 0;                        // 0 the start point, 1 the end point
 };
 
-// One distinct end point of the auto-chaining graph: the primitive ends that
-// touch it, in the order they were registered, and the first end point
-// registered here. The graph hands its nodes a memory resource of its own, so
-// that a graph of many nodes is built and dropped without a heap call per
-// node.
-class EndpointNode
+// The references of one node, in the order they were entered. The first two,
+// the usual number where two ends meet, are kept in the list itself, so that a
+// node and its references share one cache line; the graph that owns the node
+// moves longer lists into memory of its own and alone adds to a list.
+class EndpointRefList
 {
 public:
-    explicit EndpointNode(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : refs(memory)
-    {
-    }
+    EndpointRefList() : storage_() {}
+    EndpointRefList(const EndpointRefList&) = delete;
+    EndpointRefList& operator=(const EndpointRefList&) = delete;
 
-    std::pmr::vector<EndpointRef> refs;
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const EndpointRef& operator[](std::size_t i) const { return data()[i]; }
+    const EndpointRef& front() const { return data()[0]; }
+    const EndpointRef* begin() const { return data(); }
+    const EndpointRef* end() const { return data() + size_; }
+
+private:
+    friend class EndpointGraph;
+
+    static constexpr std::uint32_t kInline = 2;
+
+    const EndpointRef* data() const
+    {
+        return capacity_ == kInline ? storage_.inline_ : storage_.heap_;
+    }
+    EndpointRef* data() { return capacity_ == kInline ? storage_.inline_ : storage_.heap_; }
+
+    union Storage {
+        // The inline references are the active member until the list first
+        // outgrows them; the pointer then takes over for good.
+        Storage() : inline_() {}
+        EndpointRef inline_[kInline];
+        EndpointRef* heap_;
+    } storage_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = kInline;
+};
+
+// One distinct end point of the auto-chaining graph: the primitive ends that
+// touch it, in the order they were registered, and the first end point
+// registered here. Exactly one cache line, which the search for a point and
+// the registration of an end both touch.
+class alignas(64) EndpointNode
+{
+public:
+    EndpointRefList refs;
     Vertex3D point;
 };

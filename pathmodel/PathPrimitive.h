@@ -144,6 +144,9 @@ public:
     // this primitive into the graph and records their nodes; a closed
     // primitive enters nothing.
     void registerEndpoints(EndpointGraph& graph);
+    // Asks for the memory of the fields that chaining and registering read
+    // and write, for a walk over many primitives that takes this one soon.
+    void prefetchChainingFields() const;
 
     // Kind tests.
     bool isBasicType() const;
@@ -342,19 +345,25 @@ private:
 
     friend void deleteTree(PathPrimitive* p, PathPrimitiveDestructionCallback* callback);
 
-    QString name_;
+    // What chaining reads and writes of every part it takes, and
+    // auto-chaining of every primitive it registers, lies together at the
+    // start, so that linking many primitives that no longer fit into the
+    // cache touches few cache lines of each.
     PrimitiveType type_ = PrimitiveType::UNKNOWN;
+    bool closed_ = false;
     std::array<Vertex3D, 2> endpoints_;
-    Vertex3D center_;
     double radius_ = 0.0;
     double startAngle_ = 0.0;
     double endAngle_ = 0.0;
-    bool closed_ = false;
     std::vector<PathPrimitive*> children_;
+    PathPrimitive* parent_ = nullptr;
+    std::array<EndpointNode*, 2> endpointNodes_{{nullptr, nullptr}};
+
+    QString name_;
+    Vertex3D center_;
     bool finalised_ = false;
     Vertex3D pendingPoint_;
     bool hasPendingPoint_ = false;
-    PathPrimitive* parent_ = nullptr;
     QString insertedBlock_;
     double insertAngle_ = 0.0;
     int insertRows_ = 0;
@@ -374,7 +383,6 @@ private:
     bool topLevelToolPath_ = false;
     bool autoEndpoints_ = true;
     AutoConnectType autoConnectType_ = AutoConnectType::NONE;
-    std::array<EndpointNode*, 2> endpointNodes_{{nullptr, nullptr}};
 };
 
 // Deletes p's subtree, children first; the callback (if any) hears of each

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <random>
 
 #include <memory>
 #include <ostream>
@@ -256,6 +260,125 @@ TEST(AutoChain, ErrorOfTheChainPassesThroughAndNothingStays)
     }
     EXPECT_EQ(error,
               "Error: part cannot be chained in file .\\PathPrimitive_tools line number 1707");
+}
+
+// The walk read literally: nodes searched one by one, references erased from
+// lists, the waiting primitives looked up by address.
+std::unique_ptr<PathPrimitive> walkStepByStep(OwnedPrimitiveList input)
+{
+    struct Node
+    {
+        std::vector<EndpointRef> refs;
+        Vertex3D point;
+    };
+    std::vector<Node> graph;
+    std::map<const PathPrimitive*, std::array<int, 2>> nodeOf;
+    std::map<const PathPrimitive*, std::unique_ptr<PathPrimitive>> waiting;
+    auto result = container(false);
+    result->setName(QStringLiteral("Source collection"));
+    int counter = 0;
+    for (std::unique_ptr<PathPrimitive>& p : input) {
+        if (!p->isOpenPath()) {
+            p->setName(PathPrimitive::defaultName(p->type(), counter++, 0));
+            result->append(p);
+            continue;
+        }
+        for (int end = 0; end < 2; ++end) {
+            const Vertex3D point = p->endpoint(end == 1);
+            int node = 0;
+            while (node < static_cast<int>(graph.size()) && !(graph[node].point == point)) {
+                ++node;
+            }
+            if (node == static_cast<int>(graph.size())) {
+                graph.push_back({{}, point});
+            }
+            graph[node].refs.push_back({p.get(), end});
+            nodeOf[p.get()][end] = node;
+        }
+        waiting[p.get()] = std::move(p);
+    }
+    int remaining = static_cast<int>(graph.size());
+    const auto take = [&remaining](Node& node, std::vector<EndpointRef>::iterator ref) {
+        node.refs.erase(ref);
+        if (node.refs.empty()) {
+            --remaining;
+        }
+    };
+    while (remaining > 0) {
+        auto made = container(true);
+        made->setName(PathPrimitive::defaultName(PrimitiveType::CHAIN, counter++, 0));
+        PathPrimitive& chain = *made;
+        result->append(made);
+        int start = 0;
+        while (graph[start].refs.empty()) {
+            ++start;
+        }
+        for (int pass = 0; pass < 2 && !chain.isClosed() && !graph[start].refs.empty(); ++pass) {
+            int node = start;
+            do {
+                const EndpointRef ref = graph[node].refs.front();
+                take(graph[node], graph[node].refs.begin());
+                chain.append(waiting[ref.primitive]);
+                node = nodeOf[ref.primitive][1 - ref.end];
+                auto& refs = graph[node].refs;
+                take(graph[node], std::find_if(refs.begin(), refs.end(), [&](const EndpointRef& r) {
+                         return r.primitive == ref.primitive;
+                     }));
+            } while (!chain.isClosed() && !graph[node].refs.empty());
+        }
+    }
+    std::vector<PathPrimitive*> empty;
+    for (PathPrimitive* chain : result->children()) {
+        if (chain->isChain() && chain->childCount() == 0) {
+            empty.push_back(chain);
+        }
+    }
+    for (PathPrimitive* chain : empty) {
+        result->removeChild(chain);
+    }
+    return result;
+}
+
+void describe(const PathPrimitive& p, int depth, std::string& text)
+{
+    text += std::string(static_cast<std::size_t>(depth), ' ') + p.name().toStdString() + " " +
+            std::to_string(p.childCount()) + (p.isClosed() ? " closed " : " open ") +
+            vertexToString(p.endpoint(false)).toStdString() + " " +
+            vertexToString(p.endpoint(true)).toStdString() + "\n";
+    for (const PathPrimitive* child : p.children()) {
+        describe(*child, depth + 1, text);
+    }
+}
+
+// Drawings on a small lattice, so that many ends meet at each point: stars,
+// loops through one point several times, pieces of no length, arcs.
+OwnedPrimitiveList latticeDrawing(unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto coordinate = [&random] { return static_cast<double>(random() % 3); };
+    OwnedPrimitiveList drawing;
+    const int count = 4 + static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) {
+        if (random() % 4 == 0) {
+            const double start = 90.0 * (random() % 4);
+            drawing.push_back(arc(coordinate(), coordinate(), 1, start,
+                                  start + (random() % 2 == 0 ? 90.0 : -90.0)));
+        } else {
+            drawing.push_back(line(coordinate(), coordinate(), coordinate(), coordinate()));
+        }
+    }
+    return drawing;
+}
+
+TEST(AutoChain, FollowsTheWalkStepByStepWhereManyEndsMeet)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::string expected;
+        std::string actual;
+        describe(*walkStepByStep(latticeDrawing(seed)), 0, expected);
+        describe(*autoChain(latticeDrawing(seed)), 0, actual);
+        ASSERT_EQ(actual, expected) << "seed " << seed;
+    }
 }
 
 TEST(RegisterEndpoints, ClosedPrimitiveEntersNothing)
