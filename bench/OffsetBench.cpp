@@ -2,6 +2,8 @@
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
 
+#include "pathmodel/OffsetTestSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -46,44 +48,11 @@ void outline(benchmark::State& state)
 void pocket(benchmark::State& state)
 {
     const std::unique_ptr<PathPrimitive> contour = wavyContour(static_cast<int>(state.range(0)));
-    GenerationParams params;
-    params.offset = -1;
-    params.pocketingOffset = -2;
-    params.pocketing = true;
-    int rings = 0;
+    std::size_t rings = 0;
     for (auto _ : state) {
-        rings = 0;
-        std::vector<std::unique_ptr<PathPrimitive>> sources;
-        params.step = 0;
-        std::vector<const PathPrimitive*> pending{contour.get()};
-        while (!pending.empty()) {
-            std::vector<std::unique_ptr<PathPrimitive>> made;
-            for (const PathPrimitive* from : pending) {
-                bool split = false;
-                std::unique_ptr<PathPrimitive> result = from->generateOffsetPath(params, &split);
-                if (!result) {
-                    continue;
-                }
-                if (split) {
-                    OwnedPrimitiveList parts;
-                    result->takeChildren(parts);
-                    for (auto& part : parts) {
-                        made.push_back(std::move(part));
-                    }
-                } else {
-                    made.push_back(std::move(result));
-                }
-            }
-            rings += static_cast<int>(made.size());
-            pending.clear();
-            for (const auto& ring : made) {
-                pending.push_back(ring.get());
-            }
-            sources = std::move(made);
-            ++params.step;
-        }
+        rings = runPocket(*contour, -1, -2).size();
     }
-    state.counters["rings"] = rings;
+    state.counters["rings"] = static_cast<double>(rings);
 }
 
 } // namespace
