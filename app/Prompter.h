@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every file dialog, message box, question and colour dialog of the program
+// goes through this interface, so tests can answer them without a modal window.
+class Prompter
+{
+public:
+    virtual ~Prompter();
+
+    // The chosen path, or an empty text when the dialog was cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter) = 0;
+
+    // A message box with the given icon and buttons; the answer is the button
+    // pressed, or QMessageBox::Cancel (Escape) / QMessageBox::NoButton when closed.
+    virtual QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) = 0;
+
+    // The chosen colour, or an invalid colour when the dialog was cancelled.
+    virtual QColor colour(QWidget* parent, const QColor& initial) = 0;
+
+    // A warning box with a single OK button.
+    void warning(QWidget* parent, const QString& title, const QString& text);
+
+    // The prompter in use: the Qt dialogs unless a test installed its own.
+    static Prompter& instance();
+    // Installs a prompter (not owned); nullptr restores the Qt dialogs.
+    static void setInstance(Prompter* prompter);
+};

@@ -1,0 +1,31 @@
+#include "app/QtPrompter.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+QString QtPrompter::openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+QString QtPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+}
+
+QMessageBox::StandardButton QtPrompter::ask(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QColor QtPrompter::colour(QWidget* parent, const QColor& initial)
+{
+    return QColorDialog::getColor(initial, parent);
+}
