@@ -3,12 +3,10 @@
 #include <QModelIndex>
 
 // Whether two indexes of the document model stand for the same primitive.
-// Rows go stale when the model is reset; the primitive an index carries does
-// not, so selections are compared by it.
+// Indexes are compared by the primitive they carry, never by their rows: a
+// reset of the model leaves held indexes with rows that may be out of date.
 inline bool samePrimitive(const QModelIndex& a, const QModelIndex& b)
 {
-    if (a.isValid() != b.isValid()) {
-        return false;
-    }
-    return !a.isValid() || a.internalPointer() == b.internalPointer();
+    return a.isValid() && b.isValid() && a.model() == b.model() &&
+           a.internalPointer() == b.internalPointer();
 }
