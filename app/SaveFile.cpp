@@ -17,7 +17,9 @@ namespace {
 void saveWholeFile(const QString& fileName, const QByteArray& content)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a write cut short (a full disk) is seen here and the
+    // short file is never put in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         raiseSaveError(fileName, file.errorString(), __LINE__);
     }
     if (file.write(content) != content.size()) {
