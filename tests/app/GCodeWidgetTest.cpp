@@ -4,6 +4,7 @@
 #include "app/ProgramSettings.h"
 #include "gcode/GCodeConfig.h"
 #include "pathmodel/ToolPathList.h"
+#include "support/FailingWrites.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -15,10 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <limits>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -167,23 +165,7 @@ TEST_F(GCodePanel, AFailedSaveNamesTheFileAndItsReasonAndKeepsTheOldFile)
         old.write("old program\n");
     }
     prompter.fileNames.push_back(target);
-    if (geteuid() != 0) {
-        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-        panel.save();
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    } else {
-        // Folder permissions do not hold for the superuser: a file size limit
-        // cuts the write short instead, as a full disk would.
-        rlimit before{};
-        getrlimit(RLIMIT_FSIZE, &before);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = before;
-        tiny.rlim_cur = 4;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-        panel.save();
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previous);
-    }
+    whileFolderRefusesWrites(locked, [this] { panel.save(); });
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "Error");
     EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
