@@ -1,0 +1,240 @@
+#include "app/ToolConfigWidget.h"
+
+#include "app/ColorButton.h"
+#include "app/Prompter.h"
+#include "app/Vertex3DSpinBox.h"
+#include "pathmodel/ToolRepository.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDoubleSpinBox* newSpinBox(double maximum, double value)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setRange(0.0, maximum);
+    box->setValue(value);
+    return box;
+}
+
+void addRow(QVBoxLayout* layout, const QString& label, QWidget* editor, int editorStretch = 0)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label));
+    row->addWidget(editor, editorStretch);
+    layout->addLayout(row);
+}
+
+} // namespace
+
+ToolConfigWidget::ToolConfigWidget(QWidget* parent)
+    : QWidget(parent), toolList_(new QComboBox),
+      createButton_(new QPushButton(tr("Create new Tool"))), scDepth_(newSpinBox(1000.0, 0.0)),
+      feed_(newSpinBox(10000.0, 0.0)), plungeRampLength_(newSpinBox(10000.0, 0.0)),
+      spindleSpeed_(newSpinBox(100000.0, 0.0)), colorButton_(new ColorButton(Qt::black)),
+      g00Height_(newSpinBox(1000.0, 1.0)), toolChangeLocation_(new Vertex3DSpinBox)
+{
+    toolList_->setEditable(true);
+    toolList_->setInsertPolicy(QComboBox::InsertAtCurrent);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("- Tool specific -")), 0, Qt::AlignHCenter);
+    addRow(layout, tr("Tool Name"), toolList_, 5);
+    addRow(layout, tr("max single cut depth"), scDepth_);
+    addRow(layout, tr("feed rate"), feed_);
+    addRow(layout, tr("plunge ramp length (per depth unit)"), plungeRampLength_);
+    addRow(layout, tr("Spindle speed"), spindleSpeed_);
+    addRow(layout, tr("display color"), colorButton_);
+    layout->addWidget(createButton_);
+    layout->addSpacing(4);
+    layout->addWidget(new QLabel(tr("- Common values -")), 0, Qt::AlignHCenter);
+    addRow(layout, tr("fast move (G00) height"), g00Height_);
+    layout->addSpacing(4);
+    layout->addWidget(new QLabel(tr("Tool change location")), 0, Qt::AlignHCenter);
+    layout->addWidget(toolChangeLocation_, 0, Qt::AlignHCenter);
+    layout->addStretch(5);
+
+    connectEditors(true);
+    refresh(true);
+}
+
+void ToolConfigWidget::connectEditors(bool on)
+{
+    const auto wire = [this, on](auto* sender, auto signal, auto slot) {
+        if (on) {
+            connect(sender, signal, this, slot);
+        } else {
+            disconnect(sender, signal, this, slot);
+        }
+    };
+    wire(colorButton_, &QPushButton::clicked, &ToolConfigWidget::selectColor);
+    wire(toolList_, &QComboBox::currentIndexChanged, &ToolConfigWidget::selectTool);
+    wire(toolList_, &QComboBox::editTextChanged, &ToolConfigWidget::toolNameChanged);
+    wire(scDepth_, &QDoubleSpinBox::valueChanged, &ToolConfigWidget::scDepthChanged);
+    wire(feed_, &QDoubleSpinBox::valueChanged, &ToolConfigWidget::feedRateChange);
+    wire(plungeRampLength_, &QDoubleSpinBox::valueChanged,
+         &ToolConfigWidget::plungeRampLengthChanged);
+    wire(spindleSpeed_, &QDoubleSpinBox::valueChanged, &ToolConfigWidget::spindleSpeedChanged);
+    wire(createButton_, &QPushButton::clicked, &ToolConfigWidget::createNewTool);
+    wire(g00Height_, &QDoubleSpinBox::valueChanged, &ToolConfigWidget::g00HeightChanged);
+    wire(toolChangeLocation_, &Vertex3DSpinBox::valueChanged,
+         &ToolConfigWidget::ToolChangeLocationChanged);
+}
+
+void ToolConfigWidget::setEditorsEnabled(bool enabled)
+{
+    for (QWidget* editor : std::initializer_list<QWidget*>{toolList_, createButton_, scDepth_,
+                                                           feed_, plungeRampLength_, spindleSpeed_,
+                                                           colorButton_, g00Height_}) {
+        editor->setEnabled(enabled);
+    }
+}
+
+void ToolConfigWidget::setToolRepository(ToolRepository* repository)
+{
+    repository_ = repository;
+    refresh(true);
+}
+
+void ToolConfigWidget::refresh(bool refill)
+{
+    if (repository_ == nullptr) {
+        setEditorsEnabled(false);
+        return;
+    }
+    setEditorsEnabled(true);
+    connectEditors(false);
+    if (refill) {
+        toolList_->clear();
+        for (int number = 1; number <= repository_->count(); ++number) {
+            toolList_->addItem(repository_->tool(number)->name());
+        }
+        toolList_->setCurrentIndex(repository_->count() - 1);
+    }
+    const int n = currentToolId();
+    if (n == 0 && !refill) {
+        refresh(true);
+        return;
+    }
+    const ToolDefinition* tool = repository_->tool(n);
+    // A name typed without Return is not in the list yet; the chosen line
+    // shows the tool's name as the other editors show its values.
+    if (n >= 1 && toolList_->itemText(n - 1) != tool->name()) {
+        toolList_->setItemText(n - 1, tool->name());
+    }
+    shownTool_ = n;
+    scDepth_->setValue(tool->scDepth());
+    feed_->setValue(tool->feed());
+    plungeRampLength_->setValue(tool->plungeRampLen());
+    spindleSpeed_->setValue(tool->spindleSpeed());
+    colorButton_->setColor(tool->renderColor());
+    g00Height_->setValue(repository_->g00Height());
+    toolChangeLocation_->setValue(repository_->toolChangeLocation());
+    connectEditors(true);
+}
+
+int ToolConfigWidget::currentToolId() const
+{
+    const int n = toolList_->currentIndex() + 1;
+    return repository_ != nullptr && n >= 1 && n <= repository_->count() ? n : 0;
+}
+
+ToolDefinition* ToolConfigWidget::currentTool() const
+{
+    return repository_->tool(currentToolId());
+}
+
+void ToolConfigWidget::selectColor()
+{
+    const QColor color = Prompter::instance().colour(nullptr, Qt::white);
+    if (!color.isValid()) {
+        return;
+    }
+    colorButton_->setColor(color);
+    if (repository_ == nullptr) {
+        return;
+    }
+    currentTool()->setRenderColor(color);
+    emit toolParamChanged(currentToolId());
+}
+
+void ToolConfigWidget::selectTool(int)
+{
+    if (repository_ != nullptr) {
+        refresh(false);
+    }
+}
+
+void ToolConfigWidget::toolNameChanged(const QString& text)
+{
+    // Choosing another tool puts that tool's line into the edit field before
+    // the choice itself is announced; that text is no rename, and it may be
+    // a name older than the one the tool was given by typing.
+    if (repository_ == nullptr || currentToolId() != shownTool_) {
+        return;
+    }
+    currentTool()->setName(text);
+    emit toolParamChanged(currentToolId());
+}
+
+void ToolConfigWidget::setToolValue(void (ToolDefinition::*setter)(double), double value)
+{
+    if (repository_ == nullptr) {
+        return;
+    }
+    (currentTool()->*setter)(value);
+    emit toolParamChanged(currentToolId());
+}
+
+void ToolConfigWidget::scDepthChanged(double value)
+{
+    setToolValue(&ToolDefinition::setScDepth, value);
+}
+
+void ToolConfigWidget::feedRateChange(double value)
+{
+    setToolValue(&ToolDefinition::setFeed, value);
+}
+
+void ToolConfigWidget::plungeRampLengthChanged(double value)
+{
+    setToolValue(&ToolDefinition::setPlungeRampLen, value);
+}
+
+void ToolConfigWidget::spindleSpeedChanged(double value)
+{
+    setToolValue(&ToolDefinition::setSpindleSpeed, value);
+}
+
+void ToolConfigWidget::createNewTool()
+{
+    if (repository_ == nullptr) {
+        return;
+    }
+    repository_->createNewTool();
+    refresh(true);
+    emit newToolCreated();
+}
+
+void ToolConfigWidget::g00HeightChanged(double value)
+{
+    if (repository_ == nullptr || value == repository_->g00Height()) {
+        return;
+    }
+    repository_->setG00Height(value);
+    emit toolParamChanged(-1);
+}
+
+void ToolConfigWidget::ToolChangeLocationChanged(Vertex3D value)
+{
+    if (repository_ == nullptr || value == repository_->toolChangeLocation()) {
+        return;
+    }
+    repository_->setToolChangeLocation(value);
+    emit toolParamChanged(-1);
+}

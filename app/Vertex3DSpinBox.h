@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pathmodel/Vertex3D.h"
+
+#include <QWidget>
+
+class QDoubleSpinBox;
+
+// Edits one point with three fields side by side, x, y and z. Every change of
+// the point, typed or set by the program, is announced once with the whole
+// point; setting the point it already holds announces nothing.
+class Vertex3DSpinBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Vertex3DSpinBox(QWidget* parent = nullptr);
+
+    Vertex3D value() const { return value_; }
+
+    // The range of each field; a tool-change location or a picked point far
+    // from the origin must not be clamped without a word.
+    static constexpr double kLimit = 100000.0;
+
+signals:
+    void valueChanged(Vertex3D value);
+
+public slots:
+    void setValue(Vertex3D value);
+
+private slots:
+    void segmentXChanged();
+    void segmentYChanged();
+    void segmentZChanged();
+
+private:
+    void updateSpinBoxes();
+    void segmentChanged(QDoubleSpinBox* field, double& coordinate);
+
+    Vertex3D value_;
+    QDoubleSpinBox* x_;
+    QDoubleSpinBox* y_;
+    QDoubleSpinBox* z_;
+    bool updating_ = false;
+};
