@@ -73,7 +73,8 @@ TEST_F(PathTreePage, ThePagesFollowTheSelectionBeforeItTravelsOn)
 {
     QString shownWhenReported;
     QObject::connect(&page, &ChainAdmPanel1Widget::selectionChanged, &page, [&] {
-        shownWhenReported = properties()->findChild<QTableWidget*>()->item(0, 0)->text();
+        const QTableWidgetItem* name = properties()->findChild<QTableWidget*>()->item(0, 0);
+        shownWhenReported = name ? name->text() : QStringLiteral("<empty>");
     });
     click(square());
     EXPECT_EQ(shownWhenReported, "SQUARE");
