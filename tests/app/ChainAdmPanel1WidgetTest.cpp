@@ -143,3 +143,15 @@ TEST_F(PathTreePage, PointsAndCommandsAreRelayed)
     page.deleteCurrentPath();
     EXPECT_EQ(model.rowCount(part()), 1);
 }
+
+TEST(PathTreePageWithoutModel, ShowsNothingAndIgnoresCommands)
+{
+    ChainAdmPanel1Widget page;
+    QSignalSpy spy(&page, &ChainAdmPanel1Widget::selectionChanged);
+    page.select(QModelIndex());
+    page.updateFields();
+    page.deleteCurrentPath();
+    emit page.findChild<ChainDataDisp*>()->focusOnObject(QModelIndex(), true);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(page.findChild<QTableWidget*>()->rowCount(), 0);
+}
