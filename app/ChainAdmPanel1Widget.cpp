@@ -1,0 +1,127 @@
+#include "app/ChainAdmPanel1Widget.h"
+
+#include "app/ChainDataDisp.h"
+#include "app/PathGeneratorParamWidget.h"
+#include "pathmodel/PathDataModel.h"
+
+#include <QItemSelectionModel>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+ChainAdmPanel1Widget::ChainAdmPanel1Widget(QWidget* parent)
+    : QWidget(parent), treeView_(new QTreeView), properties_(new ChainDataDisp),
+      generator_(new PathGeneratorParamWidget), tabs_(new QTabWidget)
+{
+    treeView_->setSelectionBehavior(QAbstractItemView::SelectItems);
+
+    tabs_->addTab(properties_, tr("Path properites"));
+    tabs_->addTab(generator_, tr("Path generator"));
+
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(treeView_);
+    layout->addWidget(tabs_);
+    setLayout(layout);
+
+    connect(properties_, &ChainDataDisp::focusOnObject, this, &ChainAdmPanel1Widget::focusOnObject);
+    connect(generator_, &PathGeneratorParamWidget::focusOnObject, this,
+            &ChainAdmPanel1Widget::focusOnObject);
+    connect(properties_, &ChainDataDisp::coordiantesChangedSignal, this,
+            &ChainAdmPanel1Widget::coordiantesChangedSlot);
+    connect(treeView_, &QTreeView::doubleClicked, this,
+            &ChainAdmPanel1Widget::treeViewDoubleClicked);
+}
+
+void ChainAdmPanel1Widget::setModel(PathDataModel* model)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(modelConnections_))
+        disconnect(connection);
+    modelConnections_.clear();
+
+    model_ = model;
+    treeView_->setModel(model);
+    properties_->setModel(model);
+    generator_->setModel(model);
+    if (model == nullptr)
+        return;
+
+    QItemSelectionModel* selection = treeView_->selectionModel();
+    modelConnections_ = {
+        connect(model, &PathDataModel::invalidateSelection, properties_,
+                &ChainDataDisp::invalidateSelection),
+        connect(model, &PathDataModel::pathDataChanged, properties_,
+                &ChainDataDisp::pathDataChanged),
+        connect(model, &PathDataModel::invalidateSelection, generator_,
+                &PathGeneratorParamWidget::invalidateSelection),
+        connect(model, &PathDataModel::pathDataChanged, generator_,
+                &PathGeneratorParamWidget::pathDataChanged),
+        connect(selection, &QItemSelectionModel::selectionChanged, properties_,
+                &ChainDataDisp::selectionExtChanged),
+        connect(selection, &QItemSelectionModel::selectionChanged, generator_,
+                &PathGeneratorParamWidget::selectionExtChanged),
+        connect(selection, &QItemSelectionModel::selectionChanged, this,
+                &ChainAdmPanel1Widget::treeViewSelectionChanged),
+    };
+}
+
+void ChainAdmPanel1Widget::treeViewSelectionChanged(const QItemSelection& selected,
+                                                    const QItemSelection&)
+{
+    if (model_ == nullptr)
+        return;
+    const QModelIndexList indexes = selected.indexes();
+    IndexWithTransformations object;
+    object.index = indexes.isEmpty() ? QModelIndex() : indexes.first();
+    emit selectionChanged(model_->topLevelIndex(object.index), object);
+}
+
+void ChainAdmPanel1Widget::focusOnObject(QModelIndex index, bool select)
+{
+    QItemSelectionModel* selection = treeView_->selectionModel();
+    if (selection == nullptr)
+        return;
+    if (select) {
+        selection->clearSelection();
+        selection->select(index, QItemSelectionModel::Select);
+    }
+    treeView_->scrollTo(index);
+}
+
+void ChainAdmPanel1Widget::select(QModelIndex sel)
+{
+    QItemSelectionModel* selection = treeView_->selectionModel();
+    if (selection == nullptr)
+        return;
+    selection->select(QItemSelection(sel, sel), QItemSelectionModel::Select);
+    treeView_->scrollTo(sel);
+}
+
+void ChainAdmPanel1Widget::toolInfoChanged()
+{
+    generator_->reloadToolList();
+}
+
+void ChainAdmPanel1Widget::updateFields()
+{
+    generator_->reloadToolList();
+}
+
+void ChainAdmPanel1Widget::pointSelectedSlot(Vertex3D point)
+{
+    properties_->pointSelectedSlot(point);
+}
+
+void ChainAdmPanel1Widget::coordiantesChangedSlot(Vertex3D point)
+{
+    emit coordiantesChangedSignal(point);
+}
+
+void ChainAdmPanel1Widget::deleteCurrentPath()
+{
+    properties_->deletePath();
+}
+
+void ChainAdmPanel1Widget::treeViewDoubleClicked(QModelIndex index)
+{
+    emit objectDoubleClicked(index);
+}

@@ -1,0 +1,242 @@
+#include "app/PathGeneratorParamWidget.h"
+
+#include "app/Prompter.h"
+#include "app/SamePrimitive.h"
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/PathDataModel.h"
+#include "pathmodel/ToolRepository.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+QDoubleSpinBox* newSpinBox(const char* name, double minimum, double maximum, double value)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(QLatin1String(name));
+    box->setMinimum(minimum);
+    box->setMaximum(maximum);
+    box->setValue(value);
+    return box;
+}
+
+// A label above its field.
+QVBoxLayout* labelled(const QString& label, QWidget* field)
+{
+    auto* column = new QVBoxLayout;
+    column->addWidget(new QLabel(label));
+    column->addWidget(field);
+    return column;
+}
+
+} // namespace
+
+PathGeneratorParamWidget::PathGeneratorParamWidget(QWidget* parent)
+    : QWidget(parent), endDepth_(newSpinBox("endDepth", 0.0, 1000.0, 0.0)),
+      safeDepth_(newSpinBox("safeDepth", 0.0, 1000.0, 0.0)), tool_(new QComboBox),
+      feedPercent_(newSpinBox("feedPercent", 1.0, 300.0, 100.0)),
+      namePrefix_(new QLineEdit(tr("TOOLPATH"))),
+      offset_(newSpinBox("offset", -1000.0, 1000.0, 0.0)),
+      pocketingOffset_(newSpinBox("pocketingOffset", -1000.0, 1000.0, 0.0)),
+      pocketing_(new QCheckBox(tr("Pocketing mode"))), generate_(new QPushButton(tr("Generate"))),
+      accept_(new QPushButton(tr("Accept"))), cancel_(new QPushButton(tr("Cancel")))
+{
+    tool_->setObjectName(QStringLiteral("tool"));
+    namePrefix_->setObjectName(QStringLiteral("namePrefix"));
+
+    auto* layout = new QVBoxLayout;
+
+    auto* prefixRow = new QHBoxLayout;
+    prefixRow->addWidget(new QLabel(tr("name prefix")));
+    prefixRow->addWidget(namePrefix_);
+    layout->addLayout(prefixRow);
+
+    auto* depthRow = new QHBoxLayout;
+    depthRow->addLayout(labelled(tr("offset"), offset_));
+    depthRow->addLayout(labelled(tr("end depth"), endDepth_));
+    depthRow->addLayout(labelled(tr("safe depth"), safeDepth_));
+    layout->addLayout(depthRow);
+
+    auto* toolRow = new QHBoxLayout;
+    toolRow->addLayout(labelled(tr("Tool"), tool_));
+    toolRow->addLayout(labelled(tr("Tool feed percent"), feedPercent_));
+    layout->addLayout(toolRow);
+
+    layout->addWidget(pocketing_);
+
+    auto* pocketRow = new QHBoxLayout;
+    pocketRow->addWidget(new QLabel(tr("pocketing offset")));
+    pocketRow->addWidget(pocketingOffset_);
+    layout->addLayout(pocketRow);
+
+    layout->addStretch(1);
+    layout->addWidget(generate_);
+
+    auto* endRow = new QHBoxLayout;
+    endRow->addWidget(accept_);
+    endRow->addWidget(cancel_);
+    layout->addLayout(endRow);
+    setLayout(layout);
+
+    connect(generate_, &QPushButton::clicked, this, &PathGeneratorParamWidget::generateChildPath);
+    connect(pocketing_, &QCheckBox::stateChanged, this,
+            &PathGeneratorParamWidget::pocketingFlagChanged);
+    connect(accept_, &QPushButton::clicked, this, &PathGeneratorParamWidget::accept);
+    connect(cancel_, &QPushButton::clicked, this, &PathGeneratorParamWidget::cancel);
+
+    applyStates();
+}
+
+void PathGeneratorParamWidget::setModel(PathDataModel* model)
+{
+    model_ = model;
+    applyStates();
+    reloadToolList();
+}
+
+void PathGeneratorParamWidget::applyStates()
+{
+    const bool choosing = state_ == 1;
+    namePrefix_->setEnabled(choosing);
+    generate_->setEnabled(state_ == 1 || state_ == 3);
+    accept_->setEnabled(state_ == 2 || state_ == 3);
+    cancel_->setEnabled(state_ == 2 || state_ == 3);
+    // Further pocketing passes keep the values the generation began with.
+    pocketingOffset_->setEnabled(choosing && pocketing_->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{pocketing_, endDepth_, safeDepth_, offset_,
+                                                      tool_, feedPercent_})
+        w->setEnabled(choosing);
+}
+
+void PathGeneratorParamWidget::selectionExtChanged(const QItemSelection& selected,
+                                                   const QItemSelection&)
+{
+    if (state_ != 0 && state_ != 1)
+        return;
+    const QModelIndexList indexes = selected.indexes();
+    source_ = indexes.isEmpty() ? QModelIndex() : indexes.last();
+    state_ = model_ != nullptr && source_.isValid() && model_->canGenerate(source_) ? 1 : 0;
+    applyStates();
+}
+
+void PathGeneratorParamWidget::pathDataChanged()
+{
+    applyStates();
+}
+
+void PathGeneratorParamWidget::invalidateSelection(QModelIndex invalidindex)
+{
+    if (!samePrimitive(invalidindex, source_))
+        return;
+    if ((state_ == 2 || state_ == 3) && model_ != nullptr && model_->isGenerationOpen()) {
+        // The source is being deleted or replaced and the tree is in the
+        // middle of that change: the generation is closed once it is over,
+        // keeping what is left, as its containers go with their source.
+        PathDataModel* model = model_;
+        QMetaObject::invokeMethod(
+            model,
+            [model] {
+                if (model->isGenerationOpen())
+                    model->endGeneration(true);
+            },
+            Qt::QueuedConnection);
+    }
+    state_ = 0;
+    source_ = QModelIndex();
+    applyStates();
+}
+
+void PathGeneratorParamWidget::generateChildPath()
+{
+    if (model_ == nullptr || !source_.isValid() || state_ == 0)
+        return;
+    if (state_ != 3 && tool_->count() == 0) {
+        Prompter::instance().warning(nullptr, tr("Error"),
+                                     tr("There is no tool to generate tool paths with."));
+        return;
+    }
+
+    GenerationParams params;
+    params.namePrefix =
+        namePrefix_->text().isEmpty() ? QStringLiteral("dummy") : namePrefix_->text();
+    params.endDepth = endDepth_->value();
+    params.offset = offset_->value();
+    params.pocketingOffset = pocketingOffset_->value();
+    params.safeDepth = safeDepth_->value();
+    params.pocketing = pocketing_->isChecked();
+    params.step = 0;
+    params.level = 0;
+    params.feedFactor = feedPercent_->value() / 100.0;
+    params.tool = tool_->currentIndex() + 1;
+
+    bool failed = false;
+    QString error;
+    try {
+        if (state_ != 3)
+            model_->beginGeneration(source_, params);
+        bool done = false;
+        model_->generate(&done, QModelIndex(), QModelIndex(), QModelIndex());
+        state_ = params.pocketing && !done ? 3 : 2;
+    } catch (const ErrorException& e) {
+        failed = true;
+        error = QString::fromStdString(e.message());
+    } catch (const std::exception& e) {
+        failed = true;
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (failed) {
+        // A failed pass leaves no generation open: the model has taken back
+        // everything it had generated, so the same source can start again.
+        state_ = model_->isGenerationOpen() ? state_ : 1;
+    }
+    applyStates();
+    if (failed)
+        Prompter::instance().warning(nullptr, tr("Error"), error);
+}
+
+void PathGeneratorParamWidget::pocketingFlagChanged()
+{
+    applyStates();
+}
+
+void PathGeneratorParamWidget::accept()
+{
+    endGeneration(true);
+}
+
+void PathGeneratorParamWidget::cancel()
+{
+    endGeneration(false);
+}
+
+void PathGeneratorParamWidget::endGeneration(bool keep)
+{
+    if (state_ != 2 && state_ != 3)
+        return;
+    model_->endGeneration(keep);
+    state_ = 0;
+    applyStates();
+    emit focusOnObject(model_->indexOf(model_->primitiveFromIndex(source_)), true);
+}
+
+void PathGeneratorParamWidget::reloadToolList()
+{
+    const int remembered = tool_->currentIndex();
+    tool_->clear();
+    if (model_ == nullptr)
+        return;
+    const ToolRepository* tools = model_->toolRepository();
+    for (int number = 1; number <= tools->count(); ++number)
+        tool_->addItem(tools->tool(number)->name());
+    tool_->setCurrentIndex(remembered >= 0 && remembered < tool_->count() ? remembered : 0);
+}

@@ -1,0 +1,273 @@
+#include "app/PathGeneratorParamWidget.h"
+
+#include "PageTestSupport.h"
+
+#include "pathmodel/ToolPathList.h"
+#include "pathmodel/ToolRepository.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+class PathGeneratorPage : public DrawnDocument
+{
+protected:
+    PathGeneratorPage()
+    {
+        QObject::connect(&model, &PathDataModel::invalidateSelection, &page,
+                         &PathGeneratorParamWidget::invalidateSelection);
+        QObject::connect(&model, &PathDataModel::pathDataChanged, &page,
+                         &PathGeneratorParamWidget::pathDataChanged);
+        page.setModel(&model);
+    }
+
+    void select(const QModelIndex& index)
+    {
+        page.selectionExtChanged(QItemSelection(index, index), QItemSelection());
+    }
+
+    template <typename W> W* field(const char* name) const
+    {
+        W* w = page.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QCheckBox* pocketing() const { return page.findChild<QCheckBox*>(); }
+    void set(const char* name, double value) { field<QDoubleSpinBox>(name)->setValue(value); }
+
+    // The enabled widgets, in the order: name prefix, Generate, Accept,
+    // Cancel, pocketing offset, pocketing mode, end depth, safe depth,
+    // offset, tool, feed percent.
+    std::string enabledWidgets() const
+    {
+        const QWidget* widgets[] = {field<QLineEdit>("namePrefix"),
+                                    button(page, "Generate"),
+                                    button(page, "Accept"),
+                                    button(page, "Cancel"),
+                                    field<QDoubleSpinBox>("pocketingOffset"),
+                                    pocketing(),
+                                    field<QDoubleSpinBox>("endDepth"),
+                                    field<QDoubleSpinBox>("safeDepth"),
+                                    field<QDoubleSpinBox>("offset"),
+                                    field<QComboBox>("tool"),
+                                    field<QDoubleSpinBox>("feedPercent")};
+        std::string out;
+        for (const QWidget* w : widgets)
+            out += w->isEnabled() ? 'Y' : '-';
+        return out;
+    }
+
+    void press(const char* text) { button(page, QString::fromLatin1(text))->click(); }
+
+    int toolPathsOf(const QModelIndex& top) const
+    {
+        return model.toolPathList()->count(model.primitiveFromIndex(top));
+    }
+
+    ScriptedPrompter prompter;
+    PathGeneratorParamWidget page;
+};
+
+} // namespace
+
+TEST_F(PathGeneratorPage, WidgetsFollowTheState)
+{
+    EXPECT_EQ(enabledWidgets(), "-----------") << "state 0";
+    select(square());
+    EXPECT_EQ(enabledWidgets(), "YY---YYYYYY") << "state 1";
+    pocketing()->setChecked(true);
+    EXPECT_EQ(enabledWidgets(), "YY--YYYYYYY") << "state 1, pocketing";
+
+    set("offset", -1);
+    set("pocketingOffset", -1);
+    press("Generate");
+    EXPECT_EQ(enabledWidgets(), "-YYY-------") << "state 3: further passes keep their values";
+
+    press("Cancel");
+    EXPECT_EQ(enabledWidgets(), "-----------") << "state 0 after Cancel";
+    select(square());
+    pocketing()->setChecked(false);
+    EXPECT_EQ(enabledWidgets(), "YY---YYYYYY");
+    press("Generate");
+    EXPECT_EQ(enabledWidgets(), "--YY-------") << "state 2";
+
+    // Selection changes wait for Accept or Cancel.
+    select(block());
+    EXPECT_EQ(enabledWidgets(), "--YY-------");
+    select(QModelIndex());
+    EXPECT_EQ(enabledWidgets(), "--YY-------");
+    press("Accept");
+    select(QModelIndex());
+    EXPECT_EQ(enabledWidgets(), "-----------") << "nothing selected";
+    select(chainLine());
+    EXPECT_EQ(enabledWidgets(), "-----------") << "a chain element is generated with its chain";
+}
+
+TEST_F(PathGeneratorPage, OutlineGenerateCancelAndAccept)
+{
+    select(square());
+    set("offset", 1);
+    set("endDepth", 2);
+    set("safeDepth", 3);
+    set("feedPercent", 250);
+    QSignalSpy focus(&page, &PathGeneratorParamWidget::focusOnObject);
+
+    press("Generate");
+    ASSERT_EQ(model.rowCount(square()), 2);
+    const QModelIndex container = model.index(1, 0, square());
+    EXPECT_EQ(nameAt(container), "TOOLPATH SQUARE outline");
+    EXPECT_EQ(model.toolOf(container), 1);
+    EXPECT_EQ(model.primitiveFromIndex(container)->feedOverride(), 2.5);
+    EXPECT_EQ(model.safeDepthOf(model.index(0, 0, container)), 3.0);
+    EXPECT_EQ(boxOf(container).min(), Vertex3D(-1, -1, -2));
+    EXPECT_TRUE(model.isGenerationOpen());
+    EXPECT_EQ(toolPathsOf(part()), 1);
+
+    press("Cancel");
+    EXPECT_FALSE(model.isGenerationOpen());
+    EXPECT_EQ(model.rowCount(square()), 1);
+    EXPECT_EQ(toolPathsOf(part()), 0);
+    ASSERT_EQ(focus.count(), 1);
+    EXPECT_EQ(model.primitiveFromIndex(focus.at(0).at(0).value<QModelIndex>()),
+              model.primitiveFromIndex(square()));
+    EXPECT_TRUE(focus.at(0).at(1).toBool());
+
+    // The tree selects the source again: back in state 1.
+    select(square());
+    field<QLineEdit>("namePrefix")->clear();
+    press("Generate");
+    press("Accept");
+    EXPECT_FALSE(model.isGenerationOpen());
+    ASSERT_EQ(model.rowCount(square()), 2);
+    EXPECT_EQ(nameAt(model.index(1, 0, square())), "dummy SQUARE outline");
+    EXPECT_EQ(toolPathsOf(part()), 1);
+    EXPECT_EQ(focus.count(), 2);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(PathGeneratorPage, APocketIsPressedUntilNoRingIsLeft)
+{
+    select(square());
+    pocketing()->setChecked(true);
+    set("offset", -1);
+    set("pocketingOffset", -1);
+    int presses = 0;
+    while (button(page, "Generate")->isEnabled() && presses < 20) {
+        press("Generate");
+        ++presses;
+    }
+    EXPECT_GE(presses, 3);
+    EXPECT_LT(presses, 20);
+    EXPECT_EQ(enabledWidgets(), "--YY-------") << "state 2 once nothing is left";
+    press("Accept");
+
+    const QModelIndex container = model.index(1, 0, square());
+    EXPECT_EQ(nameAt(container), "TOOLPATH SQUARE pocket");
+    const QModelIndex chain = model.index(0, 0, container);
+    EXPECT_EQ(nameAt(chain), "SUBCHAIN0");
+    // Every ring after the first comes after its connecting line.
+    EXPECT_EQ(model.rowCount(chain) % 2, 1);
+    EXPECT_GE(model.rowCount(chain), 3);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(PathGeneratorPage, AFailedFirstPassLeavesNoOpenGeneration)
+{
+    // A vertical line has no direction in the plane to offset to.
+    auto broken = makeCollection(QStringLiteral("BROKEN"));
+    add(*broken, makeSquare(20, 0, 5, QStringLiteral("GOOD")));
+    add(*broken, named(makeLine({30, 0, 0}, {30, 0, 5}), QStringLiteral("VERTICAL")));
+    const QModelIndex brokenIndex = model.addPath(std::move(broken), true);
+    select(brokenIndex);
+
+    press("Generate");
+    EXPECT_FALSE(model.isGenerationOpen());
+    EXPECT_EQ(model.rowCount(model.index(0, 0, brokenIndex)), 1) << "nothing generated stays";
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(prompter.asked[0].text.startsWith("Error: Zero division error"));
+    EXPECT_EQ(enabledWidgets(), "YY---YYYYYY") << "state 1 for the same source";
+
+    // The same source fails again the same way, not with "already in use".
+    press("Generate");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, prompter.asked[0].text);
+
+    // Another source works.
+    select(square());
+    press("Generate");
+    press("Accept");
+    EXPECT_EQ(model.rowCount(square()), 2);
+}
+
+TEST_F(PathGeneratorPage, GenerateWithoutToolsIsRefused)
+{
+    select(square());
+    field<QComboBox>("tool")->clear();
+    press("Generate");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_FALSE(model.isGenerationOpen());
+    EXPECT_EQ(model.rowCount(square()), 1);
+    EXPECT_EQ(enabledWidgets(), "YY---YYYYYY");
+}
+
+TEST_F(PathGeneratorPage, TheToolListFollowsTheRepository)
+{
+    ToolRepository* tools = model.toolRepository();
+    tools->createNewTool();
+    tools->createNewTool();
+    page.reloadToolList();
+    auto* box = field<QComboBox>("tool");
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(0), "default");
+    box->setCurrentIndex(2);
+    page.reloadToolList();
+    EXPECT_EQ(box->currentIndex(), 2);
+    tools->setTools({ToolDefinition(QStringLiteral("ONLY"), 1, 100, 0, 1000, Qt::red)});
+    page.reloadToolList();
+    EXPECT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentIndex(), 0);
+
+    tools->createNewTool();
+    page.reloadToolList();
+    box->setCurrentIndex(1);
+    select(square());
+    press("Generate");
+    EXPECT_EQ(model.toolOf(model.index(1, 0, square())), 2);
+    press("Accept");
+}
+
+TEST_F(PathGeneratorPage, ASourceGoneWhileResultsWaitClosesTheGeneration)
+{
+    select(insert());
+    press("Generate");
+    ASSERT_TRUE(model.isGenerationOpen());
+    ASSERT_EQ(enabledWidgets(), "--YY-------");
+
+    // A local copy replaces the instance; the model gives up the generation
+    // before it pulls the tree away.
+    model.createLocalCopy(insert());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.isGenerationOpen());
+    EXPECT_EQ(enabledWidgets(), "-----------");
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(PathGeneratorPage, ASourceRemovedBehindTheModelsBackStillClosesTheGeneration)
+{
+    select(block());
+    press("Generate");
+    ASSERT_TRUE(model.isGenerationOpen());
+    model.removePath(block());
+    EXPECT_EQ(enabledWidgets(), "-----------");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.isGenerationOpen());
+    select(part());
+    EXPECT_EQ(enabledWidgets(), "YY---YYYYYY");
+}
