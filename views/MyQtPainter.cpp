@@ -1,6 +1,7 @@
 #include "views/MyQtPainter.h"
 
 #include "pathmodel/Matrix3x3.h"
+#include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolRepository.h"
@@ -18,21 +19,7 @@ namespace {
 // QPainter takes arc angles in sixteenths of a degree, as int.
 int sixteenths(double degrees)
 {
-    constexpr double limit = 1.0e9;
-    const double v = degrees * 16.0;
-    if (!(v > -limit)) {
-        return static_cast<int>(-limit);
-    }
-    if (!(v < limit)) {
-        return static_cast<int>(limit);
-    }
-    return static_cast<int>(std::trunc(v));
-}
-
-Vertex3D onCircle(double radius, double degrees)
-{
-    const double a = degreesToRadians(degrees);
-    return Vertex3D(radius * std::cos(a), radius * std::sin(a), 0.0);
+    return static_cast<int>(std::trunc(degrees * 16.0));
 }
 
 } // namespace
@@ -162,8 +149,8 @@ void MyQtPainter::drawArc(ArcInfo arc)
     painter_->drawArc(QRectF(corner, QSizeF(side, side)), sixteenths(arc.startAngle()),
                       sixteenths(arc.endAngle() - arc.startAngle()));
 
-    const Vertex3D s = onCircle(radius, arc.startAngle());
-    const Vertex3D e = onCircle(radius, arc.endAngle());
+    const Vertex3D s = PathPrimitive::pointOnCircle(radius, arc.startAngle());
+    const Vertex3D e = PathPrimitive::pointOnCircle(radius, arc.endAngle());
     if (arrowMode_ != 0) {
         const double turn = arc.endAngle() > arc.startAngle() ? 90.0 : -90.0;
         drawDirectionArrow(centre + s, rotationAboutZ(degreesToRadians(turn)) * s);

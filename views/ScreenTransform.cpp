@@ -8,7 +8,7 @@
 namespace {
 
 // Far beyond any screen, yet safely inside int: a world point miles off the
-// shown area (or a degenerate scale) must not overflow the pixel conversion.
+// shown area must not overflow the pixel conversion.
 constexpr double kPixelLimit = 1.0e9;
 
 int toPixel(double v)
@@ -20,14 +20,6 @@ int toPixel(double v)
         return static_cast<int>(kPixelLimit);
     }
     return static_cast<int>(std::trunc(v));
-}
-
-// A scale is divided by when mapping back to the world: one that came out
-// zero or not finite (an area too large or too small for doubles) falls back
-// to one pixel per unit.
-double usableScale(double scale)
-{
-    return std::isfinite(scale) && scale != 0.0 ? scale : 1.0;
 }
 
 } // namespace
@@ -55,7 +47,7 @@ void ScreenTransform::setArea(Vertex3D min, Vertex3D max)
     const double scaleY = 0.9 * height_ / extentY;
     offsetX_ = -min.x() + 0.05 * extentX;
     offsetY_ = -min.y() + 0.05 * extentY;
-    scale_ = usableScale(std::min(scaleX, scaleY));
+    scale_ = std::min(scaleX, scaleY);
 }
 
 QPoint ScreenTransform::toScreen(const Vertex3D& p) const
