@@ -7,6 +7,8 @@
 #include "views/MyQtPainter.h"
 
 #include <QImage>
+#include <QPicture>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -115,6 +117,22 @@ TEST_F(TwoDimensionalView, DrawsTheGeometryInItsPenInsideTheFrame)
     // The frame is painted after the view's own painter has ended.
     EXPECT_NE(image.pixelColor(0, 150), kWhite);
     EXPECT_NE(image.pixelColor(250, 299), kWhite);
+}
+
+TEST_F(TwoDimensionalView, TheFrameIsDrawnOnScreenToo)
+{
+    const QModelIndex part = addPart(partWith(makeSquare(0, 0, 100), "PART"));
+    view.selectionChanged(part, IndexWithTransformations());
+    view.showAll();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Painted as on the screen, not rendered: there the widget takes one
+    // painter at a time.
+    view.repaint();
+    const QImage image = view.screen()->grabWindow(view.winId()).toImage();
+    ASSERT_EQ(image.size(), QSize(500, 300));
+    EXPECT_TRUE(colourNear(image, pixelOf(0, 50), kGeometry));
+    EXPECT_NE(image.pixelColor(0, 150), kWhite);
 }
 
 TEST_F(TwoDimensionalView, WithoutSelectionShowsTheFirstPart)
@@ -323,6 +341,12 @@ TEST(MyQtPainter, AStrokeOfNoLengthGetsNoArrow)
     };
     const QImage image = canvas.grab().toImage();
     EXPECT_EQ(countOf(image, kArrow), 0);
+    // Nor is anything drawn off the widget where a direction divided by its
+    // length of zero would send it.
+    QPicture picture;
+    canvas.render(&picture);
+    EXPECT_TRUE(QRect(0, 0, 500, 300).contains(picture.boundingRect()))
+        << picture.boundingRect().x() << " " << picture.boundingRect().y();
 }
 
 TEST(MyQtPainter, ArrowsMarkOnlyWhereAPathDoesNotContinue)
