@@ -8,11 +8,11 @@
 #include "views/MyQtPainter.h"
 #include "views/ScreenTransform.h"
 
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QWheelEvent>
-#include <QtGlobal>
 
 #include <memory>
 
@@ -127,7 +127,7 @@ void MyGraphicWidget::paintEvent(QPaintEvent* event)
                 const QString text = QString::fromStdString(e.message());
                 if (text != lastError_) {
                     lastError_ = text;
-                    qWarning("%s", qPrintable(text));
+                    qWarning().noquote() << text;
                 }
             }
         }

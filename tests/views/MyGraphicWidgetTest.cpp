@@ -82,6 +82,21 @@ protected:
         return QPoint(static_cast<int>((x + 5) * 2.7), static_cast<int>(300 - (y + 5) * 2.7));
     }
 
+    // Selects a part holding the square (0, 0)-(100, 100) and fits the view
+    // to it.
+    void showSquare()
+    {
+        const QModelIndex part = addPart(partWith(makeSquare(0, 0, 100), "PART"));
+        view.selectionChanged(part, IndexWithTransformations());
+        view.showAll();
+    }
+
+    bool shownOnScreen()
+    {
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
     QImage picture() { return view.grab().toImage(); }
 
     Vertex3D clickAt(QPoint pixel)
@@ -105,9 +120,7 @@ protected:
 
 TEST_F(TwoDimensionalView, DrawsTheGeometryInItsPenInsideTheFrame)
 {
-    const QModelIndex part = addPart(partWith(makeSquare(0, 0, 100), "PART"));
-    view.selectionChanged(part, IndexWithTransformations());
-    view.showAll();
+    showSquare();
     const QImage image = picture();
     ASSERT_EQ(image.size(), QSize(500, 300));
 
@@ -121,11 +134,8 @@ TEST_F(TwoDimensionalView, DrawsTheGeometryInItsPenInsideTheFrame)
 
 TEST_F(TwoDimensionalView, TheFrameIsDrawnOnScreenToo)
 {
-    const QModelIndex part = addPart(partWith(makeSquare(0, 0, 100), "PART"));
-    view.selectionChanged(part, IndexWithTransformations());
-    view.showAll();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    showSquare();
+    ASSERT_TRUE(shownOnScreen());
     // Painted as on the screen, not rendered: there the widget takes one
     // painter at a time.
     view.repaint();
@@ -147,12 +157,9 @@ TEST_F(TwoDimensionalView, WithoutSelectionShowsTheFirstPart)
 
 TEST_F(TwoDimensionalView, AClickMovesTheMarkerToTheWorldPointAndKeepsItsDepth)
 {
-    const QModelIndex part = addPart(partWith(makeSquare(0, 0, 100), "PART"));
-    view.selectionChanged(part, IndexWithTransformations());
-    view.showAll();
+    showSquare();
     view.externalClick(Vertex3D(1, 2, 7));
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(shownOnScreen());
 
     const Vertex3D p = clickAt(QPoint(148, 151));
     EXPECT_NEAR(p.x(), 148 / 2.7 - 5, 1e-9);
@@ -166,11 +173,8 @@ TEST_F(TwoDimensionalView, AClickMovesTheMarkerToTheWorldPointAndKeepsItsDepth)
 
 TEST_F(TwoDimensionalView, TheWheelZoomsTowardsTheCursor)
 {
-    const QModelIndex part = addPart(partWith(makeSquare(0, 0, 100), "PART"));
-    view.selectionChanged(part, IndexWithTransformations());
-    view.showAll();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    showSquare();
+    ASSERT_TRUE(shownOnScreen());
 
     // At the world origin: the centre moves from (50, 50) to (42.5, 42.5) and
     // the area shrinks to 85 units, so it runs from (0, 0) to (85, 85).
@@ -201,14 +205,11 @@ TEST_F(TwoDimensionalView, TheWheelZoomsTowardsTheCursor)
 
 TEST_F(TwoDimensionalView, AnEmptyWidgetLeavesAUsableArea)
 {
-    const QModelIndex part = addPart(partWith(makeSquare(0, 0, 100), "PART"));
-    view.selectionChanged(part, IndexWithTransformations());
-    view.showAll();
+    showSquare();
     view.resize(0, 0);
     wheel(QPointF(0, 0), 120);
     view.resize(500, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(shownOnScreen());
     const Vertex3D p = clickAt(QPoint(250, 150));
     EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y())) << p.x() << " " << p.y();
 }
@@ -270,8 +271,7 @@ TEST_F(InstancedToolPath, ShowSelectedFitsTheSelectionWhereItIsPlaced)
     ASSERT_TRUE(entry.index.isValid());
     view.selectionChanged(partIndex, entry);
     view.showSelected();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(shownOnScreen());
     // The area is (60, 40)-(70, 50): 27 pixels per unit, 0.5 of margin.
     const Vertex3D p = clickAt(QPoint(0, 300));
     EXPECT_NEAR(p.x(), 60 - 0.5, 1e-9);
@@ -279,6 +279,38 @@ TEST_F(InstancedToolPath, ShowSelectedFitsTheSelectionWhereItIsPlaced)
     const QImage image = picture();
     EXPECT_TRUE(colourNear(image, QPoint(static_cast<int>(0.5 * 27), 150), QColor(255, 0, 255)))
         << "the selected tool path, in the selection's pen for a tool";
+}
+
+QStringList* warnings = nullptr;
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && warnings != nullptr) {
+        *warnings << text;
+    }
+}
+
+TEST_F(InstancedToolPath, AFailedWalkIsReportedOnceAndTheRestStaysDrawn)
+{
+    // Five units deep at a millionth per pass: far too many passes to plan.
+    model.toolRepository()->tool(1)->setScDepth(1e-6);
+    model.root()->childAt(0)->childAt(0)->setWorkSafeDepth(-5.0);
+    view.selectionChanged(partIndex, IndexWithTransformations());
+    view.showAll();
+
+    QStringList seen;
+    warnings = &seen;
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    QImage image;
+    EXPECT_NO_THROW(image = picture());
+    EXPECT_NO_THROW(picture());
+    qInstallMessageHandler(previous);
+    warnings = nullptr;
+
+    EXPECT_TRUE(colourNear(image, pixelOf(0, 50), kGeometry));
+    ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
+    EXPECT_TRUE(seen.first().startsWith("Error: the tool path needs more than"))
+        << seen.first().toStdString();
 }
 
 // Held indexes keep the row they had; the view must still notice that the

@@ -95,15 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EmptyCase{"empty widget", 0, 0, {0, 0, 0}, {100, 100, 0}},
                       EmptyCase{"empty widget and area", 0, 0, {0, 0, 0}, {0, 0, 0}},
                       EmptyCase{"widget without height", 500, 0, {0, 0, 0}, {100, 100, 0}},
-                      EmptyCase{"widget without width", 0, 300, {5, 0, 0}, {5, 10, 0}}),
-    [](const ::testing::TestParamInfo<EmptyCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) {
-            if (ch == ' ') {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+                      EmptyCase{"widget without width", 0, 300, {5, 0, 0}, {5, 10, 0}}));
 
 } // namespace
