@@ -111,8 +111,8 @@ void MyGraphicWidget::showSelected()
 void MyGraphicWidget::paintEvent(QPaintEvent* event)
 {
     if (model_ != nullptr) {
-        // The frame paints with a painter of its own, which the widget
-        // refuses while this one is active: it ends with this block.
+        // The frame paints with a painter of its own, and a widget is meant
+        // to have one painter at a time: this one ends with this block.
         MyQtPainter painter(model_->toolRepository(), this);
         painter.setViewArea(viewArea_.min(), viewArea_.max());
         painter.setPaintMode(1);
