@@ -77,8 +77,10 @@ void ChainAdmPanel1Widget::treeViewSelectionChanged(const QItemSelection& select
 
 void ChainAdmPanel1Widget::focusOnObject(QModelIndex index, bool select)
 {
+    QItemSelectionModel* selection = treeView_->selectionModel();
+    if (selection == nullptr)
+        return;
     if (select) {
-        QItemSelectionModel* selection = treeView_->selectionModel();
         selection->clearSelection();
         selection->select(index, QItemSelectionModel::Select);
     }
@@ -87,7 +89,10 @@ void ChainAdmPanel1Widget::focusOnObject(QModelIndex index, bool select)
 
 void ChainAdmPanel1Widget::select(QModelIndex sel)
 {
-    treeView_->selectionModel()->select(QItemSelection(sel, sel), QItemSelectionModel::Select);
+    QItemSelectionModel* selection = treeView_->selectionModel();
+    if (selection == nullptr)
+        return;
+    selection->select(QItemSelection(sel, sel), QItemSelectionModel::Select);
     treeView_->scrollTo(sel);
 }
 

@@ -179,6 +179,7 @@ void PathGeneratorParamWidget::generateChildPath()
     params.feedFactor = feedPercent_->value() / 100.0;
     params.tool = tool_->currentIndex() + 1;
 
+    bool failed = false;
     QString error;
     try {
         if (state_ != 3)
@@ -187,17 +188,19 @@ void PathGeneratorParamWidget::generateChildPath()
         model_->generate(&done, QModelIndex(), QModelIndex(), QModelIndex());
         state_ = params.pocketing && !done ? 3 : 2;
     } catch (const ErrorException& e) {
+        failed = true;
         error = QString::fromStdString(e.message());
     } catch (const std::exception& e) {
+        failed = true;
         error = QString::fromLocal8Bit(e.what());
     }
-    if (!error.isEmpty()) {
+    if (failed) {
         // A failed pass leaves no generation open: the model has taken back
         // everything it had generated, so the same source can start again.
         state_ = model_->isGenerationOpen() ? state_ : 1;
     }
     applyStates();
-    if (!error.isEmpty())
+    if (failed)
         Prompter::instance().warning(nullptr, tr("Error"), error);
 }
 

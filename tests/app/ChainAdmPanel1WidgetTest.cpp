@@ -73,7 +73,8 @@ TEST_F(PathTreePage, ThePagesFollowTheSelectionBeforeItTravelsOn)
 {
     QString shownWhenReported;
     QObject::connect(&page, &ChainAdmPanel1Widget::selectionChanged, &page, [&] {
-        shownWhenReported = properties()->findChild<QTableWidget*>()->item(0, 0)->text();
+        const QTableWidgetItem* name = properties()->findChild<QTableWidget*>()->item(0, 0);
+        shownWhenReported = name ? name->text() : QStringLiteral("<empty>");
     });
     click(square());
     EXPECT_EQ(shownWhenReported, "SQUARE");
@@ -141,4 +142,16 @@ TEST_F(PathTreePage, PointsAndCommandsAreRelayed)
     click(square());
     page.deleteCurrentPath();
     EXPECT_EQ(model.rowCount(part()), 1);
+}
+
+TEST(PathTreePageWithoutModel, ShowsNothingAndIgnoresCommands)
+{
+    ChainAdmPanel1Widget page;
+    QSignalSpy spy(&page, &ChainAdmPanel1Widget::selectionChanged);
+    page.select(QModelIndex());
+    page.updateFields();
+    page.deleteCurrentPath();
+    emit page.findChild<ChainDataDisp*>()->focusOnObject(QModelIndex(), true);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(page.findChild<QTableWidget*>()->rowCount(), 0);
 }

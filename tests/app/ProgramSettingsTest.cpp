@@ -78,10 +78,11 @@ TEST_F(ProgramSettingsTest, FirstRunWritesTheDefaultTexts)
 TEST_F(ProgramSettingsTest, ValuesReachTheStoreAsTextWhenTheSettingsEnd)
 {
     const QString path0 = QStringLiteral("C:\\Arbeit\\Flansch, groß.vnt");
+    const QString longPath = "/" + QString(3000, QLatin1Char('d')) + "/part.dxf";
     {
         ProgramSettings settings(store());
         settings.setProjectFile(path0);
-        settings.setDxfFile("/home/me/part.dxf");
+        settings.setDxfFile(longPath);
         settings.setNcFile("plain.txt", 0);
         settings.setNcFile("mach3.tap", 1);
         settings.setNcFile("emc2.ngc", 2);
@@ -96,7 +97,7 @@ TEST_F(ProgramSettingsTest, ValuesReachTheStoreAsTextWhenTheSettingsEnd)
 
     ProgramSettings again(store());
     EXPECT_EQ(again.projectFile(), path0);
-    EXPECT_EQ(again.dxfFile(), "/home/me/part.dxf");
+    EXPECT_EQ(again.dxfFile(), longPath) << "no length limit";
     EXPECT_EQ(again.ncFile(0), "plain.txt");
     EXPECT_EQ(again.ncFile(1), "mach3.tap");
     EXPECT_EQ(again.ncFile(2), "emc2.ngc");
