@@ -75,10 +75,11 @@ TEST(Application, ImportsGeneratesSavesEveryDialectAndReloadsTheProject)
         });
     };
 
+    const double inward = inwardSign(*model->primitiveFromIndex(contour));
     selectInTree(window, contour);
-    generateAndAccept(window, size / 20, kOutlineDepth, 0.0);
+    generateAndAccept(window, -inward * size / 20, kOutlineDepth, 0.0);
     selectInTree(window, contourNow());
-    generateAndAccept(window, -size / 10, kPocketDepth, size / 10);
+    generateAndAccept(window, inward * size / 10, kPocketDepth, inward * size / 10);
     ASSERT_TRUE(prompter.asked.empty()) << prompter.asked[0].text.toStdString();
 
     const QModelIndex part = model->topLevelIndex(contourNow());

@@ -77,12 +77,18 @@ int main(int argc, char** argv)
             return model->primitiveFromIndex(index)->id() == id;
         });
     };
+    const double inward = inwardSign(*model->primitiveFromIndex(contour));
     selectInTree(window, contour);
-    generateAndAccept(window, largest / 40, 2.0, 0.0);
+    generateAndAccept(window, -inward * largest / 40, 2.0, 0.0);
     selectInTree(window, contourNow());
-    generateAndAccept(window, -largest / 25, 3.0, largest / 25);
-    selectInTree(window, model->topLevelIndex(contourNow()));
-    buttonIn(window.displayPanel(), QStringLiteral("Show selected"))->click();
+    generateAndAccept(window, inward * largest / 25, 3.0, inward * largest / 25);
+    for (const ScriptedPrompter::Asked& asked : prompter.asked) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(asked.title), qPrintable(asked.text));
+    }
+    // With the contour selected the view shows the whole part in its own
+    // colours and only the contour in the selection's red.
+    selectInTree(window, contourNow());
+    buttonIn(window.displayPanel(), QStringLiteral("Show All"))->click();
     settle(1000);
 
     if (!window.grab().save(image)) {

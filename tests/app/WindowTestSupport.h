@@ -100,6 +100,19 @@ inline QModelIndex findIndex(const PathDataModel& model,
     return QModelIndex();
 }
 
+// The sign of the offsets that lie inside a closed contour: offsets are
+// positive to the right of travel, so inside for a clockwise contour.
+inline double inwardSign(const PathPrimitive& contour)
+{
+    double twiceArea = 0;
+    for (int i = 0; i < contour.childCount(); ++i) {
+        const Vertex3D a = contour.childAt(i)->endpoint(false);
+        const Vertex3D b = contour.childAt(i)->endpoint(true);
+        twiceArea += a.x() * b.y() - b.x() * a.y();
+    }
+    return twiceArea > 0 ? -1.0 : 1.0;
+}
+
 // Selects an item in the tree as a click does.
 inline void selectInTree(DxfReaderAppWidget& window, const QModelIndex& index)
 {
@@ -118,7 +131,8 @@ inline void importDrawing(DxfReaderAppWidget& window, ScriptedPrompter& prompter
 }
 
 // Generates on the path generator page for the selected contour: one
-// "Generate" for an outline, as many as needed for a pocket, then "Accept".
+// "Generate" for an outline (pocketStep 0), as many as a pocket needs, then
+// "Accept". Offsets are signed, positive to the right of travel.
 inline void generateAndAccept(DxfReaderAppWidget& window, double offset, double endDepth,
                               double pocketStep)
 {
@@ -142,14 +156,14 @@ inline void generateAndAccept(DxfReaderAppWidget& window, double offset, double 
     if (pocketing == nullptr) {
         throw std::runtime_error("no pocketing check box");
     }
-    pocketing->setChecked(pocketStep > 0);
-    if (pocketStep > 0) {
-        spin("pocketingOffset")->setValue(-pocketStep);
+    pocketing->setChecked(pocketStep != 0);
+    if (pocketStep != 0) {
+        spin("pocketingOffset")->setValue(pocketStep);
     }
     QPushButton* generate = buttonIn(panel, QStringLiteral("Generate"));
     int passes = 0;
     do {
         generate->click();
-    } while (pocketStep > 0 && generate->isEnabled() && ++passes < 200);
+    } while (pocketStep != 0 && generate->isEnabled() && ++passes < 200);
     buttonIn(panel, QStringLiteral("Accept"))->click();
 }
