@@ -24,12 +24,12 @@
     <message>
         <location filename="../app/ChainAdmWidget.cpp" line="44"/>
         <source>Tool path list</source>
-        <translation>Werkzeugpfad-Liste</translation>
+        <translation>Werkzeugpfade</translation>
     </message>
     <message>
         <location filename="../app/ChainAdmWidget.cpp" line="45"/>
         <source>Tool properites</source>
-        <translation>Werkzeug-Eigenschaften</translation>
+        <translation>Werkzeuge</translation>
     </message>
     <message>
         <location filename="../app/ChainAdmWidget.cpp" line="48"/>
