@@ -110,7 +110,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             child->parent_ = p.get();
             p->children_.push_back(child.release());
         } else if (key == QLatin1String("NAME")) {
-            p->name_ = line.value;
+            p->name_ = line.text;
         } else if (key == QLatin1String("TYPE")) {
             p->type_ = typeFromWord(line.value);
         } else if (key == QLatin1String("ENPOINT0")) {
@@ -149,7 +149,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             reader.claimId(p->id_);
             numbered = true;
         } else if (key == QLatin1String("INSERTED_BLOCK")) {
-            p->insertedBlock_ = line.value;
+            p->insertedBlock_ = line.text;
         } else if (key == QLatin1String("PRIMITIVE_CLOSED")) {
             p->closed_ = ProjectFileReader::flag(line);
         } else if (key == QLatin1String("AUTO_ENDPOINTS")) {

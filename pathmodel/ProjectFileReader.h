@@ -7,12 +7,16 @@
 #include <QString>
 #include <QStringList>
 
-// One line of a block: the trimmed line split at its first blank. A line that
-// holds only a key has an empty value.
+// One line of a block, split at the first blank after its indentation. A line
+// that holds only a key has an empty value.
 struct ProjectLine
 {
     QString key;
+    // Without white space at either end: numbers, points, flags and words.
     QString value;
+    // Exactly as written after the separating blank: names, which may begin
+    // or end in white space of their own.
+    QString text;
 };
 
 // The lines of a project file, handed out one by one with their numbers, and

@@ -230,10 +230,55 @@ TEST_F(ProjectFiles, NamesAndEncodings)
     ProjectContent content = ProjectFile::parse(bytes);
     other.loadProject(content);
     const QModelIndex otherPart = other.index(2, 0);
-    EXPECT_EQ(other.nameOf(other.index(0, 0, otherPart)), QStringLiteral("Fräse Ø6 second line"));
+    EXPECT_EQ(other.nameOf(other.index(0, 0, otherPart)), QStringLiteral("Fräse Ø6 second line "));
     EXPECT_EQ(other.nameOf(other.index(1, 0, otherPart)), QString()) << "an empty name stays";
     EXPECT_EQ(other.toolRepository()->tool(3)->name(), QStringLiteral("end mill   6"));
     EXPECT_EQ(other.nameOf(otherPart), QStringLiteral("PART WITH BLANKS"));
+}
+
+// Only the receiving document's root keeps its own id.
+QString withoutRootId(QString text)
+{
+    const int at = text.indexOf(QStringLiteral("\nID "));
+    return text.remove(at, text.indexOf(QLatin1Char('\n'), at + 1) - at);
+}
+
+TEST(ProjectFileNames, KeepTheirWhiteSpaceExactly)
+{
+    const QString noBreak = QStringLiteral("\u00a0");
+    PathDataModel model;
+    // A block with an empty name and one whose name ends in a no-break space,
+    // each with a tool path, instanced by names as the import gives them.
+    auto unnamed = named(makeCollection(), QString());
+    add(*unnamed, makeSquare(0, 0, 1, QStringLiteral("  lead and trail  ")))->setTool(1, 1.0);
+    model.addPath(std::move(unnamed), false);
+    auto door = makeCollection(QStringLiteral("DOOR") + noBreak);
+    add(*door, makeSquare(0, 0, 2, QStringLiteral("frame ")))->setTool(1, 1.0);
+    model.addPath(std::move(door), false);
+    auto part = makeCollection(QStringLiteral("PART "));
+    add(*part, named(makeInsert(QString(), {5, 0, 0}, 0.0), QStringLiteral("INSERT0 - ")));
+    add(*part, named(makeInsert(QStringLiteral("DOOR") + noBreak, {9, 0, 0}, 0.0),
+                     QStringLiteral("INSERT1 - DOOR") + noBreak));
+    model.addPath(std::move(part), false);
+    model.toolRepository()->tool(1)->setName(QStringLiteral("mill\t6 ") + noBreak);
+    model.toolPathList()->sync();
+
+    const QString saved = textOf(model);
+    EXPECT_TRUE(saved.contains(QStringLiteral("\n  NAME INSERT0 - \n")));
+    PathDataModel other;
+    load(other, saved);
+    EXPECT_EQ(withoutRootId(textOf(other)), withoutRootId(saved));
+    load(model, saved);
+    EXPECT_EQ(textOf(model), saved);
+
+    const PathPrimitive* loadedPart = other.root()->childAt(2);
+    EXPECT_EQ(loadedPart->name(), QStringLiteral("PART "));
+    EXPECT_EQ(loadedPart->childAt(0)->name(), QStringLiteral("INSERT0 - "));
+    EXPECT_EQ(loadedPart->childAt(1)->insertedBlock(), QStringLiteral("DOOR") + noBreak);
+    EXPECT_EQ(other.root()->childAt(0)->childAt(0)->name(), QStringLiteral("  lead and trail  "));
+    EXPECT_EQ(other.toolRepository()->tool(1)->name(), QStringLiteral("mill 6 ") + noBreak);
+    // Both instances still find their blocks.
+    EXPECT_EQ(other.toolPathList()->entriesFor(loadedPart, true).size(), 2);
 }
 
 TEST(ProjectFileEncoding, BytesThatAreNotUtf8AreWindows1252)
