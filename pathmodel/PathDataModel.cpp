@@ -30,7 +30,7 @@ private:
 PathDataModel::PathDataModel(QObject* parent) : QAbstractItemModel(parent)
 {
     root_.initCollection();
-    root_.setName(QStringLiteral("ROOT"));
+    root_.setName(rootName());
     toolRepository_ = std::make_unique<ToolRepository>(true);
     toolPathList_ = std::make_unique<ToolPathList>(this, toolRepository_.get());
 }

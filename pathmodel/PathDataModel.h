@@ -43,6 +43,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The name of every document's root.
+    static QString rootName() { return QStringLiteral("ROOT"); }
     PathPrimitive* root() { return &root_; }
     const PathPrimitive* root() const { return &root_; }
     ToolRepository* toolRepository() const { return toolRepository_.get(); }

@@ -92,6 +92,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                         .arg(ProjectFileReader::kMaxNesting));
     }
     auto p = std::make_unique<PathPrimitive>();
+    reader.noteOpening(p.get(), reader.lineNumber());
     bool numbered = false;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(kBlock);

@@ -1,8 +1,10 @@
 #include "pathmodel/ProjectFile.h"
 
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/InstanceNesting.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/ProjectFileReader.h"
+#include "pathmodel/Tolerances.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -15,6 +17,40 @@ const char* const kSource = ".\\ProjectFile";
 [[noreturn]] void raiseFileError(const QString& message, int line)
 {
     raiseError(message.toStdString(), kSource, line);
+}
+
+// What the document would refuse or fail on later, refused before it is
+// touched: a part that a collection does not take (the document root would
+// drop it in silence), and block instances that the walks of the tree cannot
+// follow.
+void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
+{
+    std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
+                                            savedRoot.children().end());
+    for (const PathPrimitive* part : parts) {
+        if (part->isDegenerate() && part->type() != PrimitiveType::POINT &&
+            part->type() != PrimitiveType::WAYPOINT) {
+            ProjectFileReader::failAt(
+                QStringLiteral("a part of type %1 without extent, which the document cannot hold")
+                    .arg(PathPrimitive::typeKeyword(part->type())),
+                reader.openingLine(part));
+        }
+    }
+    const InstanceNesting nesting(parts, PathDataModel::rootName());
+    const PathPrimitive* insert = nesting.offendingInsert();
+    switch (nesting.fault()) {
+    case InstanceNesting::Fault::None:
+        return;
+    case InstanceNesting::Fault::TooDeep:
+        ProjectFileReader::failAt(
+            QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
+            reader.openingLine(insert));
+    case InstanceNesting::Fault::Cycle:
+        ProjectFileReader::failAt(
+            QStringLiteral("the instance of block \"%1\" leads back into itself")
+                .arg(insert->insertedBlock()),
+            reader.openingLine(insert));
+    }
 }
 
 } // namespace
@@ -81,6 +117,7 @@ ProjectContent ProjectFile::parse(const QByteArray& bytes)
                                    .arg(opening),
                                __LINE__);
             }
+            checkParts(*content.tree, reader);
         } else if (line == QLatin1String("CTDR BEGIN")) {
             content.tools = std::make_unique<ToolRepository>(true);
             content.tools->read(reader);

@@ -47,7 +47,9 @@ public:
 
     // Reads and checks a whole file. A file that cannot be read or is damaged
     // raises ErrorException naming the line; no document is touched either
-    // way. After a successful read no new primitive takes an id of the file.
+    // way. Damaged includes a part the document could not hold and block
+    // instances that nest too deep or in a cycle for the walks of the tree.
+    // After a successful read no new primitive takes an id of the file.
     static ProjectContent parse(const QByteArray& bytes);
     static ProjectContent read(const QString& fileName);
 };

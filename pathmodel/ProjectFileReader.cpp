@@ -195,8 +195,13 @@ Vertex3D ProjectFileReader::point(const ProjectLine& line) const
 
 void ProjectFileReader::fail(const QString& problem) const
 {
+    failAt(problem, next_);
+}
+
+void ProjectFileReader::failAt(const QString& problem, int line)
+{
     raiseError(
-        QStringLiteral("damaged project file: %1 at line %2").arg(problem).arg(next_).toStdString(),
+        QStringLiteral("damaged project file: %1 at line %2").arg(problem).arg(line).toStdString(),
         kSource, __LINE__);
 }
 

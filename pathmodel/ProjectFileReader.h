@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class PathPrimitive;
+
 // One line of a block, split at the first blank after its indentation. A line
 // that holds only a key has an empty value.
 struct ProjectLine
@@ -52,14 +54,27 @@ public:
     Vertex3D point(const ProjectLine& line) const;
     static bool flag(const ProjectLine& line) { return line.value == QLatin1String("YES"); }
 
+    // Both name the line, fail the line handed out last.
     [[noreturn]] void fail(const QString& problem) const;
+    [[noreturn]] static void failAt(const QString& problem, int line);
 
     // Ids must be unique within a document: the tool-path lists name their
     // tool paths by them. claimId fails for an id claimed before;
     // forgetIds starts a new document.
     void claimId(unsigned id);
-    void forgetIds() { ids_.clear(); }
+    void forgetIds()
+    {
+        ids_.clear();
+        openingLines_.clear();
+    }
     unsigned highestId() const;
+    // Where each primitive read since forgetIds opens, for the checks of the
+    // whole tree that follow its reading.
+    void noteOpening(const PathPrimitive* primitive, int line)
+    {
+        openingLines_.insert(primitive, line);
+    }
+    int openingLine(const PathPrimitive* primitive) const { return openingLines_.value(primitive); }
 
     static bool isBlockKeyword(const QString& key);
 
@@ -71,6 +86,7 @@ private:
     QStringList lines_;
     int next_ = 0;
     QHash<unsigned, int> ids_; // id, line that claimed it
+    QHash<const PathPrimitive*, int> openingLines_;
 };
 
 // The texts written for numbers and points: the shortest form that reads back

@@ -327,15 +327,18 @@ TEST(ProjectFileLegacy, OldFilesAreMarkedAndRepaired)
 
 TEST(ProjectFileBlocks, MissingLinesKeepTheirDefaults)
 {
+    // Inside a part: the document takes no part without extent.
     const QString text = QStringLiteral("VERSION_INFO\nV\n"
                                         "PATHPRIMITIVE BEGIN\nTYPE COLLECTION\n"
-                                        " PATHPRIMITIVE BEGIN\n NAME\n PATHPRIMITIVE END\n"
+                                        " PATHPRIMITIVE BEGIN\n TYPE COLLECTION\n"
+                                        "  PATHPRIMITIVE BEGIN\n  NAME\n  PATHPRIMITIVE END\n"
+                                        " PATHPRIMITIVE END\n"
                                         "PATHPRIMITIVE END\n"
                                         "PPLIST BEGIN\nPPL_ID BEGIN\nPPENTRY 1\nPPENTRY 99\n"
                                         "PPL_ID END\nPPLIST END\n");
     ProjectContent content = ProjectFile::parse(text.toUtf8());
     ASSERT_TRUE(content.tree);
-    const PathPrimitive* loaded = content.tree->childAt(0);
+    const PathPrimitive* loaded = content.tree->childAt(0)->childAt(0);
     EXPECT_EQ(loaded->type(), PrimitiveType::UNKNOWN);
     EXPECT_EQ(loaded->name(), QString());
     EXPECT_GT(loaded->id(), 0u);
@@ -438,6 +441,16 @@ const DamagedFile kDamagedFiles[] = {
                             QStringLiteral("PATHPRIMITIVE FINISH"));
      },
      "\"PATHPRIMITIVE FINISH\" is neither BEGIN nor END"},
+    // The document would drop such a part in silence.
+    {"PartWithoutExtent",
+     [](const QString& t) {
+         QString out = t;
+         return out.insert(out.indexOf(QStringLiteral("\nPATHPRIMITIVE END\nCTDR")) + 1,
+                           QStringLiteral(" PATHPRIMITIVE BEGIN\n NAME dot\n TYPE LINE\n"
+                                          " ENPOINT0 [1,1,0]\n ENPOINT1 [1,1,0]\n"
+                                          " PATHPRIMITIVE END\n"));
+     },
+     "a part of type LINE without extent, which the document cannot hold at line "},
 };
 
 class DamagedFiles : public ProjectFiles, public ::testing::WithParamInterface<DamagedFile>
