@@ -147,6 +147,10 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                 reader.fail(QStringLiteral("a second ID line in one primitive block"));
             }
             p->id_ = reader.id(line);
+            if (p->id_ > kHighestLoadableId) {
+                reader.fail(QStringLiteral("the id %1 leaves no room for the ids of new primitives")
+                                .arg(p->id_));
+            }
             reader.claimId(p->id_);
             numbered = true;
         } else if (key == QLatin1String("INSERTED_BLOCK")) {

@@ -118,6 +118,8 @@ ProjectContent ProjectFile::parse(const QByteArray& bytes)
                                __LINE__);
             }
             checkParts(*content.tree, reader);
+            content.partIds = reader.claimedIds();
+            content.partIds.remove(content.tree->id());
         } else if (line == QLatin1String("CTDR BEGIN")) {
             content.tools = std::make_unique<ToolRepository>(true);
             content.tools->read(reader);

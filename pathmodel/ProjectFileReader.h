@@ -68,6 +68,9 @@ public:
         openingLines_.clear();
     }
     unsigned highestId() const;
+    // Every id claimed since forgetIds, with the line that claimed it.
+    const QHash<unsigned, int>& claimedIds() const { return ids_; }
+
     // Where each primitive read since forgetIds opens, for the checks of the
     // whole tree that follow its reading.
     void noteOpening(const PathPrimitive* primitive, int line)

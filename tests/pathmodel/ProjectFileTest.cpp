@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+
 namespace {
 
 QString textOf(const PathDataModel& model)
@@ -151,6 +154,24 @@ TEST_F(ProjectFiles, AfterLoadingNoNewPrimitiveTakesAnIdOfTheFile)
     load(other, text);
     PathPrimitive fresh;
     EXPECT_GT(fresh.id(), 3000000000u);
+}
+
+TEST_F(ProjectFiles, TheHighestLoadableIdLeavesTheCounterItsRoom)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own: the counter stays high.
+    EXPECT_EXIT(
+        {
+            QString text = textOf(model);
+            const QString id = lineStartingWith(text, QStringLiteral("ID ")).trimmed();
+            text.replace(QStringLiteral("\n") + id + QStringLiteral("\n"),
+                         QStringLiteral("\nID 4026531839\n"));
+            PathDataModel other;
+            load(other, text);
+            std::cerr << "next " << PathPrimitive().id();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^next 4026531840$");
 }
 
 TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
@@ -451,6 +472,28 @@ const DamagedFile kDamagedFiles[] = {
                                           " PATHPRIMITIVE END\n"));
      },
      "a part of type LINE without extent, which the document cannot hold at line "},
+    // The id counter would wrap and hand out the ids of the document again.
+    {"IdAtTheTop",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("ID "), QStringLiteral("ID 4294967295"));
+     },
+     "the id 4294967295 leaves no room for the ids of new primitives at line "},
+    {"IdJustPastTheRoomKept",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("ID "), QStringLiteral("ID 4026531840"));
+     },
+     "the id 4026531840 leaves no room for the ids of new primitives at line "},
+    // The root stays when a file is loaded: a part may not take its id.
+    {"PartWithTheRootsId",
+     [](const QString& t) {
+         const QString rootId = lineStartingWith(t, QStringLiteral("ID "));
+         QString out = t;
+         const int partId = out.indexOf(QStringLiteral("\n ID ")) + 1;
+         out.replace(partId, out.indexOf(QLatin1Char('\n'), partId) - partId,
+                     QStringLiteral(" ") + rootId);
+         return replaceLine(out, rootId, QStringLiteral("ID 999999"));
+     },
+     "is the document root's at line "},
 };
 
 class DamagedFiles : public ProjectFiles, public ::testing::WithParamInterface<DamagedFile>
@@ -466,6 +509,8 @@ TEST_P(DamagedFiles, AreRefusedWithTheDocumentUnchanged)
     EXPECT_NE(error.find("damaged project file"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
     EXPECT_EQ(textOf(model), before);
+    EXPECT_LE(PathPrimitive().id(), PathPrimitive::kHighestLoadableId)
+        << "the id counter keeps its room";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles, ::testing::ValuesIn(kDamagedFiles),
