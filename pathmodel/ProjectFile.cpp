@@ -7,8 +7,11 @@
 #include "pathmodel/Tolerances.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -75,22 +78,57 @@ QByteArray ProjectFile::toText(const PathDataModel& model)
 void ProjectFile::save(const PathDataModel& model, const QString& fileName)
 {
     const QByteArray bytes = toText(model);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        raiseFileError(QStringLiteral("cannot write the project file %1: %2")
-                           .arg(fileName, file.errorString()),
-                       __LINE__);
+    const auto fail = [&fileName](const QString& step, const QFileDevice& file) {
+        // A device that takes fewer bytes than offered without an error of
+        // its own leaves Qt without a reason to tell.
+        const QString reason = file.error() == QFileDevice::NoError
+                                   ? QStringLiteral("the device took no more bytes")
+                                   : file.errorString();
+        raiseFileError(
+            QStringLiteral("cannot write the project file %1: %2: %3").arg(fileName, step, reason),
+            __LINE__);
+    };
+    // A device or a pipe is written as it is: putting a new file in its place
+    // would replace the device itself. Everything else goes through a new
+    // file that replaces the old one only once it is complete; until then,
+    // and when saving fails, the old file stays as it was.
+    const QFileInfo target(fileName);
+    std::unique_ptr<QFileDevice> file;
+    QSaveFile* replacement = nullptr;
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        file = std::make_unique<QFile>(fileName);
+    } else {
+        auto saveFile = std::make_unique<QSaveFile>(fileName);
+        replacement = saveFile.get();
+        file = std::move(saveFile);
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        raiseFileError(QStringLiteral("cannot write the project file %1: %2").arg(fileName, reason),
-                       __LINE__);
+    // Unbuffered: a refusal shows in the write that met it. Buffered, it
+    // would come only while closing, where a new file cut short is taken for
+    // a whole one.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail(QStringLiteral("opening it for writing failed"), *file);
     }
-    if (!file.commit()) {
-        raiseFileError(QStringLiteral("cannot write the project file %1: %2")
-                           .arg(fileName, file.errorString()),
-                       __LINE__);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        // After a short write the next one tells why.
+        const qint64 n = file->write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            fail(QStringLiteral("writing failed after %1 of %2 bytes")
+                     .arg(written)
+                     .arg(bytes.size()),
+                 *file);
+        }
+        written += n;
+    }
+    if (replacement != nullptr) {
+        if (!replacement->commit()) {
+            fail(QStringLiteral("putting the new file in place of the old one failed"), *file);
+        }
+        return;
+    }
+    file->close();
+    if (file->error() != QFileDevice::NoError) {
+        fail(QStringLiteral("closing it failed"), *file);
     }
 }
 

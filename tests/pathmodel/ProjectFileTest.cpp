@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -546,6 +550,74 @@ TEST_F(ProjectFiles, SavingGoesThroughAFileThatReplacesTheOldOne)
     EXPECT_NE(errorOf([&] { ProjectFile::read(nowhere); }).find("cannot open the project file"),
               std::string::npos);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"part.vnt"}));
+}
+
+// A device that refuses every byte for want of space. /dev/full, else one
+// made in dir where the system lets the tests make devices; empty when
+// neither is there.
+QString fullDevice(const QTemporaryDir& dir)
+{
+    struct stat info;
+    if (::stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode)) {
+        return QStringLiteral("/dev/full");
+    }
+    const QString made = dir.filePath(QStringLiteral("full"));
+    if (::mknod(QFile::encodeName(made).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        return made;
+    }
+    return QString();
+}
+
+TEST_F(ProjectFiles, SavingToAFullDiskNamesThePathAndTheStep)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString device = fullDevice(dir);
+    if (device.isEmpty()) {
+        GTEST_SKIP() << "no full device: /dev/full is missing and no device can be made";
+    }
+    const std::string error = errorOf([&] { ProjectFile::save(model, device); });
+    EXPECT_NE(error.find(QStringLiteral("cannot write the project file %1: writing failed after 0 "
+                                        "of %2 bytes: No space left on device")
+                             .arg(device)
+                             .arg(ProjectFile::toText(model).size())
+                             .toStdString()),
+              std::string::npos)
+        << error;
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is still the device";
+}
+
+TEST_F(ProjectFiles, ASaveCutShortKeepsTheOldFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    rlimit limit;
+    limit.rlim_cur = 1000;
+    limit.rlim_max = 1000;
+    // In a process of its own, which may write no file longer than 1000 bytes.
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("part.vnt"));
+            QFile old(path);
+            if (!dir.isValid() || !old.open(QIODevice::WriteOnly) || old.write("old\n") != 4) {
+                std::exit(1);
+            }
+            old.close();
+            std::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::cerr << errorOf([&] { ProjectFile::save(model, path); });
+            if (!old.open(QIODevice::ReadOnly) || old.readAll() != "old\n" ||
+                QDir(dir.path()).entryList(QDir::Files) != QStringList({"part.vnt"})) {
+                std::exit(1);
+            }
+            std::cerr << " - the old file stays";
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "cannot write the project file .*/part\\.vnt: writing failed after 1000 of [0-9]+ bytes: "
+        "File too large.* - the old file stays");
 }
 
 TEST(ProjectFileLines, ErrorsNameTheLine)
