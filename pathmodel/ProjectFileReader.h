@@ -54,7 +54,7 @@ public:
     Vertex3D point(const ProjectLine& line) const;
     static bool flag(const ProjectLine& line) { return line.value == QLatin1String("YES"); }
 
-    // Both name the line, fail the line handed out last.
+    // Both raise naming a line: fail the one handed out last, failAt the given one.
     [[noreturn]] void fail(const QString& problem) const;
     [[noreturn]] static void failAt(const QString& problem, int line);
 

@@ -189,31 +189,42 @@ protected:
     QString before;
 };
 
-TEST_F(ProjectNesting, MoreThanThirtyTwoLevelsAreRefusedBeforeAnythingChanges)
+struct RefusedNesting
 {
-    const QString text = projectText(chain(QStringLiteral("P"), 33));
+    const char* name;
+    QString description;
+    // The instance whose line the refusal names.
+    const char* blamed;
+    // The refusal, %1 standing for that line.
+    const char* message;
+};
+
+class RefusedNestings : public ProjectNesting, public ::testing::WithParamInterface<RefusedNesting>
+{
+};
+
+TEST_P(RefusedNestings, AreRefusedBeforeAnythingChanges)
+{
+    const QString text = projectText(GetParam().description);
     const std::string error = refusal(text);
-    EXPECT_NE(error.find(QStringLiteral("damaged project file: block instances nest more than 32 "
-                                        "levels deep at line %1 ")
-                             .arg(openingLineOf(text, QStringLiteral("P32>P33")))
-                             .toStdString()),
-              std::string::npos)
-        << error;
+    const QString expected =
+        QStringLiteral("damaged project file: %1 ")
+            .arg(QString::fromUtf8(GetParam().message)
+                     .arg(openingLineOf(text, QString::fromUtf8(GetParam().blamed))));
+    EXPECT_NE(error.find(expected.toStdString()), std::string::npos) << error;
     EXPECT_EQ(QString::fromUtf8(ProjectFile::toText(model)), before);
 }
 
-TEST_F(ProjectNesting, ACycleIsRefusedBeforeAnythingChanges)
-{
-    const QString text = projectText(QStringLiteral("A>B;B>A"));
-    const std::string error = refusal(text);
-    EXPECT_NE(error.find(QStringLiteral("damaged project file: the instance of block \"A\" leads "
-                                        "back into itself at line %1 ")
-                             .arg(openingLineOf(text, QStringLiteral("B>A")))
-                             .toStdString()),
-              std::string::npos)
-        << error;
-    EXPECT_EQ(QString::fromUtf8(ProjectFile::toText(model)), before);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedNestings,
+    ::testing::Values(
+        RefusedNesting{"MoreThanThirtyTwoLevels", chain(QStringLiteral("P"), 33), "P32>P33",
+                       "block instances nest more than 32 levels deep at line %1"},
+        RefusedNesting{"TwoPartsInsertingEachOther", QStringLiteral("A>B;B>A"), "B>A",
+                       "the instance of block \"A\" leads back into itself at line %1"}),
+    [](const ::testing::TestParamInfo<RefusedNesting>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(ProjectNesting, ThirtyTwoLevelsLoadAndWalk)
 {
