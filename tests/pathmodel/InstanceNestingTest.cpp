@@ -260,11 +260,6 @@ TEST_F(ProjectNesting, ThirtyTwoLevelsLoadAndWalk)
     EXPECT_EQ(refusal(text), "");
     EXPECT_EQ(model.rowCount(), 33);
     EXPECT_EQ(walkError(model), "");
-    // Only the receiving root keeps its own id.
-    const auto withoutRootId = [](QString t) {
-        const int at = t.indexOf(QStringLiteral("\nID "));
-        return t.remove(at, t.indexOf(QLatin1Char('\n'), at + 1) - at);
-    };
     EXPECT_EQ(withoutRootId(QString::fromUtf8(ProjectFile::toText(model))), withoutRootId(text));
 }
 

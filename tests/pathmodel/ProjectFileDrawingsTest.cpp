@@ -42,11 +42,8 @@ TEST_P(DrawingProjects, SurviveSaveLoadSave)
     PathDataModel other;
     ProjectContent content = ProjectFile::parse(saved);
     other.loadProject(content);
-    QByteArray again = ProjectFile::toText(other);
-    // Only the receiving root keeps its own id.
-    again.replace(QStringLiteral("\nID %1\n").arg(other.root()->id()).toUtf8(),
-                  QStringLiteral("\nID %1\n").arg(model.root()->id()).toUtf8());
-    EXPECT_EQ(again, saved);
+    EXPECT_EQ(withoutRootId(QString::fromUtf8(ProjectFile::toText(other))),
+              withoutRootId(QString::fromUtf8(saved)));
 
     content = ProjectFile::parse(saved);
     model.loadProject(content);
