@@ -354,12 +354,16 @@ DXFEntityConverter::convertInsert(const DXFEntity_Insert& insert) const
     }
     const auto refused = refusedInserts_.find(&insert);
     if (refused != refusedInserts_.end()) {
-        if (refused->second == InsertRefusal::ClosesCycle) {
+        switch (refused->second) {
+        case InsertRefusal::ClosesCycle:
             raiseError("block instance would close a cycle of blocks", kSource, 103);
+        case InsertRefusal::NestedTooDeep:
+            raiseError("block instances nested more than " + std::to_string(kMaxInsertDepth) +
+                           " levels deep",
+                       kSource, 106);
+        case InsertRefusal::OutOfRange:
+            raiseNumberOutOfRange();
         }
-        raiseError("block instances nested more than " + std::to_string(kMaxInsertDepth) +
-                       " levels deep",
-                   kSource, 106);
     }
     if (isMirrored(insert.extrusion())) {
         raiseError("mirrored block instance cannot be placed", kSource, 104);

@@ -21,7 +21,8 @@ class PathPrimitive;
 enum class InsertRefusal
 {
     ClosesCycle,
-    NestedTooDeep
+    NestedTooDeep,
+    OutOfRange
 };
 using RefusedInserts = std::map<const DXFEntity*, InsertRefusal>;
 

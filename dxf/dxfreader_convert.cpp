@@ -1,7 +1,15 @@
 #include "dxf/DXFBlock.h"
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFEntityConverter.h"
+#include "dxf/DXFEntity_Arc.h"
+#include "dxf/DXFEntity_Circle.h"
+#include "dxf/DXFEntity_Ellipse.h"
 #include "dxf/DXFEntity_Insert.h"
+#include "dxf/DXFEntity_LWPolyLine.h"
+#include "dxf/DXFEntity_Line.h"
+#include "dxf/DXFEntity_Point.h"
+#include "dxf/DXFEntity_Spline.h"
+#include "dxf/DXFEntity_Vertex.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/AutoChain.h"
 #include "pathmodel/PathPrimitive.h"
@@ -10,20 +18,73 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
 namespace {
 
+double distanceFromOrigin(const Vertex3D& p)
+{
+    return std::hypot(p.x(), p.y(), p.z());
+}
+
+// A bound on how far from the origin the geometry of an entity reaches once
+// converted; block instances count for nothing here. Each bulged piece of a
+// polyline stays within max(1, |bulge|) half chords of its chord's middle.
+double entityReach(const DXFEntity& entity)
+{
+    if (const auto* line = dynamic_cast<const DXFEntity_Line*>(&entity)) {
+        return std::max(distanceFromOrigin(line->start()), distanceFromOrigin(line->end()));
+    }
+    if (const auto* point = dynamic_cast<const DXFEntity_Point*>(&entity)) {
+        return distanceFromOrigin(point->location());
+    }
+    if (const auto* arc = dynamic_cast<const DXFEntity_Arc*>(&entity)) {
+        return distanceFromOrigin(arc->centre()) + std::fabs(arc->radius());
+    }
+    if (const auto* circle = dynamic_cast<const DXFEntity_Circle*>(&entity)) {
+        return distanceFromOrigin(circle->centre()) + std::fabs(circle->radius());
+    }
+    if (const auto* ellipse = dynamic_cast<const DXFEntity_Ellipse*>(&entity)) {
+        return distanceFromOrigin(ellipse->centre()) +
+               distanceFromOrigin(ellipse->majorAxis()) *
+                   std::max(1.0, std::fabs(ellipse->ratio()));
+    }
+    double reach = 0.0;
+    double bulge = 0.0;
+    if (const auto* polyline = dynamic_cast<const DXFEntity_LWPolyLine*>(&entity)) {
+        for (const Vertex3D& v : polyline->vertices()) {
+            reach = std::max(reach, distanceFromOrigin(v));
+        }
+        for (double b : polyline->bulges()) {
+            bulge = std::max(bulge, std::fabs(b));
+        }
+    } else if (const auto* vertex = dynamic_cast<const DXFEntity_Vertex*>(&entity)) {
+        reach = distanceFromOrigin(vertex->location());
+        bulge = std::fabs(vertex->bulge());
+    } else if (const auto* spline = dynamic_cast<const DXFEntity_Spline*>(&entity)) {
+        for (const Vertex3D& v : spline->points()) {
+            reach = std::max(reach, distanceFromOrigin(v));
+        }
+    }
+    // A bulged piece joins two points within reach of the origin, so its
+    // middle is within reach and its half chord no longer than reach.
+    return bulge == 0.0 ? reach : reach * (1.0 + std::max(1.0, bulge));
+}
+
 // The block instances the document could not place: those that close a cycle
-// of blocks and those that would nest instances deeper than the document
-// follows them. A block instance finds its block by name among the parts of
-// the document, where a block that converts to nothing is missing and the
-// instance's own block may be passed over; so each instance is taken to lead
-// to every block of its name. The blocks are walked depth first, in file
-// order, through their instances in file order: an instance that leads back
-// to a block still being walked closes a cycle; of a chain nested too deep,
-// the outermost instance goes.
+// of blocks, those that would nest instances deeper than the document follows
+// them and those that would place geometry beyond the finite numbers. A block
+// instance finds its block by name among the parts of the document, where a
+// block that converts to nothing is missing and the instance's own block may
+// be passed over; so each instance is taken to lead to every block of its
+// name. The blocks are walked depth first, in file order, through their
+// instances in file order: an instance that leads back to a block still being
+// walked closes a cycle; of a chain nested too deep, the outermost instance
+// goes. How far a placed block reaches is bounded by the distance of the
+// instance from the origin plus the block's own reach, whatever the rotation.
 RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
 {
     std::map<std::string, std::vector<std::size_t>> blocksOfName;
@@ -36,6 +97,9 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
         const std::vector<std::size_t>* targets;
     };
     std::vector<std::vector<Instance>> instances(blocks.size());
+    // How far the geometry of a block reaches from its base point, its own
+    // entities first, then with its instances once it is done.
+    std::vector<double> reach(blocks.size(), 0.0);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         for (const DXFEntity* entity : blocks[b]->entities()) {
             if (const auto* insert = dynamic_cast<const DXFEntity_Insert*>(entity)) {
@@ -43,8 +107,11 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
                 if (targets != blocksOfName.end()) {
                     instances[b].push_back({insert, &targets->second});
                 }
+            } else {
+                reach[b] = std::max(reach[b], entityReach(*entity));
             }
         }
+        reach[b] += distanceFromOrigin(blocks[b]->basePoint());
     }
 
     enum class State
@@ -82,13 +149,21 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
                         continue;
                     }
                     int nested = 0;
+                    double placedReach = 0.0;
                     for (std::size_t target : *instance.targets) {
                         nested = std::max(nested, depth[target] + 1);
+                        placedReach = std::max(placedReach, reach[target]);
                     }
+                    const auto* insert = static_cast<const DXFEntity_Insert*>(instance.insert);
+                    placedReach += distanceFromOrigin(insert->insertionPoint()) +
+                                   distanceFromOrigin(blocks[frame.block]->basePoint());
                     if (nested > kMaxInsertDepth) {
                         refused.emplace(instance.insert, InsertRefusal::NestedTooDeep);
+                    } else if (!(placedReach <= std::numeric_limits<double>::max())) {
+                        refused.emplace(instance.insert, InsertRefusal::OutOfRange);
                     } else {
                         depth[frame.block] = std::max(depth[frame.block], nested);
+                        reach[frame.block] = std::max(reach[frame.block], placedReach);
                     }
                 }
                 state[frame.block] = State::Done;

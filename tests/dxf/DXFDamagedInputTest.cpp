@@ -249,4 +249,27 @@ TEST_F(Document, AnOverflowingBasePointSkipsOnlyWhatItTakesBeyondTheNumbers)
               savedText(model).toStdString());
 }
 
+TEST_F(Document, AnInstanceThatWouldPlaceItsBlockBeyondTheNumbersIsSkipped)
+{
+    // Placed at (1e308, 0) and turned, the line of Far at (1e308, 1e308)
+    // would reach beyond the largest number; Near, placed as far away, fits.
+    const std::string blocks =
+        dxfLines({"0",  "SECTION", "2",  "BLOCKS", "0",  "BLOCK", "2",  "Far",   "0",  "LINE",
+                  "10", "1e308",   "20", "1e308",  "11", "1e308", "21", "1e308", "31", "1",
+                  "0",  "ENDBLK",  "0",  "BLOCK",  "2",  "Near",  "0",  "LINE",  "10", "1e307",
+                  "11", "2e307",   "0",  "ENDBLK", "0",  "ENDSEC"});
+    const std::string text =
+        blocks + entitiesSection(dxfLines({"0", "INSERT", "2", "Far", "10", "1e308", "50", "45",
+                                           "0", "INSERT", "2", "Near", "10", "1e308"}));
+    EXPECT_EQ(import(text), "");
+    EXPECT_EQ(console, "DXF block \"drawing.dxf\": INSERT skipped: Error: number out of range in "
+                       "file .\\DXFEntity line number 80\n");
+    ASSERT_EQ(model.root()->children().size(), 4u);
+    const PathPrimitive* entities = model.root()->children()[1];
+    ASSERT_EQ(entities->children().size(), 1u);
+    EXPECT_EQ(entities->children()[0]->insertedBlock(), QStringLiteral("Near"));
+    EXPECT_EQ(textAfterLoading(ProjectFile::toText(model)).toStdString(),
+              savedText(model).toStdString());
+}
+
 } // namespace
