@@ -3,9 +3,7 @@
 // again, and both texts must be the same.
 
 #include "FuzzInput.h"
-#include "support/DxfImport.h"
 
-#include "pathmodel/ErrorException.h"
 #include "pathmodel/InfoException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -22,17 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const InfoException& e) {
         fuzzFinding("InfoException escaped the import: " + e.message());
     }
-    if (model.root()->children().empty()) {
-        return 0;
-    }
-    QByteArray again;
-    try {
-        again = textAfterLoading(ProjectFile::toText(model));
-    } catch (const ErrorException& e) {
-        fuzzFinding("the saved import was refused on load: " + e.message());
-    }
-    if (again != savedText(model)) {
-        fuzzFinding("save, load and save gave another text");
+    if (!model.root()->children().empty()) {
+        requireProjectRoundTrip(model);
     }
     return 0;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "support/DxfImport.h"
+
+#include "pathmodel/ErrorException.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -46,9 +50,11 @@ private:
 };
 
 // A broken property: the input that shows it is the finding.
+// Written past std::cerr, which the targets may have silenced.
 [[noreturn]] inline void fuzzFinding(const std::string& what)
 {
-    std::cerr << "dxfvantor fuzz finding: " << what << std::endl;
+    std::fprintf(stderr, "dxfvantor fuzz finding: %s\n", what.c_str());
+    std::fflush(stderr);
     std::abort();
 }
 
@@ -57,4 +63,19 @@ inline void silenceConsoleReports()
 {
     std::cerr.flush();
     std::cerr.rdbuf(nullptr);
+}
+
+// A document must save, load into a new document and save again to the same
+// text.
+inline void requireProjectRoundTrip(const PathDataModel& model)
+{
+    QByteArray again;
+    try {
+        again = textAfterLoading(ProjectFile::toText(model));
+    } catch (const ErrorException& e) {
+        fuzzFinding("the saved document was refused on load: " + e.message());
+    }
+    if (again != savedText(model)) {
+        fuzzFinding("save, load and save gave another text");
+    }
 }

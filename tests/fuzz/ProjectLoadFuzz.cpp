@@ -2,9 +2,6 @@
 // into a new document and save again to the same text.
 
 #include "FuzzInput.h"
-#include "support/DxfImport.h"
-
-#include "pathmodel/ErrorException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -16,14 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const ErrorException&) {
         return 0;
     }
-    QByteArray again;
-    try {
-        again = textAfterLoading(ProjectFile::toText(model));
-    } catch (const ErrorException& e) {
-        fuzzFinding("a loaded project was refused once saved: " + e.message());
-    }
-    if (again != savedText(model)) {
-        fuzzFinding("load, save, load and save gave another text");
-    }
+    requireProjectRoundTrip(model);
     return 0;
 }
