@@ -32,6 +32,39 @@ std::unique_ptr<PathPrimitive> wavyContour(int pieces)
     return chain;
 }
 
+// A closed counter-clockwise polyline through r(t) = 4 + 0.8 sin 9t in the
+// given number of pieces, as a spline arrives: pieces much shorter than the
+// offsets below.
+std::unique_ptr<PathPrimitive> finelyDividedCurve(int pieces)
+{
+    auto chain = std::make_unique<PathPrimitive>();
+    chain->initChain();
+    const auto at = [pieces](int i) {
+        const double a = 2 * kPi * (i % pieces) / pieces;
+        const double r = 4 + 0.8 * std::sin(9 * a);
+        return Vertex3D(r * std::cos(a), r * std::sin(a), 0);
+    };
+    for (int i = 0; i < pieces; ++i) {
+        auto line = std::make_unique<PathPrimitive>();
+        line->initLine(at(i), at(i + 1));
+        chain->append(line);
+    }
+    return chain;
+}
+
+// Outlines of the finely divided curve outside (0.3) and inside (-0.3).
+void curveOutline(benchmark::State& state)
+{
+    const std::unique_ptr<PathPrimitive> contour =
+        finelyDividedCurve(static_cast<int>(state.range(0)));
+    GenerationParams params;
+    params.offset = static_cast<double>(state.range(1)) / 10.0;
+    for (auto _ : state) {
+        std::unique_ptr<PathPrimitive> result = contour->generateOffsetPath(params);
+        benchmark::DoNotOptimize(result.get());
+    }
+}
+
 void outline(benchmark::State& state)
 {
     const std::unique_ptr<PathPrimitive> contour = wavyContour(static_cast<int>(state.range(0)));
@@ -58,4 +91,10 @@ void pocket(benchmark::State& state)
 } // namespace
 
 BENCHMARK(outline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(curveOutline)
+    ->Args({2000, 3})
+    ->Args({20000, 3})
+    ->Args({2000, -3})
+    ->Args({20000, -3})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(pocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
