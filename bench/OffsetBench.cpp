@@ -96,5 +96,6 @@ BENCHMARK(curveOutline)
     ->Args({20000, 3})
     ->Args({2000, -3})
     ->Args({20000, -3})
+    ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(pocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -739,23 +739,29 @@ bool crossLines(const PathPrimitive& a, const PathPrimitive& b, PieceCut& onA, P
     return true;
 }
 
+// Gives shape the geometry of the part of piece between two of its cuts.
+void shapeBetween(const PathPrimitive& piece, const PieceCut& from, const PieceCut& to,
+                  PathPrimitive& shape)
+{
+    if (piece.type() == PrimitiveType::LINE) {
+        shape.initLine(from.point, to.point);
+        return;
+    }
+    const double length = piece.length();
+    const double sweep = piece.endAngle() - piece.startAngle();
+    const auto angleAt = [&](double position) {
+        return piece.startAngle() + sweep * std::clamp(position / length, 0.0, 1.0);
+    };
+    shape.initArc(piece.center(), piece.radius(), angleAt(from.position), angleAt(to.position));
+}
+
 // The part of piece between two of its cuts, keeping its name and tool.
 std::unique_ptr<PathPrimitive> partBetween(const PathPrimitive& piece, const PieceCut& from,
                                            const PieceCut& to)
 {
     std::unique_ptr<PathPrimitive> part = piece.clone(nullptr);
-    const QString name = piece.name();
-    if (piece.type() == PrimitiveType::LINE) {
-        part->initLine(from.point, to.point);
-    } else {
-        const double length = piece.length();
-        const double sweep = piece.endAngle() - piece.startAngle();
-        const auto angleAt = [&](double position) {
-            return piece.startAngle() + sweep * std::clamp(position / length, 0.0, 1.0);
-        };
-        part->initArc(piece.center(), piece.radius(), angleAt(from.position), angleAt(to.position));
-    }
-    part->setName(name);
+    shapeBetween(piece, from, to, *part);
+    part->setName(piece.name());
     return part;
 }
 
@@ -794,10 +800,32 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
         return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
                static_cast<std::uint64_t>(y);
     };
-    std::unordered_map<std::uint64_t, int> first;
-    first.reserve(static_cast<std::size_t>(count));
-    std::vector<int> next(count, -1);
+    // Most cut points stand several times in the list (both pieces of a
+    // crossing, both parts beside a cut): equal ones are joined first, and
+    // only the first of each goes into the grid.
+    std::vector<int> order(count);
     for (int i = 0; i < count; ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&points](int a, int b) {
+        return points[a].x() < points[b].x() ||
+               (points[a].x() == points[b].x() && points[a].y() < points[b].y());
+    });
+    std::vector<int> distinct;
+    distinct.reserve(static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        if (k > 0 && points[i].x() == points[order[k - 1]].x() &&
+            points[i].y() == points[order[k - 1]].y()) {
+            join(order[k - 1], i);
+        } else {
+            distinct.push_back(i);
+        }
+    }
+    std::unordered_map<std::uint64_t, int> first;
+    first.reserve(distinct.size());
+    std::vector<int> next(count, -1);
+    for (int i : distinct) {
         const std::uint64_t key = keyOf(cellOf(points[i].x()), cellOf(points[i].y()));
         const auto [it, added] = first.emplace(key, i);
         if (!added) {
@@ -805,7 +833,7 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
             it->second = i;
         }
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i : distinct) {
         const std::int64_t cx = cellOf(points[i].x());
         const std::int64_t cy = cellOf(points[i].y());
         for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
@@ -1043,19 +1071,22 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
 
     OwnedPrimitiveList parts;
     std::vector<Vertex3D> ends;
+    // Only the parts that are kept are made; the others are judged by their
+    // shape alone.
+    PathPrimitive shape;
     for (int i = 0; i < count; ++i) {
         const std::vector<PieceCut>& along = cuts[i];
         for (std::size_t j = 1; j < along.size(); ++j) {
             if (!(along[j].position > along[j - 1].position)) {
                 continue;
             }
-            std::unique_ptr<PathPrimitive> part = partBetween(*pieces[i], along[j - 1], along[j]);
-            if (guard.comesTooClose(*part)) {
+            shapeBetween(*pieces[i], along[j - 1], along[j], shape);
+            if (guard.comesTooClose(shape)) {
                 continue;
             }
             ends.push_back(along[j - 1].point);
             ends.push_back(along[j].point);
-            parts.push_back(std::move(part));
+            parts.push_back(partBetween(*pieces[i], along[j - 1], along[j]));
         }
     }
     // Asked only where parts meet in a fan or a ring would start.

@@ -429,6 +429,22 @@ TEST(GeosOracle, FinelyDividedCurvesAgreeWithShapely)
                           .arg(d),
                       *curve, outward != reverse ? d : -d);
     }
+    // A squircle 1.5 wide in 216 pieces, pocketed with a tool of radius
+    // 0.045: the last ring is there whenever GEOS has one.
+    Points squircle;
+    for (int k = 0; k <= 216; ++k) {
+        const double a = kTwoPi * (k % 216) / 216;
+        const auto root = [](double v) { return std::copysign(std::sqrt(std::fabs(v)), v); };
+        squircle.emplace_back(0.75 * root(std::cos(a)), 0.75 * root(std::sin(a)), 0);
+    }
+    const double stepovers[] = {0.02, 0.025, 0.03, 0.035, 0.05};
+    for (int i = 0; i < 5; ++i) {
+        const bool reverse = i % 2 == 1;
+        const double sign = reverse ? 1 : -1;
+        cases.pocket(QString("squircle pocket step %1").arg(stepovers[i]),
+                     *reversedIf(makePolyline(squircle), reverse), sign * 0.045,
+                     sign * stepovers[i]);
+    }
     expectAgreement(cases);
 }
 
