@@ -12,16 +12,15 @@
 
 namespace {
 
-// A closed counter-clockwise contour of the given number of lines: a circle
-// of radius 50 with 40 waves of amplitude 3 round it, whose valleys are
-// tighter than the offsets below, so that both sides get loops to remove.
-std::unique_ptr<PathPrimitive> wavyContour(int pieces)
+// A closed counter-clockwise polyline through r(t) = radius + amplitude
+// sin(lobes t) in the given number of pieces.
+std::unique_ptr<PathPrimitive> polarCurve(int pieces, double radius, double amplitude, int lobes)
 {
     auto chain = std::make_unique<PathPrimitive>();
     chain->initChain();
-    const auto at = [pieces](int i) {
+    const auto at = [=](int i) {
         const double a = 2 * kPi * (i % pieces) / pieces;
-        const double r = 50 + 3 * std::sin(40 * a);
+        const double r = radius + amplitude * std::sin(lobes * a);
         return Vertex3D(r * std::cos(a), r * std::sin(a), 0);
     };
     for (int i = 0; i < pieces; ++i) {
@@ -32,24 +31,18 @@ std::unique_ptr<PathPrimitive> wavyContour(int pieces)
     return chain;
 }
 
-// A closed counter-clockwise polyline through r(t) = 4 + 0.8 sin 9t in the
-// given number of pieces, as a spline arrives: pieces much shorter than the
+// A circle of radius 50 with 40 waves of amplitude 3 round it, whose valleys
+// are tighter than the offsets below, so that both sides get loops to remove.
+std::unique_ptr<PathPrimitive> wavyContour(int pieces)
+{
+    return polarCurve(pieces, 50, 3, 40);
+}
+
+// r(t) = 4 + 0.8 sin 9t, as a spline arrives: pieces much shorter than the
 // offsets below.
 std::unique_ptr<PathPrimitive> finelyDividedCurve(int pieces)
 {
-    auto chain = std::make_unique<PathPrimitive>();
-    chain->initChain();
-    const auto at = [pieces](int i) {
-        const double a = 2 * kPi * (i % pieces) / pieces;
-        const double r = 4 + 0.8 * std::sin(9 * a);
-        return Vertex3D(r * std::cos(a), r * std::sin(a), 0);
-    };
-    for (int i = 0; i < pieces; ++i) {
-        auto line = std::make_unique<PathPrimitive>();
-        line->initLine(at(i), at(i + 1));
-        chain->append(line);
-    }
-    return chain;
+    return polarCurve(pieces, 4, 0.8, 9);
 }
 
 // Outlines of the finely divided curve outside (0.3) and inside (-0.3).
