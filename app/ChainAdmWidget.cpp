@@ -6,7 +6,6 @@
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
-#include "app/SamePrimitive.h"
 #include "app/SaveFile.h"
 #include "app/ToolConfigWidget.h"
 #include "app/ToolPathListWidget.h"
@@ -14,6 +13,7 @@
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ProjectFile.h"
+#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QFile>

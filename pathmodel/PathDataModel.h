@@ -7,6 +7,7 @@
 #include "pathmodel/Transformation.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -43,6 +44,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The name of every document's root.
+    static QString rootName() { return QStringLiteral("ROOT"); }
     PathPrimitive* root() { return &root_; }
     const PathPrimitive* root() const { return &root_; }
     ToolRepository* toolRepository() const { return toolRepository_.get(); }
@@ -113,7 +116,9 @@ public:
     // been read and checked as a whole: the parts (when the file had a
     // primitive block), then the tools, then the lists, then the lists are
     // brought in step with the new tree. A file without version text gets the
-    // repair of old files in place of the plain synchronisation.
+    // repair of old files in place of the plain synchronisation. Content
+    // that gives a part the root's own id is refused with ErrorException
+    // before anything changes.
     void loadProject(ProjectContent& content);
 
     // Tool-path generation: a generation is open from beginGeneration to
@@ -160,6 +165,10 @@ private:
     void queueStep(const QModelIndex& result, const QModelIndex& target,
                    const QModelIndex& container);
     std::unique_ptr<PathPrimitive> newPocketChain(int counter) const;
+    // Whether the straight link from the end of target to the start of ring
+    // keeps the pocket's offset from the contour the container was made for.
+    bool linkKeepsClear(const QModelIndex& target, const QModelIndex& container,
+                        const PathPrimitive& ring) const;
     // Takes out of the tree everything the open generation inserted.
     void removeInserted();
 
@@ -178,6 +187,8 @@ private:
     // The closed flags of the containers that were there before and received
     // generated parts, as they were before the first of them.
     QList<QPair<PathPrimitive*, bool>> touchedContainers_;
+    // The contour each container of the open generation was made beside.
+    QHash<const PathPrimitive*, const PathPrimitive*> contourOfContainer_;
     bool passRun_ = false;
     bool batch_ = false;
 };
