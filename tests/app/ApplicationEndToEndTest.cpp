@@ -56,7 +56,10 @@ TEST(Application, ImportsGeneratesSavesEveryDialectAndReloadsTheProject)
     window.show();
     PathDataModel* model = window.administrationPanel()->model();
 
-    importDrawing(window, prompter, QString::fromUtf8(kSample));
+    // Names beyond ASCII reach the readers intact.
+    const QString drawing = folder.path(QStringLiteral("Flansch \u00e4\u00f6.dxf"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(kSample), drawing));
+    importDrawing(window, prompter, drawing);
     ASSERT_TRUE(prompter.asked.empty()) << prompter.asked[0].text.toStdString();
     ASSERT_GE(model->rowCount(), 1);
 
@@ -117,13 +120,13 @@ TEST(Application, ImportsGeneratesSavesEveryDialectAndReloadsTheProject)
     }
     EXPECT_TRUE(prompter.asked.empty());
 
-    prompter.fileNames.push_back(folder.path("part.vnt"));
+    prompter.fileNames.push_back(folder.path(QStringLiteral("Teil \u00fc.vnt")));
     buttonIn(window.administrationPanel(), QStringLiteral("Save"))->click();
     EXPECT_FALSE(window.administrationPanel()->isModified());
 
     DxfReaderAppWidget fresh;
     fresh.show();
-    prompter.fileNames.push_back(folder.path("part.vnt"));
+    prompter.fileNames.push_back(folder.path(QStringLiteral("Teil \u00fc.vnt")));
     buttonIn(fresh.administrationPanel(), QStringLiteral("Load file"))->click();
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(withoutRootId(documentText(fresh)) == withoutRootId(documentText(window)))
