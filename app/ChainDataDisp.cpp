@@ -1,8 +1,9 @@
 #include "app/ChainDataDisp.h"
 
-#include "pathmodel/SamePrimitive.h"
+#include "app/ErrorBox.h"
 #include "app/Vertex3DSpinBox.h"
 #include "pathmodel/PathDataModel.h"
+#include "pathmodel/SamePrimitive.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -78,20 +79,23 @@ void ChainDataDisp::refresh()
     const int rows = primitive->propertyCount();
     table_->clear();
     table_->setRowCount(rows);
-    QStringList headers;
-    for (int row = 0; row < rows; ++row)
-        headers << primitive->propertyText(row, true);
-    table_->setVerticalHeaderLabels(headers);
+    // The texts walk the part's instances, which a broken document can make fail.
+    runCommand(this, [&] {
+        QStringList headers;
+        for (int row = 0; row < rows; ++row)
+            headers << primitive->propertyText(row, true);
+        table_->setVerticalHeaderLabels(headers);
 
-    for (int row = 0; row < rows; ++row) {
-        auto* item =
-            new QTableWidgetItem(primitive->propertyText(row, false, model_->toolRepository()));
-        Qt::ItemFlags flags = Qt::ItemIsEnabled;
-        if (row == 0 && model_->canRename(current_))
-            flags |= Qt::ItemIsEditable;
-        item->setFlags(flags);
-        table_->setItem(row, 0, item);
-    }
+        for (int row = 0; row < rows; ++row) {
+            auto* item =
+                new QTableWidgetItem(primitive->propertyText(row, false, model_->toolRepository()));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled;
+            if (row == 0 && model_->canRename(current_))
+                flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+            table_->setItem(row, 0, item);
+        }
+    });
 }
 
 void ChainDataDisp::refreshLater()
@@ -135,7 +139,7 @@ void ChainDataDisp::swapDirection()
 {
     if (model_ == nullptr || !model_->canSwapDirection(current_))
         return;
-    model_->swapDirection(current_);
+    runCommand(this, [this] { model_->swapDirection(current_); });
 }
 
 void ChainDataDisp::deletePath()
@@ -143,7 +147,8 @@ void ChainDataDisp::deletePath()
     if (model_ == nullptr || !model_->canDelete(current_))
         return;
     const QModelIndex parent = model_->parent(current_);
-    model_->removePath(current_);
+    if (!runCommand(this, [this] { model_->removePath(current_); }))
+        return;
     const QModelIndex first = model_->index(0, 0, parent);
     emit focusOnObject(first.isValid() ? first : parent, false);
 }
@@ -168,16 +173,19 @@ void ChainDataDisp::centreOn(double x, double y, double z)
     // The box's height is left alone: tool paths lowered by their depth put
     // the box below zero, and lifting them would make the program cut less
     // deep than planned. Only the point's own z moves the part.
-    const BoundingBox box = model_->primitiveFromIndex(current_)->boundingBox();
-    const Vertex3D centre = (box.min() + box.max()) / 2.0;
-    model_->translate(current_, Vertex3D(x - centre.x(), y - centre.y(), z));
+    runCommand(this, [&] {
+        const BoundingBox box = model_->primitiveFromIndex(current_)->boundingBox();
+        const Vertex3D centre = (box.min() + box.max()) / 2.0;
+        model_->translate(current_, Vertex3D(x - centre.x(), y - centre.y(), z));
+    });
 }
 
 void ChainDataDisp::createInstance()
 {
     if (model_ == nullptr || !model_->isInsert(current_))
         return;
-    const QModelIndex copy = model_->createLocalCopy(current_);
+    QModelIndex copy;
+    runCommand(this, [&] { copy = model_->createLocalCopy(current_); });
     if (copy.isValid())
         emit focusOnObject(copy, true);
     refresh();
@@ -197,7 +205,7 @@ void ChainDataDisp::tableCellChanged(int row, int column)
         return;
     editingCell_ = true;
     if (model_->canRename(current_))
-        model_->setName(current_, item->text());
+        runCommand(this, [&] { model_->setName(current_, item->text()); });
     editingCell_ = false;
     // The cell shows the stored name again, whether the rename was taken or not.
     refreshLater();

@@ -1,5 +1,7 @@
 #include "app/ToolPathListWidget.h"
 
+#include "app/ErrorBox.h"
+
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ToolPathList.h"
@@ -92,10 +94,12 @@ void ToolPathListWidget::resetPathListWidget()
     if (part == nullptr) {
         return;
     }
-    const int count = model_->toolPathList()->count(part);
-    for (int row = 0; row < count; ++row) {
-        list_->addItem(makeLine(part, row));
-    }
+    runCommand(this, [&] {
+        const int count = model_->toolPathList()->count(part);
+        for (int row = 0; row < count; ++row) {
+            list_->addItem(makeLine(part, row));
+        }
+    });
 }
 
 void ToolPathListWidget::moveCurrent(bool up)
@@ -104,7 +108,9 @@ void ToolPathListWidget::moveCurrent(bool up)
         return;
     }
     const int row = list_->currentRow();
-    model_->toolPathList()->move(collection(), row, up);
+    if (!runCommand(this, [&] { model_->toolPathList()->move(collection(), row, up); })) {
+        return;
+    }
     list_->setCurrentRow(up ? row - 1 : row + 1);
 }
 
@@ -129,9 +135,11 @@ void ToolPathListWidget::setAllActive(bool active)
         return;
     }
     // Each switch may rebuild the lines, so the part is looked up afresh.
-    for (int row = 0; row < model_->toolPathList()->count(collection()); ++row) {
-        model_->toolPathList()->setActive(collection(), row, active);
-    }
+    runCommand(this, [&] {
+        for (int row = 0; row < model_->toolPathList()->count(collection()); ++row) {
+            model_->toolPathList()->setActive(collection(), row, active);
+        }
+    });
 }
 
 void ToolPathListWidget::activateAll()
@@ -175,6 +183,8 @@ void ToolPathListWidget::itemDataChanged(QListWidgetItem* item)
     if (!hasCollection() || item == nullptr || !(item->flags() & Qt::ItemIsUserCheckable)) {
         return;
     }
-    model_->toolPathList()->setActive(collection(), list_->row(item),
-                                      item->checkState() == Qt::Checked);
+    runCommand(this, [&] {
+        model_->toolPathList()->setActive(collection(), list_->row(item),
+                                          item->checkState() == Qt::Checked);
+    });
 }

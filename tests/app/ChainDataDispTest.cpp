@@ -3,7 +3,9 @@
 #include "PageTestSupport.h"
 
 #include "app/Vertex3DSpinBox.h"
+#include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -252,4 +254,27 @@ TEST_F(PathPropertiesPage, PickedPointsAreAnnouncedWhenTheyChangeTheEditor)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).value<Vertex3D>(), Vertex3D(1500, -2, 0.5));
     EXPECT_EQ(page.findChild<Vertex3DSpinBox*>()->value(), Vertex3D(1500, -2, 0.5));
+}
+
+// A command or a refresh whose walk of the tree fails shows the error and
+// leaves the document as it was; nothing reaches the event loop.
+TEST_F(PathPropertiesPage, AWalkThatFailsShowsTheErrorAndChangesNothing)
+{
+    select(square());
+    // BLOCK now inserts PART, which inserts BLOCK: every walk of them fails.
+    auto loop = makeCollection(QStringLiteral("LOOP"));
+    add(*loop, named(makeInsert(QStringLiteral("PART"), {0, 0, 0}, 0.0), QStringLiteral("BACK")));
+    model.primitiveFromIndex(block())->append(loop);
+    ASSERT_THROW(model.primitiveFromIndex(part())->boundingBox(), ErrorException);
+
+    ScriptedPrompter prompter;
+    select(part());
+    ASSERT_EQ(prompter.asked.size(), 1u) << "the page's texts of the part";
+    button(page, "Center on ZERO")->click();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    for (const auto& asked : prompter.asked) {
+        EXPECT_EQ(asked.title, "Error");
+        EXPECT_TRUE(asked.text.contains("nested more than 32 levels")) << asked.text.toStdString();
+    }
+    EXPECT_EQ(boxOf(square()).min(), Vertex3D(0, 0, 0));
 }
