@@ -5,6 +5,7 @@
 #include "pathmodel/OffsetTestSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <memory>
@@ -55,7 +56,80 @@ void pocket(benchmark::State& state)
     state.counters["rings"] = static_cast<double>(rings);
 }
 
+// The same offset of the same polygon by ClipperOffset with round joins, on
+// integer coordinates of a micrometre, its arcs within a micrometre.
+void clipperOutline(benchmark::State& state)
+{
+    const std::unique_ptr<PathPrimitive> contour = wavyContour(static_cast<int>(state.range(0)));
+    constexpr double kScale = 1e6;
+    ClipperLib::Path polygon;
+    for (const PathPrimitive* piece : contour->children()) {
+        const Vertex3D p = piece->endpoint(false);
+        polygon.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x() * kScale)),
+                             static_cast<ClipperLib::cInt>(std::llround(p.y() * kScale)));
+    }
+    std::size_t points = 0;
+    for (auto _ : state) {
+        ClipperLib::ClipperOffset offset(2.0, 0.001 * kScale);
+        offset.AddPath(polygon, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths result;
+        offset.Execute(result, 1.0 * kScale);
+        points = result.empty() ? 0 : result.front().size();
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+// A closed counter-clockwise gear of radius 50 with a quarter of the given
+// number of pieces as teeth (flank, tip, flank, root), each as tall as half
+// its pitch: finer teeth the more pieces.
+std::unique_ptr<PathPrimitive> gearContour(int pieces)
+{
+    const int teeth = pieces / 4;
+    const double pitch = 2 * kPi / teeth;
+    const double root = 50;
+    const double tip = root + 0.5 * root * pitch;
+    const auto at = [](double radius, double angle) {
+        return Vertex3D(radius * std::cos(angle), radius * std::sin(angle), 0);
+    };
+    std::vector<Vertex3D> points;
+    for (int t = 0; t < teeth; ++t) {
+        const double a = t * pitch;
+        points.push_back(at(root, a));
+        points.push_back(at(tip, a + 0.25 * pitch));
+        points.push_back(at(tip, a + 0.5 * pitch));
+        points.push_back(at(root, a + 0.75 * pitch));
+    }
+    auto chain = std::make_unique<PathPrimitive>();
+    chain->initChain();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        auto line = std::make_unique<PathPrimitive>();
+        line->initLine(points[i], points[(i + 1) % points.size()]);
+        chain->append(line);
+    }
+    return chain;
+}
+
+// A pocket of the gear whose step (the second argument, in tenths) is far
+// larger than its teeth: the corner arcs of the valleys grow ring by ring.
+void gearPocket(benchmark::State& state)
+{
+    const std::unique_ptr<PathPrimitive> contour = gearContour(static_cast<int>(state.range(0)));
+    const double step = static_cast<double>(state.range(1)) / 10.0;
+    std::size_t rings = 0;
+    for (auto _ : state) {
+        rings = runPocket(*contour, -1, -step).size();
+    }
+    state.counters["rings"] = static_cast<double>(rings);
+}
+
 } // namespace
 
 BENCHMARK(outline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(pocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(clipperOutline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(gearPocket)
+    ->Args({10000, 50})
+    ->Args({100000, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
