@@ -56,6 +56,16 @@ bool ClearanceTree::Node::boxesApart(const Node& a, const Node& b, double limit)
     return limit > 0.0 && dx * dx + dy * dy >= limit * limit;
 }
 
+bool ClearanceTree::Node::segmentsApart(const Node& a, const Node& b, double limit, bool leaves)
+{
+    // Between two leaves the bound is the measure itself for lines, so it is
+    // taken exactly as measuring does.
+    if (leaves) {
+        return segmentDistanceXY(a.from, a.to, b.from, b.to) - a.spread - b.spread >= limit;
+    }
+    return segmentsApartXY(a.from, a.to, b.from, b.to, limit + a.spread + b.spread);
+}
+
 double ClearanceTree::Node::size() const
 {
     return planeLength(from, to) + spread;
@@ -146,12 +156,11 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
         const auto [i, j] = pending[--count];
         const Node& a = nodes_[i];
         const Node& b = other.nodes_[j];
-        if (Node::boxesApart(a, b, limit) ||
-            segmentDistanceXY(a.from, a.to, b.from, b.to) - a.spread - b.spread >= limit) {
-            continue;
-        }
         const bool aLeaf = a.left < 0;
         const bool bLeaf = b.left < 0;
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, aLeaf && bLeaf)) {
+            continue;
+        }
         if (aLeaf && bLeaf) {
             if (leafDistanceXY(*leaves_[a.first], *other.leaves_[b.first]) < limit) {
                 return true;
@@ -184,8 +193,7 @@ bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTr
     while (count > 0) {
         const int j = pending[--count];
         const Node& b = other.nodes_[j];
-        if (Node::boxesApart(a, b, limit) ||
-            segmentDistanceXY(a.from, a.to, b.from, b.to) - a.spread - b.spread >= limit) {
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
             continue;
         }
         if (b.left < 0) {

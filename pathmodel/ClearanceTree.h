@@ -44,6 +44,9 @@ private:
         double size() const;
         // Whether the boxes of a and b lie limit or farther apart.
         static bool boxesApart(const Node& a, const Node& b, double limit);
+        // Whether the bounds of a and b by their segments and spreads lie
+        // limit or farther apart.
+        static bool segmentsApart(const Node& a, const Node& b, double limit, bool leaves);
     };
 
     static Node leafNode(const PathPrimitive& leaf, int index);
