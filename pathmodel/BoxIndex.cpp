@@ -6,11 +6,11 @@
 
 namespace {
 
-// A box spanning more cells than this is tested against every query rather
-// than registered cell by cell.
-constexpr double kMaxCellsPerBox = 64.0;
-// The grid never gets finer than the whole extent divided by this.
+// The finest grid never gets finer than the whole extent divided by this.
 constexpr double kMaxCellsPerAxis = 1 << 20;
+// Cell coordinates are clamped this far outside the extent, and shifted by
+// it to stay positive, so that keys order cells column by column.
+constexpr double kCellClamp = 4.0 * kMaxCellsPerAxis;
 
 bool isFinite(const BoundingBox& box)
 {
@@ -18,73 +18,86 @@ bool isFinite(const BoundingBox& box)
            std::isfinite(box.max().x()) && std::isfinite(box.max().y());
 }
 
+double sizeOf(const BoundingBox& box)
+{
+    return std::max(box.max().x() - box.min().x(), box.max().y() - box.min().y());
+}
+
 } // namespace
 
 BoxIndex::BoxIndex(std::vector<BoundingBox> boxes) : boxes_(std::move(boxes))
 {
-    if (boxes_.empty()) {
-        return;
-    }
     double minX = std::numeric_limits<double>::infinity();
     double minY = minX;
     double maxX = -minX;
     double maxY = -minX;
     std::vector<double> sizes;
     sizes.reserve(boxes_.size());
-    for (const BoundingBox& b : boxes_) {
+    for (int i = 0; i < size(); ++i) {
+        const BoundingBox& b = boxes_[i];
+        if (!isFinite(b)) {
+            unplaced_.push_back(i);
+            continue;
+        }
         minX = std::min(minX, b.min().x());
         minY = std::min(minY, b.min().y());
         maxX = std::max(maxX, b.max().x());
         maxY = std::max(maxY, b.max().y());
-        sizes.push_back(std::max(b.max().x() - b.min().x(), b.max().y() - b.min().y()));
+        sizes.push_back(sizeOf(b));
     }
-    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) ||
-        !std::isfinite(maxY)) {
-        // Nothing sensible to grid over: every query tests every box.
-        for (int i = 0; i < size(); ++i) {
-            large_.push_back(i);
-        }
+    if (sizes.empty()) {
         return;
     }
-    // Cells about as large as a typical box keep both the cells per box and
-    // the boxes per cell small.
+    // The finest cells are about as large as a typical box; each coarser grid
+    // doubles them, up to the size of the largest box.
     const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
     std::nth_element(sizes.begin(), middle, sizes.end());
     const double extent = std::max(maxX - minX, maxY - minY);
-    cellSize_ = std::max(*middle, extent / kMaxCellsPerAxis);
-    if (!(cellSize_ > 0.0)) {
-        cellSize_ = 1.0;
+    double finest = std::max(*middle, extent / kMaxCellsPerAxis);
+    if (!(finest > 0.0) || !std::isfinite(finest)) {
+        finest = 1.0;
     }
     originX_ = minX;
     originY_ = minY;
 
     for (int i = 0; i < size(); ++i) {
-        if (!isFinite(boxes_[i])) {
-            large_.push_back(i);
+        const BoundingBox& b = boxes_[i];
+        if (!isFinite(b)) {
             continue;
         }
-        const CellRange r = cellsOf(boxes_[i]);
-        if (r.cellCount() > kMaxCellsPerBox) {
-            large_.push_back(i);
-            continue;
+        const double boxSize = sizeOf(b);
+        std::size_t level = 0;
+        double cellSize = finest;
+        while (cellSize < boxSize && std::isfinite(cellSize * 2.0)) {
+            cellSize *= 2.0;
+            ++level;
         }
+        while (grids_.size() <= level) {
+            Grid grid;
+            grid.cellSize = finest * std::pow(2.0, static_cast<double>(grids_.size()));
+            grids_.push_back(std::move(grid));
+        }
+        Grid& grid = grids_[level];
+        grid.members.push_back(i);
+        const CellRange r = cellsOf(b, grid.cellSize);
         for (std::int64_t x = r.x0; x <= r.x1; ++x) {
             for (std::int64_t y = r.y0; y <= r.y1; ++y) {
-                entries_.emplace_back(cellKey(x, y), i);
+                grid.entries.emplace_back(cellKey(x, y), i);
             }
         }
     }
-    std::sort(entries_.begin(), entries_.end());
+    for (Grid& grid : grids_) {
+        std::sort(grid.entries.begin(), grid.entries.end());
+    }
 }
 
-BoxIndex::CellRange BoxIndex::cellsOf(const BoundingBox& box) const
+BoxIndex::CellRange BoxIndex::cellsOf(const BoundingBox& box, double cellSize) const
 {
     // Clamped far outside the indexed extent, so that huge query boxes stay
-    // countable; such queries scan the list instead.
-    const auto cell = [this](double v, double origin) {
-        const double c = std::floor((v - origin) / cellSize_);
-        return static_cast<std::int64_t>(
-            std::clamp(c, -4.0 * kMaxCellsPerAxis, 4.0 * kMaxCellsPerAxis));
+    // countable; such queries scan the grid instead.
+    const auto cell = [cellSize](double v, double origin) {
+        const double c = std::floor((v - origin) / cellSize);
+        return static_cast<std::int64_t>(std::clamp(c, -kCellClamp, kCellClamp) + kCellClamp);
     };
     CellRange r;
     r.x0 = cell(box.min().x(), originX_);
@@ -96,7 +109,7 @@ BoxIndex::CellRange BoxIndex::cellsOf(const BoundingBox& box) const
 
 std::uint64_t BoxIndex::cellKey(std::int64_t x, std::int64_t y)
 {
-    return (static_cast<std::uint64_t>(x) << 32) ^ (static_cast<std::uint64_t>(y) & 0xffffffffu);
+    return (static_cast<std::uint64_t>(x) << 32) | static_cast<std::uint64_t>(y);
 }
 
 void BoxIndex::overlapping(const BoundingBox& box, std::vector<int>& found) const
@@ -107,24 +120,35 @@ void BoxIndex::overlapping(const BoundingBox& box, std::vector<int>& found) cons
             found.push_back(i);
         }
     };
-    const CellRange r = isFinite(box) ? cellsOf(box) : CellRange();
-    if (!isFinite(box) || r.cellCount() > static_cast<double>(entries_.size())) {
+    if (!isFinite(box)) {
         for (int i = 0; i < size(); ++i) {
             consider(i);
         }
         return;
     }
-    for (std::int64_t x = r.x0; x <= r.x1; ++x) {
-        for (std::int64_t y = r.y0; y <= r.y1; ++y) {
-            const std::uint64_t key = cellKey(x, y);
-            auto it = std::lower_bound(entries_.begin(), entries_.end(),
-                                       std::make_pair(key, std::numeric_limits<int>::min()));
-            for (; it != entries_.end() && it->first == key; ++it) {
+    for (const Grid& grid : grids_) {
+        const CellRange r = cellsOf(box, grid.cellSize);
+        if (r.x1 < r.x0 || r.y1 < r.y0) {
+            continue;
+        }
+        // A query wider than the grid has boxes looks at each of them.
+        if (static_cast<double>(r.x1 - r.x0) >= static_cast<double>(grid.members.size())) {
+            for (int i : grid.members) {
+                consider(i);
+            }
+            continue;
+        }
+        for (std::int64_t x = r.x0; x <= r.x1; ++x) {
+            const std::uint64_t last = cellKey(x, r.y1);
+            auto it =
+                std::lower_bound(grid.entries.begin(), grid.entries.end(),
+                                 std::make_pair(cellKey(x, r.y0), std::numeric_limits<int>::min()));
+            for (; it != grid.entries.end() && it->first <= last; ++it) {
                 consider(it->second);
             }
         }
     }
-    for (int i : large_) {
+    for (int i : unplaced_) {
         consider(i);
     }
     std::sort(found.begin(), found.end());

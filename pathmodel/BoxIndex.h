@@ -6,9 +6,12 @@
 #include <utility>
 #include <vector>
 
-// A uniform grid over a list of boxes that answers which of them overlap a
+// Grids of cells over a list of boxes that answer which of them overlap a
 // given box in XY (BoundingBox::overlapsXY), in list order, without testing
-// every pair. The answers are exactly those of testing every box.
+// every pair. Each box sits in the grid whose cells are at least as large as
+// the box, so it covers at most two cells each way whatever its size; a query
+// looks up, in every grid, the columns of cells it covers. The answers are
+// exactly those of testing every box.
 class BoxIndex
 {
 public:
@@ -38,21 +41,25 @@ private:
         std::int64_t y0 = 0;
         std::int64_t x1 = 0;
         std::int64_t y1 = 0;
-        double cellCount() const
-        {
-            return static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1);
-        }
     };
 
-    CellRange cellsOf(const BoundingBox& box) const;
+    // The boxes whose size fits the cells of one grid: (cell key, box index)
+    // sorted by key, so that a column of cells is one run.
+    struct Grid
+    {
+        double cellSize = 1.0;
+        std::vector<std::pair<std::uint64_t, int>> entries;
+        std::vector<int> members;
+    };
+
+    CellRange cellsOf(const BoundingBox& box, double cellSize) const;
     static std::uint64_t cellKey(std::int64_t x, std::int64_t y);
 
     std::vector<BoundingBox> boxes_;
     double originX_ = 0.0;
     double originY_ = 0.0;
-    double cellSize_ = 1.0;
-    // (cell key, box index), sorted; boxes that would cover too many cells
-    // are kept apart and tested against every query.
-    std::vector<std::pair<std::uint64_t, int>> entries_;
-    std::vector<int> large_;
+    std::vector<Grid> grids_;
+    // Boxes with a coordinate that is not finite are tested against every
+    // query.
+    std::vector<int> unplaced_;
 };

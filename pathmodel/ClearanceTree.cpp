@@ -5,6 +5,7 @@
 #include "pathmodel/Tolerances.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +32,9 @@ void collect(const PathPrimitive& p, std::vector<const PathPrimitive*>& leaves)
     }
 }
 
+// Halving runs of leaves gives trees no deeper than this for any int count.
+constexpr std::size_t kMaxDepth = 34;
+
 double planeLength(const Vertex3D& a, const Vertex3D& b)
 {
     const double dx = b.x() - a.x();
@@ -44,6 +48,23 @@ double pointToSegment(const Vertex3D& p, const Vertex3D& a, const Vertex3D& b)
 }
 
 } // namespace
+
+bool ClearanceTree::Node::boxesApart(const Node& a, const Node& b, double limit)
+{
+    const double dx = std::max({a.minX - b.maxX, b.minX - a.maxX, 0.0});
+    const double dy = std::max({a.minY - b.maxY, b.minY - a.maxY, 0.0});
+    return limit > 0.0 && dx * dx + dy * dy >= limit * limit;
+}
+
+bool ClearanceTree::Node::segmentsApart(const Node& a, const Node& b, double limit, bool leaves)
+{
+    // Between two leaves the bound is the measure itself for lines, so it is
+    // taken exactly as measuring does.
+    if (leaves) {
+        return segmentDistanceXY(a.from, a.to, b.from, b.to) - a.spread - b.spread >= limit;
+    }
+    return segmentsApartXY(a.from, a.to, b.from, b.to, limit + a.spread + b.spread);
+}
 
 double ClearanceTree::Node::size() const
 {
@@ -59,35 +80,46 @@ ClearanceTree::ClearanceTree(const PathPrimitive& path)
     }
 }
 
+ClearanceTree::Node ClearanceTree::leafNode(const PathPrimitive& leaf, int index)
+{
+    Node node;
+    node.first = index;
+    node.last = index + 1;
+    if (leaf.type() == PrimitiveType::ARC) {
+        node.from = leaf.endpoint(false);
+        node.to = leaf.endpoint(true);
+        const double sweep =
+            leaf.isClosed() ? 360.0 : std::fabs(leaf.endAngle() - leaf.startAngle());
+        // Every point of the arc lies within its sagitta of the chord, or
+        // within the diameter of the chord's ends for more than half a turn;
+        // the stored end points may stray by the tolerance.
+        node.spread =
+            (sweep <= 180.0 ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
+                            : 2.0 * leaf.radius()) +
+            kPointTolerance;
+    } else if (leaf.type() == PrimitiveType::LINE) {
+        node.from = leaf.endpoint(false);
+        node.to = leaf.endpoint(true);
+    } else {
+        node.from = leaf.center();
+        node.to = leaf.center();
+    }
+    node.minX = std::min(node.from.x(), node.to.x()) - node.spread;
+    node.minY = std::min(node.from.y(), node.to.y()) - node.spread;
+    node.maxX = std::max(node.from.x(), node.to.x()) + node.spread;
+    node.maxY = std::max(node.from.y(), node.to.y()) + node.spread;
+    return node;
+}
+
 int ClearanceTree::build(int first, int last)
 {
+    if (last - first == 1) {
+        nodes_.push_back(leafNode(*leaves_[first], first));
+        return static_cast<int>(nodes_.size()) - 1;
+    }
     Node node;
     node.first = first;
     node.last = last;
-    if (last - first == 1) {
-        const PathPrimitive& leaf = *leaves_[first];
-        if (leaf.type() == PrimitiveType::ARC) {
-            node.from = leaf.endpoint(false);
-            node.to = leaf.endpoint(true);
-            const double sweep =
-                leaf.isClosed() ? 360.0 : std::fabs(leaf.endAngle() - leaf.startAngle());
-            // Every point of the arc lies within its sagitta of the chord,
-            // or within the diameter of the chord's ends for more than half
-            // a turn; the stored end points may stray by the tolerance.
-            node.spread =
-                (sweep <= 180.0 ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
-                                : 2.0 * leaf.radius()) +
-                kPointTolerance;
-        } else if (leaf.type() == PrimitiveType::LINE) {
-            node.from = leaf.endpoint(false);
-            node.to = leaf.endpoint(true);
-        } else {
-            node.from = leaf.center();
-            node.to = leaf.center();
-        }
-        nodes_.push_back(node);
-        return static_cast<int>(nodes_.size()) - 1;
-    }
     const int middle = first + (last - first) / 2;
     node.left = build(first, middle);
     node.right = build(middle, last);
@@ -102,6 +134,10 @@ int ClearanceTree::build(int first, int last)
                                      pointToSegment(child->to, node.from, node.to));
         node.spread = std::max(node.spread, child->spread + away);
     }
+    node.minX = std::min(left.minX, right.minX);
+    node.minY = std::min(left.minY, right.minY);
+    node.maxX = std::max(left.maxX, right.maxX);
+    node.maxY = std::max(left.maxY, right.maxY);
     nodes_.push_back(node);
     return static_cast<int>(nodes_.size()) - 1;
 }
@@ -111,18 +147,20 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
     if (root_ < 0 || other.root_ < 0) {
         return false;
     }
-    std::vector<std::pair<int, int>> pending{{root_, other.root_}};
-    while (!pending.empty()) {
-        const auto [i, j] = pending.back();
-        pending.pop_back();
+    // Each step replaces a pair by two pairs one level deeper, so the stack
+    // never holds more pairs than the two trees are deep together.
+    std::array<std::pair<int, int>, 2 * kMaxDepth> pending;
+    std::size_t count = 0;
+    pending[count++] = {root_, other.root_};
+    while (count > 0) {
+        const auto [i, j] = pending[--count];
         const Node& a = nodes_[i];
         const Node& b = other.nodes_[j];
-        const double bound = segmentDistanceXY(a.from, a.to, b.from, b.to) - a.spread - b.spread;
-        if (bound >= limit) {
-            continue;
-        }
         const bool aLeaf = a.left < 0;
         const bool bLeaf = b.left < 0;
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, aLeaf && bLeaf)) {
+            continue;
+        }
         if (aLeaf && bLeaf) {
             if (leafDistanceXY(*leaves_[a.first], *other.leaves_[b.first]) < limit) {
                 return true;
@@ -130,12 +168,42 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
             continue;
         }
         if (bLeaf || (!aLeaf && a.size() >= b.size())) {
-            pending.emplace_back(a.left, j);
-            pending.emplace_back(a.right, j);
+            pending[count++] = {a.left, j};
+            pending[count++] = {a.right, j};
         } else {
-            pending.emplace_back(i, b.left);
-            pending.emplace_back(i, b.right);
+            pending[count++] = {i, b.left};
+            pending[count++] = {i, b.right};
         }
+    }
+    return false;
+}
+
+bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
+                                    double limit)
+{
+    if (other.root_ < 0) {
+        return false;
+    }
+    // The walk of comesCloser with a tree of the one leaf: only other's side
+    // is ever divided.
+    const Node a = leafNode(leaf, 0);
+    std::array<int, 2 * kMaxDepth> pending;
+    std::size_t count = 0;
+    pending[count++] = other.root_;
+    while (count > 0) {
+        const int j = pending[--count];
+        const Node& b = other.nodes_[j];
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
+            continue;
+        }
+        if (b.left < 0) {
+            if (leafDistanceXY(leaf, *other.leaves_[b.first]) < limit) {
+                return true;
+            }
+            continue;
+        }
+        pending[count++] = b.left;
+        pending[count++] = b.right;
     }
     return false;
 }

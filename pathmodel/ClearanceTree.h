@@ -9,9 +9,9 @@ class PathPrimitive;
 // A hierarchy over the leaves of a path in path order that answers whether
 // two paths come closer to each other than a given distance, without
 // measuring every pair of leaves. Each node bounds a run of consecutive
-// leaves by a segment and the largest distance of the run from it; runs
-// whose bounds stay apart are never looked into. The answer is exactly that
-// of measuring every pair.
+// leaves by a segment and the largest distance of the run from it, and by
+// the XY box of the run; runs whose bounds stay apart are never looked into.
+// The answer is exactly that of measuring every pair.
 class ClearanceTree
 {
 public:
@@ -20,6 +20,11 @@ public:
     // Whether some point of this path lies nearer than limit (in the XY
     // plane) to some point of other.
     bool comesCloser(const ClearanceTree& other, double limit) const;
+
+    // The same answer as ClearanceTree(leaf).comesCloser(other, limit) for a
+    // single LINE, ARC, POINT or WAYPOINT, without building its tree.
+    static bool leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
+                                double limit);
 
 private:
     struct Node
@@ -31,9 +36,20 @@ private:
         int last = 0;
         int left = -1;
         int right = -1;
+        // The XY box that holds every point of the run.
+        double minX = 0.0;
+        double minY = 0.0;
+        double maxX = 0.0;
+        double maxY = 0.0;
         double size() const;
+        // Whether the boxes of a and b lie limit or farther apart.
+        static bool boxesApart(const Node& a, const Node& b, double limit);
+        // Whether the bounds of a and b by their segments and spreads lie
+        // limit or farther apart.
+        static bool segmentsApart(const Node& a, const Node& b, double limit, bool leaves);
     };
 
+    static Node leafNode(const PathPrimitive& leaf, int index);
     int build(int first, int last);
 
     std::vector<const PathPrimitive*> leaves_;

@@ -53,6 +53,20 @@ double pointToSegment(P2 p, P2 a, P2 b)
     return dist(p, {a.x + t * dx, a.y + t * dy});
 }
 
+double pointToSegmentSquared(P2 p, P2 a, P2 b)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (len2 != 0.0) {
+        t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+    }
+    const double ex = a.x + t * dx - p.x;
+    const double ey = a.y + t * dy - p.y;
+    return ex * ex + ey * ey;
+}
+
 double pointToArc(P2 p, const PathPrimitive& arc)
 {
     const P2 c = planar(arc.center());
@@ -215,4 +229,22 @@ double segmentDistanceXY(const Vertex3D& a0, const Vertex3D& a1, const Vertex3D&
                          const Vertex3D& b1)
 {
     return segmentToSegment(planar(a0), planar(a1), planar(b0), planar(b1));
+}
+
+bool segmentsApartXY(const Vertex3D& a0, const Vertex3D& a1, const Vertex3D& b0, const Vertex3D& b1,
+                     double distance)
+{
+    const P2 a = planar(a0);
+    const P2 b = planar(a1);
+    const P2 c = planar(b0);
+    const P2 d = planar(b1);
+    const double nearest =
+        segmentsCross(a, b, c, d)
+            ? 0.0
+            : std::min(std::min(pointToSegmentSquared(a, c, d), pointToSegmentSquared(b, c, d)),
+                       std::min(pointToSegmentSquared(c, a, b), pointToSegmentSquared(d, a, b)));
+    if (distance <= 0.0) {
+        return nearest >= 0.0;
+    }
+    return nearest >= distance * distance;
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class ClearanceTree;
 struct ProjectContent;
 class ToolPathList;
 class ToolRepository;
@@ -189,6 +190,8 @@ private:
     QList<QPair<PathPrimitive*, bool>> touchedContainers_;
     // The contour each container of the open generation was made beside.
     QHash<const PathPrimitive*, const PathPrimitive*> contourOfContainer_;
+    // The distance trees of those contours, made once per generation.
+    mutable QHash<const PathPrimitive*, std::shared_ptr<const ClearanceTree>> contourTrees_;
     bool passRun_ = false;
     bool batch_ = false;
 };

@@ -48,6 +48,7 @@ void PathDataModel::beginGeneration(const QModelIndex& source, const GenerationP
     inserted_.clear();
     touchedContainers_.clear();
     contourOfContainer_.clear();
+    contourTrees_.clear();
     passRun_ = false;
 }
 
@@ -60,6 +61,7 @@ void PathDataModel::endGeneration(bool accept)
         removeInserted();
     }
     generationSource_ = QModelIndex();
+    contourTrees_.clear();
     toolPathList_->sync();
 }
 
@@ -90,6 +92,7 @@ void PathDataModel::removeInserted()
     pending_.clear();
     generated_.clear();
     contourOfContainer_.clear();
+    contourTrees_.clear();
     for (const PathPrimitive* p : outermost) {
         removePath(indexOf(p));
     }
@@ -148,7 +151,12 @@ bool PathDataModel::linkKeepsClear(const QModelIndex& target, const QModelIndex&
     PathPrimitive link;
     link.initLine(from, to);
     const double limit = std::fabs(generationParams_.offset) - kGougeClearance;
-    return !ClearanceTree(link).comesCloser(ClearanceTree(**contour), limit);
+    // Every link of the generation is measured against the same contour.
+    std::shared_ptr<const ClearanceTree>& tree = contourTrees_[*contour];
+    if (!tree) {
+        tree = std::make_shared<const ClearanceTree>(**contour);
+    }
+    return !ClearanceTree::leafComesCloser(link, *tree, limit);
 }
 
 void PathDataModel::queueStep(const QModelIndex& result, const QModelIndex& target,

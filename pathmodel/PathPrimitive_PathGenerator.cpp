@@ -130,7 +130,16 @@ private:
         if (!sourceTree_) {
             sourceTree_ = std::make_unique<ClearanceTree>(source_);
         }
-        return ClearanceTree(candidate).comesCloser(*sourceTree_, limit);
+        // Parts of pieces are asked about one by one: they need no tree.
+        switch (candidate.type()) {
+        case PrimitiveType::LINE:
+        case PrimitiveType::ARC:
+        case PrimitiveType::POINT:
+        case PrimitiveType::WAYPOINT:
+            return ClearanceTree::leafComesCloser(candidate, *sourceTree_, limit);
+        default:
+            return ClearanceTree(candidate).comesCloser(*sourceTree_, limit);
+        }
     }
 
     const PathPrimitive& source_;
@@ -365,7 +374,8 @@ int regroupChains(PathPrimitive& container, bool sourceClosed, const ChainFilter
 }
 
 void appendCornerArc(PathPrimitive& result, const PathPrimitive& before, const PathPrimitive& after,
-                     double offset, const GenerationParams& params, int& counter)
+                     double offset, const GenerationParams& params, const QString& namePattern,
+                     int& counter)
 {
     double arcStart = 0.0;
     double arcEnd = 0.0;
@@ -376,7 +386,7 @@ void appendCornerArc(PathPrimitive& result, const PathPrimitive& before, const P
     auto arc = std::make_unique<PathPrimitive>();
     arc->setTool(params.tool, params.feedFactor);
     arc->initArc(before.endpoint(true), std::fabs(offset), arcStart, arcEnd);
-    arc->setName(QCoreApplication::translate("QObject", "fitter %1").arg(counter));
+    arc->setName(namePattern.arg(counter));
     ++counter;
     result.append(arc);
 }
@@ -857,6 +867,41 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
     return parent;
 }
 
+// The parts at each point, in part order, in one block: fill calls its
+// argument add(point, part) for every entry, in order.
+class PartsByPoint
+{
+public:
+    PartsByPoint() = default;
+    template <typename Fill> PartsByPoint(std::size_t pointCount, const Fill& fill)
+    {
+        offsets_.assign(pointCount + 1, 0);
+        fill([this](int point, int) { ++offsets_[point + 1]; });
+        for (std::size_t i = 1; i <= pointCount; ++i) {
+            offsets_[i] += offsets_[i - 1];
+        }
+        items_.resize(offsets_.back());
+        std::vector<int> next(offsets_.begin(), offsets_.end() - 1);
+        fill([&](int point, int part) { items_[next[point]++] = part; });
+    }
+
+    struct Range
+    {
+        const int* first;
+        const int* last;
+        const int* begin() const { return first; }
+        const int* end() const { return last; }
+    };
+    Range at(int point) const
+    {
+        return {items_.data() + offsets_[point], items_.data() + offsets_[point + 1]};
+    }
+
+private:
+    std::vector<int> offsets_;
+    std::vector<int> items_;
+};
+
 // Chains the parts end to end into closed rings; false when some part
 // leads nowhere. Stubs are left out. A doubtful part is taken only where no
 // other goes on, and no ring starts with one. joined names pairs of points
@@ -899,14 +944,16 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
             stubs.push_back(p);
         }
     }
-    std::vector<std::vector<int>> touching(stubs.empty() ? 0 : nodeCount);
+    PartsByPoint touching;
     if (!stubs.empty()) {
-        for (int p = 0; p < partCount; ++p) {
-            if (!used[p]) {
-                touching[node[2 * p]].push_back(p);
-                touching[node[2 * p + 1]].push_back(p);
+        touching = PartsByPoint(nodeCount, [&](const auto& add) {
+            for (int p = 0; p < partCount; ++p) {
+                if (!used[p]) {
+                    add(node[2 * p], p);
+                    add(node[2 * p + 1], p);
+                }
             }
-        }
+        });
     }
     while (!stubs.empty()) {
         const int p = stubs.back();
@@ -918,36 +965,41 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
         --departing[node[2 * p]];
         --arriving[node[2 * p + 1]];
         for (int end = 2 * p; end < 2 * p + 2; ++end) {
-            for (int q : touching[node[end]]) {
+            for (int q : touching.at(node[end])) {
                 if (isStub(q)) {
                     stubs.push_back(q);
                 }
             }
         }
     }
-    std::vector<std::vector<int>> leaving(nodeCount);
-    for (int p = 0; p < partCount; ++p) {
-        if (!used[p]) {
-            leaving[node[2 * p]].push_back(p);
+    const PartsByPoint leaving(nodeCount, [&](const auto& add) {
+        for (int p = 0; p < partCount; ++p) {
+            if (!used[p]) {
+                add(node[2 * p], p);
+            }
         }
-    }
+    });
     // Of the parts that leave a point, the one that starts nearest where the
     // ring has got to: a point may gather cuts from a wider place than the
     // chaining tolerance.
     const auto nextFrom = [&](int at, const Vertex3D& here) {
-        std::vector<int> open;
-        for (int p : leaving[at]) {
-            if (!used[p]) {
-                open.push_back(p);
+        int open = 0;
+        int only = -1;
+        for (int p : leaving.at(at)) {
+            if (!used[p] && open++ == 0) {
+                only = p;
             }
         }
-        if (open.size() <= 1) {
-            return open.empty() ? -1 : open.front();
+        if (open <= 1) {
+            return only;
         }
         int best = -1;
         bool bestDoubtful = false;
         double bestDistance = 0.0;
-        for (int p : open) {
+        for (int p : leaving.at(at)) {
+            if (used[p]) {
+                continue;
+            }
             const double distance = (ends[2 * p] - here).length();
             const bool doubtful = isDoubtful(p);
             const bool better = best < 0 || (bestDoubtful && !doubtful) ||
@@ -1020,6 +1072,9 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
 {
     const int count = static_cast<int>(pieces.size());
     std::vector<std::vector<PieceCut>> cuts(count);
+    for (std::vector<PieceCut>& along : cuts) {
+        along.reserve(4);
+    }
     std::vector<BoundingBox> boxes;
     boxes.reserve(count);
     std::vector<std::pair<Vertex3D, Vertex3D>> joints;
@@ -1070,7 +1125,9 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
     }
 
     OwnedPrimitiveList parts;
+    parts.reserve(pieces.size());
     std::vector<Vertex3D> ends;
+    ends.reserve(2 * pieces.size());
     // Only the parts that are kept are made; the others are judged by their
     // shape alone.
     PathPrimitive shape;
@@ -1318,6 +1375,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
         const PathPrimitive* first = nullptr;
         const PathPrimitive* previous = nullptr;
         int pathCount = 0;
+        const QString fitterName = QCoreApplication::translate("QObject", "fitter %1");
         // A chain inside the chain (a polyline among lines, as a drawing
         // arrives) is a stretch of the same path: its pieces are offset and
         // cleaned up with the others, not as a whole of their own.
@@ -1329,18 +1387,18 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
             // Every joint gets its corner, centred on the joint, also next to
             // a child without an offset, so that the pieces still meet.
             if (previous != nullptr && offset != 0.0) {
-                appendCornerArc(*result, *previous, *child, offset, params, counter);
+                appendCornerArc(*result, *previous, *child, offset, params, fitterName, counter);
             }
             std::unique_ptr<PathPrimitive> piece = child->generateOffsetPath(params, nullptr);
             if (piece) {
-                piece->setName(piece->name() + QStringLiteral(" %1").arg(counter));
+                piece->setName(piece->name() + QLatin1Char(' ') + QString::number(counter));
                 ++counter;
                 result->append(piece);
             }
             previous = child;
         }
         if (closed_ && pathCount >= 2 && offset != 0.0) {
-            appendCornerArc(*result, *previous, *first, offset, params, counter);
+            appendCornerArc(*result, *previous, *first, offset, params, fitterName, counter);
         }
         const OffsetGuard guard(*this, offset, mustNotGrow);
         auto [cleaned, chains] = cleanUpOffset(std::move(result), offset, closed_, guard);

@@ -1,0 +1,76 @@
+#include "pathmodel/ClearanceTree.h"
+#include "pathmodel/LeafDistance.h"
+
+#include "pathmodel/OffsetContours.h"
+#include "pathmodel/OffsetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Lines, arcs of every sweep and points scattered over and around a contour.
+std::vector<std::unique_ptr<PathPrimitive>> scatteredLeaves(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> place(-60.0, 60.0);
+    std::uniform_real_distribution<double> small(-2.0, 2.0);
+    std::uniform_real_distribution<double> angle(-400.0, 400.0);
+    std::vector<std::unique_ptr<PathPrimitive>> leaves;
+    for (int i = 0; i < count; ++i) {
+        const Vertex3D at(place(random), place(random), 0);
+        switch (i % 3) {
+        case 0:
+            leaves.push_back(makeLine(at, at + Vertex3D(small(random), small(random), 0)));
+            break;
+        case 1: {
+            const double start = angle(random);
+            leaves.push_back(
+                makeArc(at, 0.1 + std::fabs(small(random)), start, start + angle(random) / 2.0));
+            break;
+        }
+        default:
+            leaves.push_back(makePoint(at));
+            break;
+        }
+    }
+    return leaves;
+}
+
+// A single leaf asked about without its own tree answers as its tree does,
+// and both answer as measuring every pair, just below, at and just above
+// the leaf's true distance.
+TEST(ClearanceTree, ALeafWithoutATreeAnswersAsItsTreeAndAsEveryPair)
+{
+    const std::unique_ptr<PathPrimitive> contour = wavyContour(600);
+    const ClearanceTree tree(*contour);
+    for (const std::unique_ptr<PathPrimitive>& leaf : scatteredLeaves(300, 9)) {
+        const double distance = pathDistance(*leaf, *contour);
+        for (const double limit : {distance * 0.999, distance, distance * 1.001 + 1e-9, 0.5}) {
+            const bool expected = distance < limit;
+            EXPECT_EQ(ClearanceTree(*leaf).comesCloser(tree, limit), expected);
+            EXPECT_EQ(ClearanceTree::leafComesCloser(*leaf, tree, limit), expected)
+                << vertexToString(leaf->endpoint(false)).toStdString() << " limit " << limit;
+        }
+    }
+}
+
+// Whole paths against whole paths, where the boxes of most runs overlap.
+TEST(ClearanceTree, PathsAnswerAsMeasuringEveryPair)
+{
+    const std::unique_ptr<PathPrimitive> contour = wavyContour(400);
+    for (const double offset : {-2.5, -1.0, 1.0, 3.1}) {
+        const std::unique_ptr<PathPrimitive> result =
+            contour->generateOffsetPath(outlineParams(offset));
+        ASSERT_NE(result, nullptr);
+        const double distance = pathDistance(*result, *contour);
+        for (const double limit : {distance * 0.999, distance * 1.001}) {
+            EXPECT_EQ(ClearanceTree(*result).comesCloser(ClearanceTree(*contour), limit),
+                      distance < limit)
+                << "offset " << offset << " limit " << limit;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/PathPrimitive.h"
+
+#include "pathmodel/OffsetContours.h"
+#include "pathmodel/OffsetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Every primitive of a result in tree order with its name, kind, closed flag
+// and exact numbers, so that any change of a piece or a point shows.
+void describe(const PathPrimitive& p, std::string& out)
+{
+    char numbers[512];
+    std::snprintf(numbers, sizeof numbers,
+                  " %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d\n",
+                  static_cast<int>(p.type()), p.isClosed() ? 1 : 0, p.endpoint(false).x(),
+                  p.endpoint(false).y(), p.endpoint(false).z(), p.endpoint(true).x(),
+                  p.endpoint(true).y(), p.endpoint(true).z(), p.center().x(), p.center().y(),
+                  p.radius(), p.startAngle(), p.endAngle(), p.childCount());
+    out += p.name().toStdString();
+    out += numbers;
+    for (const PathPrimitive* child : p.children()) {
+        describe(*child, out);
+    }
+}
+
+std::uint64_t fingerprint(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string outlineText(const PathPrimitive& contour, double offset)
+{
+    std::string text;
+    bool split = false;
+    const std::unique_ptr<PathPrimitive> result =
+        contour.generateOffsetPath(outlineParams(offset), &split);
+    text += split ? "split\n" : "whole\n";
+    if (result) {
+        describe(*result, text);
+    }
+    return text;
+}
+
+std::string pocketText(const PathPrimitive& contour, double offset, double step)
+{
+    std::string text;
+    for (const PocketRing& ring : runPocket(contour, offset, step)) {
+        text += std::to_string(ring.pass) + "\n";
+        describe(*ring.ring, text);
+    }
+    return text;
+}
+
+struct Case
+{
+    const char* name;
+    std::function<std::string()> run;
+    std::uint64_t expected;
+};
+
+// The offsets of the benchmarks' contours, at a size the tests can afford,
+// are exactly those the offset code gave before it was made faster.
+TEST(OffsetParity, BenchmarkContoursKeepTheirOffsetsPieceForPiece)
+{
+    const std::unique_ptr<PathPrimitive> wavy = wavyContour(2000);
+    const std::unique_ptr<PathPrimitive> gear = gearContour(2000);
+    const std::unique_ptr<PathPrimitive> curve = finelyDividedCurve(2000);
+    const Case cases[] = {
+        {"wavy outline outside", [&] { return outlineText(*wavy, 1); }, 2177311055978929916ull},
+        {"wavy outline inside", [&] { return outlineText(*wavy, -1); }, 4863153130156270807ull},
+        {"wavy pocket", [&] { return pocketText(*wavy, -1, -2); }, 8304398205047116930ull},
+        {"gear outline", [&] { return outlineText(*gear, 1); }, 14369059107788666789ull},
+        {"gear pocket, coarse step", [&] { return pocketText(*gear, -1, -5); },
+         3592328514609955539ull},
+        {"fine curve outside", [&] { return outlineText(*curve, 0.3); }, 17166658257598118595ull},
+        {"fine curve inside", [&] { return outlineText(*curve, -0.3); }, 8442738441683883498ull},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.run();
+        EXPECT_EQ(fingerprint(text), c.expected)
+            << c.name << ": " << std::count(text.begin(), text.end(), '\n') << " lines";
+    }
+}
+
+} // namespace
