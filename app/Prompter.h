@@ -16,8 +16,11 @@ public:
     // The chosen path, or an empty text when the dialog was cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
                                  const QString& filter) = 0;
+    // A save dialog adds the default suffix (without its dot) to a name typed
+    // without one, before it asks whether to replace an existing file.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                 const QString& filter) = 0;
+                                 const QString& filter,
+                                 const QString& defaultSuffix = QString()) = 0;
 
     // A message box with the given icon and buttons; the answer is the button
     // pressed, or QMessageBox::Cancel (Escape) / QMessageBox::NoButton when closed.

@@ -10,9 +10,15 @@ QString QtPrompter::openFileName(QWidget* parent, const QString& caption, const 
 }
 
 QString QtPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                 const QString& filter)
+                                 const QString& filter, const QString& defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 QMessageBox::StandardButton QtPrompter::ask(QWidget* parent, QMessageBox::Icon icon,

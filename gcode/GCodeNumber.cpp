@@ -2,11 +2,13 @@
 
 #include "pathmodel/ErrorException.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kSignificantDigits = 6;
+constexpr int kMinimumDecimals = 4;
 
 QString withoutTrailingZeros(QString text)
 {
@@ -30,26 +32,13 @@ QString formatGCodeNumber(double value)
         raiseError("Number to be written to the G-code program is not finite", ".\\GCodeNumber",
                    __LINE__);
     }
-    const QString general = QString::number(value, 'g', kSignificantDigits);
-    if (!general.contains(QLatin1Char('e'))) {
-        return general;
+    // Fixed notation always: controllers reject "6e-05". Large coordinates
+    // keep their tenths of a micrometre, small ones their significant digits.
+    int decimals = kMinimumDecimals;
+    const double magnitude = std::fabs(value);
+    if (magnitude > 0) {
+        const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+        decimals = std::max(kMinimumDecimals, kSignificantDigits - 1 - exponent);
     }
-
-    // The rounded digits and the decimal exponent, as %g chose them.
-    const QString scientific = QString::number(std::fabs(value), 'e', kSignificantDigits - 1);
-    const int ePos = scientific.indexOf(QLatin1Char('e'));
-    QString digits = scientific.left(ePos);
-    digits.remove(QLatin1Char('.'));
-    const int exponent = scientific.mid(ePos + 1).toInt();
-
-    QString fixed;
-    if (exponent < 0) {
-        fixed = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    } else if (exponent + 1 >= digits.size()) {
-        fixed = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
-    } else {
-        fixed = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
-    }
-    fixed = withoutTrailingZeros(fixed);
-    return std::signbit(value) ? QLatin1Char('-') + fixed : fixed;
+    return withoutTrailingZeros(QString::number(value, 'f', decimals));
 }

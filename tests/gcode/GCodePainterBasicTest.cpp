@@ -64,7 +64,7 @@ class NumberFormat : public ::testing::TestWithParam<NumberCase>
 {
 };
 
-TEST_P(NumberFormat, SixSignificantDigitsNeverInExponentForm)
+TEST_P(NumberFormat, SixSignificantDigitsAndAtLeastFourDecimalsNeverInExponentForm)
 {
     EXPECT_EQ(formatGCodeNumber(GetParam().value), GetParam().text);
 }
@@ -74,11 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{0.0, "0"}, NumberCase{100.0, "100"}, NumberCase{-1.5, "-1.5"},
                       NumberCase{0.1234567, "0.123457"}, NumberCase{123456.0, "123456"},
                       NumberCase{0.0001, "0.0001"}, NumberCase{0.00006, "0.00006"},
-                      NumberCase{-0.00006, "-0.00006"}, NumberCase{1234567.0, "1234570"},
-                      NumberCase{-1234567.0, "-1234570"}, NumberCase{1.5e6, "1500000"},
-                      NumberCase{999999.5, "1000000"}, NumberCase{0.000123456789, "0.000123457"},
+                      NumberCase{-0.00006, "-0.00006"}, NumberCase{1234567.0, "1234567"},
+                      NumberCase{-1234567.0, "-1234567"}, NumberCase{1.5e6, "1500000"},
+                      NumberCase{999999.5, "999999.5"}, NumberCase{0.000123456789, "0.000123457"},
                       NumberCase{1e-10, "0.0000000001"}, NumberCase{1e20, "100000000000000000000"},
-                      NumberCase{0.000099999999, "0.0001"}));
+                      NumberCase{0.000099999999, "0.0001"}, NumberCase{1234.5678, "1234.5678"},
+                      NumberCase{-1234.56789, "-1234.5679"}, NumberCase{123.456789, "123.4568"},
+                      NumberCase{12.3456789, "12.3457"}, NumberCase{99999.99999, "100000"},
+                      NumberCase{2500.00004, "2500"}));
 
 TEST(NumberFormat, RefusesNumbersThatAreNotFinite)
 {
@@ -99,7 +102,7 @@ TEST_F(PainterBase, CoordinateWords)
     const Vertex3D p(0.00004, -0.00005, -1.5);
     EXPECT_EQ(painter.formatCoordinates(p, 0), "X0  Y0  Z[-1.5+#30]  ");
     EXPECT_EQ(painter.formatCoordinates(p, 1), "Z[-1.5+#30]  ");
-    EXPECT_EQ(painter.formatCoordinates(Vertex3D(0.00006, 1234567, 0), 2), "X0.00006  Y1234570  ");
+    EXPECT_EQ(painter.formatCoordinates(Vertex3D(0.00006, 1234567, 0), 2), "X0.00006  Y1234567  ");
     EXPECT_EQ(painter.formatCoordinates(Vertex3D(-2, 3.25, 0), 3), "I-2  J3.25  ");
     EXPECT_EQ(painter.formatCoordinates(p, 4), "Z-1.5  ");
     EXPECT_EQ(painter.formatCoordinates(p, 5), "");
@@ -251,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"EndWrittenLikeTheStartIsNoCircle",
                 0,
                 ArcInfo(Vertex3D(1000, 100, 0), 234.5678, 180, 180.00005,
-                        Vertex3D(765.4322, 100, 0), Vertex3D(765.4324, 100.0001, 0)),
+                        Vertex3D(765.43216, 100, 0), Vertex3D(765.43224, 100.00004, 0)),
                 {}}),
     [](const ::testing::TestParamInfo<ArcCase>& info) { return info.param.name; });
 
@@ -319,7 +322,7 @@ TEST_F(PainterBase, ToolChangeFillsTheTemplateLines)
     LinePainter withTemplate(tools.get(), exampleSettings(&config));
     withTemplate.moveAtSafeHeight(Vertex3D(0, 0, 0), true);
     EXPECT_EQ(withTemplate.linesOf([&] { withTemplate.setTool(1); }),
-              QStringList({"M5 (stop spindle)", "F100", "G0 Z5", "G0 X0.00001 Y-1234570 Z50",
+              QStringList({"M5 (stop spindle)", "F100", "G0 Z5", "G0 X0.00001 Y-1234567 Z50",
                            "T1 M6 (1)", "M3 S10000"}));
 }
 

@@ -29,6 +29,7 @@ public:
     QStringList fileCaptions;                        // captions of the file dialogs shown
     QStringList fileDirectories;                     // start directories of the file dialogs shown
     QStringList fileFilters;                         // filters of the file dialogs shown
+    QStringList defaultSuffixes;                     // default suffixes of the save dialogs shown
     std::vector<Asked> asked;                        // every message box shown
 
     QString openFileName(QWidget*, const QString& caption, const QString& directory,
@@ -37,8 +38,9 @@ public:
         return nextFile(caption, directory, filter);
     }
     QString saveFileName(QWidget*, const QString& caption, const QString& directory,
-                         const QString& filter) override
+                         const QString& filter, const QString& defaultSuffix) override
     {
+        defaultSuffixes << defaultSuffix;
         return nextFile(caption, directory, filter);
     }
     QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon icon, const QString& title,

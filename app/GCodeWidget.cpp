@@ -1,0 +1,262 @@
+#include "app/GCodeWidget.h"
+
+#include "app/ErrorBox.h"
+#include "app/ProgramSettings.h"
+#include "app/Prompter.h"
+#include "app/RememberedPath.h"
+#include "app/SamePrimitive.h"
+#include "app/SaveFile.h"
+#include "gcode/GCodeConfig.h"
+#include "gcode/GCodePainterEMC2.h"
+#include "gcode/GCodePainterMach3.h"
+#include "gcode/GCodePainterPlain.h"
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/PathDataModel.h"
+#include "pathmodel/ToolPathList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPlain = 0;
+constexpr int kMach3 = 1;
+constexpr int kEmc2 = 2;
+
+struct DialectFile
+{
+    const char* filter;
+    const char* suffix;
+};
+
+DialectFile fileOf(int dialect)
+{
+    switch (dialect) {
+    case kEmc2:
+        return {"EMC2 (*.ngc)", "ngc"};
+    case kMach3:
+        return {"MACH3 (*.tap)", "tap"};
+    default:
+        return {"Plain (*.txt)", "txt"};
+    }
+}
+
+QSpinBox* makeSpin(int minimum, int maximum, int value)
+{
+    auto* spin = new QSpinBox;
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    return spin;
+}
+
+} // namespace
+
+GCodeWidget::GCodeWidget(QWidget* parent) : QWidget(parent)
+{
+    codeTypeCombo = new QComboBox;
+    codeTypeCombo->addItems({tr("Plain"), tr("MACH3"), tr("EMC2")});
+    codeView = new QPlainTextEdit;
+    codeView->setReadOnly(true);
+    codeView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    firstVariableSpin = makeSpin(1, 128, 30);
+    firstMacroSpin = makeSpin(1, 128, 30);
+    firstLineSpin = makeSpin(1, 1000000, 1000);
+    showLineNumbersCheck = new QCheckBox(tr("Show line numbers"));
+    saveButton = new QPushButton(tr("Save"));
+
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(new QLabel(tr("Code type")));
+    typeRow->addWidget(codeTypeCombo);
+    typeRow->addSpacing(10);
+    typeRow->addWidget(saveButton);
+    typeRow->addStretch(2);
+
+    auto* numberRow = new QHBoxLayout;
+    const QList<QPair<QString, QSpinBox*>> columns = {{tr("First variable nr."), firstVariableSpin},
+                                                      {tr("First macro nr."), firstMacroSpin},
+                                                      {tr("First line nr."), firstLineSpin}};
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i > 0) {
+            numberRow->addSpacing(5);
+        }
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(columns[i].first));
+        column->addWidget(columns[i].second);
+        numberRow->addLayout(column);
+    }
+    numberRow->addWidget(showLineNumbersCheck);
+    numberRow->addStretch(2);
+
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(typeRow);
+    layout->addLayout(numberRow);
+    layout->addWidget(codeView, 10);
+    setLayout(layout);
+
+    for (QSpinBox* spin : {firstVariableSpin, firstMacroSpin, firstLineSpin}) {
+        connect(spin, &QSpinBox::valueChanged, this, &GCodeWidget::settingsChanged);
+    }
+    connect(codeTypeCombo, &QComboBox::currentIndexChanged, this, &GCodeWidget::settingsChanged);
+    connect(showLineNumbersCheck, &QCheckBox::stateChanged, this, &GCodeWidget::settingsChanged);
+    connect(saveButton, &QPushButton::clicked, this, &GCodeWidget::save);
+
+    regenerate();
+}
+
+void GCodeWidget::setModel(PathDataModel* newModel)
+{
+    model = newModel;
+}
+
+void GCodeWidget::setSettings(ProgramSettings* newSettings)
+{
+    settings = newSettings;
+}
+
+void GCodeWidget::setConfig(GCodeConfig* newConfig)
+{
+    config = newConfig;
+}
+
+int GCodeWidget::dialect() const
+{
+    const int index = codeTypeCombo->currentIndex();
+    return index == kEmc2 || index == kMach3 ? index : kPlain;
+}
+
+void GCodeWidget::selectionChanged(QModelIndex selectedblock, IndexWithTransformations)
+{
+    if (samePrimitive(selectedblock, selectedBlock)) {
+        return;
+    }
+    selectedBlock = selectedblock;
+    regenerate();
+}
+
+void GCodeWidget::settingsChanged()
+{
+    regenerate();
+}
+
+void GCodeWidget::pathDataChanged()
+{
+    regenerate();
+}
+
+void GCodeWidget::invalidateSelection(QModelIndex invalidindex)
+{
+    if (!invalidindex.isValid() || !samePrimitive(invalidindex, selectedBlock)) {
+        return;
+    }
+    selectedBlock = QModelIndex();
+    regenerate();
+}
+
+void GCodeWidget::setIgnoreFlag(bool flag)
+{
+    if (flag == ignoreFlag) {
+        return;
+    }
+    ignoreFlag = flag;
+    if (!ignoreFlag) {
+        regenerate();
+    }
+}
+
+GCodeSettings GCodeWidget::currentSettings() const
+{
+    GCodeSettings result;
+    result.ijkRelative = config != nullptr && config->isIJKRelative(dialect()) == 1 ? 1 : 0;
+    result.firstVariable = firstVariableSpin->value();
+    result.firstMacro = firstMacroSpin->value();
+    result.firstLine = firstLineSpin->value();
+    result.showLineNumbers = showLineNumbersCheck->isChecked();
+    result.config = config;
+    return result;
+}
+
+QString GCodeWidget::buildProgram() const
+{
+    ToolRepository* tools = model->toolRepository();
+    std::unique_ptr<GCodePainterBasic> painter;
+    switch (dialect()) {
+    case kEmc2:
+        painter = std::make_unique<GCodePainterEMC2>(tools, currentSettings());
+        break;
+    case kMach3:
+        painter = std::make_unique<GCodePainterMach3>(tools, currentSettings());
+        break;
+    default:
+        painter = std::make_unique<GCodePainterPlain>(tools, currentSettings());
+        break;
+    }
+    painter->moveAtSafeHeight(Vertex3D(0, 0, 0), false);
+    const PathPrimitive* part = model->primitiveFromIndex(selectedBlock);
+    for (const IndexWithTransformations& entry : model->toolPathList()->entriesFor(part, true)) {
+        model->primitiveFromIndex(entry.index)
+            ->paint(painter.get(), tools, model->root(), entry.transformations, 2);
+    }
+    painter->moveAtSafeHeight(Vertex3D(0, 0, 0), false);
+    return painter->finishProgram();
+}
+
+void GCodeWidget::regenerate()
+{
+    if (ignoreFlag) {
+        return;
+    }
+    if (model == nullptr) {
+        showMessage(tr("Model not initialised"));
+        return;
+    }
+    if (!selectedBlock.isValid()) {
+        showMessage(tr("No Toolpaths defined"));
+        return;
+    }
+    try {
+        const QString program = buildProgram();
+        codeView->setPlainText(program);
+        hasProgram_ = true;
+        saveButton->setEnabled(true);
+    } catch (const ErrorException& error) {
+        showMessage(QString::fromStdString(error.message()));
+    }
+}
+
+void GCodeWidget::showMessage(const QString& message)
+{
+    codeView->setPlainText(message);
+    hasProgram_ = false;
+    saveButton->setEnabled(false);
+}
+
+void GCodeWidget::save()
+{
+    if (!hasProgram_) {
+        return;
+    }
+    const int current = dialect();
+    const DialectFile file = fileOf(current);
+    const QString directory =
+        settings != nullptr ? startDirectoryOf(settings->ncFile(current)) : QStringLiteral(".");
+    const QString fileName = Prompter::instance().saveFileName(
+        this, tr("Save G-Code"), directory, QLatin1String(file.filter), QLatin1String(file.suffix));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QByteArray content = (codeView->toPlainText() + QLatin1Char('\n')).toUtf8();
+    if (!runCommand(this, [&] { saveWholeFile(fileName, content); })) {
+        return;
+    }
+    if (settings != nullptr) {
+        settings->setNcFile(fileName, current);
+    }
+}

@@ -1,0 +1,367 @@
+#include "views/OGLPainter.h"
+
+#include "pathmodel/Matrix3x3.h"
+#include "pathmodel/Tolerances.h"
+#include "pathmodel/ToolRepository.h"
+#include "views/GLLineSink.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int kTableSize = 64;
+constexpr double kTableStep = 360.0 / kTableSize;
+
+// The sines and cosines of the table steps, shared by every painter.
+struct ArcTable
+{
+    ArcTable()
+    {
+        for (int i = 0; i < kTableSize; ++i) {
+            const double angle = i * kTwoPi / kTableSize;
+            sine[i] = std::sin(angle);
+            cosine[i] = std::cos(angle);
+        }
+    }
+    std::array<double, kTableSize> sine;
+    std::array<double, kTableSize> cosine;
+};
+
+const ArcTable& arcTable()
+{
+    static const ArcTable table;
+    return table;
+}
+
+constexpr std::array<double, 9> kGridSteps = {0.1, 0.5, 1, 5, 10, 50, 100, 500, 1000};
+
+} // namespace
+
+OGLPainter::OGLPainter(ToolRepository* tools, GLLineSink* sink)
+    : MyPainter(tools), sink_(sink), labelFont_(sink)
+{
+    const std::array<double, 4> viewport = sink_->viewport();
+    Matrix4D projection = sink_->projection();
+    projection.scale(viewport[2] / 2.0, -viewport[3] / 2.0, viewport[2] / 2.0);
+    // Maps a world point to pixels from the viewport's centre, y downwards.
+    const Matrix4D toPixels = projection * sink_->modelview();
+    const Matrix4D fromPixels = toPixels.inverse();
+    viewCentre_ = fromPixels.transform(Vector3D(0.0, 0.0, 0.0));
+    pixelLength_ = (fromPixels.transform(Vector3D(10.0, 0.0, 0.0)) - viewCentre_).length();
+    arcTable();
+}
+
+int OGLPainter::wrapIndex(int i)
+{
+    const int r = i % kTableSize;
+    return r < 0 ? r + kTableSize : r;
+}
+
+void OGLPainter::setTool(int toolNumber)
+{
+    toolNumber_ = toolNumber;
+}
+
+void OGLPainter::setPaintMode(int mode)
+{
+    paintMode_ = mode;
+}
+
+void OGLPainter::setShowTravel(bool on)
+{
+    if (on != showTravel_) {
+        travelSuppressed_ = true;
+    }
+    showTravel_ = on;
+}
+
+void OGLPainter::applyColor(int kind)
+{
+    sink_->disableStipple();
+    switch (kind) {
+    case 0:
+        switch (paintMode_) {
+        case 0:
+            sink_->setColor(0.4, 0.4, 1.0);
+            break;
+        case 1: {
+            const QColor c = tools->tool(toolNumber_)->renderColor();
+            sink_->setColor(c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0);
+            break;
+        }
+        case 2:
+            sink_->setColor(0.6, 0.6, 0.6);
+            break;
+        case 3:
+            sink_->setColor(1.0, 0.0, 0.0);
+            break;
+        case 4:
+            sink_->setColor(0.0, 1.0, 0.0);
+            break;
+        default:
+            break;
+        }
+        break;
+    case 1:
+        sink_->setColor(0.4, 0.4, 0.4);
+        break;
+    case 2:
+        sink_->setColor(0.0, 0.8, 0.0);
+        sink_->enableStipple(1, 0x8F8F);
+        break;
+    case 3:
+        sink_->setColor(0.0, 1.0, 0.0);
+        break;
+    case 4:
+        sink_->setColor(1.0, 1.0, 1.0);
+        break;
+    case 5:
+        sink_->setColor(0.2, 0.2, 0.0);
+        sink_->enableStipple(1, 0x8A8A);
+        break;
+    case 6:
+        sink_->setColor(0.4, 0.4, 0.0);
+        break;
+    default:
+        sink_->setColor(0.0, 0.0, 0.0);
+        break;
+    }
+}
+
+void OGLPainter::travelTo(const Vertex3D& target)
+{
+    if (!position_.equals(target, kPainterTolerance) && showTravel_ && !travelSuppressed_) {
+        const double h = tools->g00Height();
+        const Vertex3D a(position_.x(), position_.y(), h);
+        const Vertex3D b(target.x(), target.y(), h);
+        drawDirectionArrow((a + b) / 2.0, b - a, 1);
+        applyColor(2);
+        Vertex3D p = position_;
+        Vertex3D t = target;
+        for (int k = 0; k < chain_.passCount(); ++k) {
+            const Vertex3D up(p.x(), p.y(), h);
+            const Vertex3D over(t.x(), t.y(), h);
+            sink_->line(p, up);
+            sink_->line(up, over);
+            sink_->line(over, t);
+            p += chain_.passOffset();
+            t += chain_.passOffset();
+        }
+    }
+    travelSuppressed_ = false;
+    position_ = target;
+}
+
+void OGLPainter::drawDirectionArrow(const Vertex3D& at, const Vertex3D& direction, int colorKind)
+{
+    if (arrowMode_ == 2 && position_.equals(at, kPainterTolerance)) {
+        return;
+    }
+    applyColor(colorKind);
+    const double l = direction.length();
+    if (isNearZero(l)) {
+        return;
+    }
+    const Vertex3D d = direction / l * pixelLength_;
+    const Vertex3D tip = at + d;
+    sink_->line(tip, at - rotationAboutZ(degreesToRadians(15.0)) * d);
+    sink_->line(tip, at - rotationAboutZ(degreesToRadians(-15.0)) * d);
+}
+
+void OGLPainter::drawLine(Vertex3D from, Vertex3D to)
+{
+    if (arrowMode_ != 0) {
+        drawDirectionArrow(from, to - from, 1);
+    }
+    travelTo(from);
+    position_ = to;
+    applyColor(0);
+    for (int k = 0; k < chain_.passCount(); ++k) {
+        sink_->line(from, to);
+        from += chain_.passOffset();
+        to += chain_.passOffset();
+    }
+}
+
+void OGLPainter::drawCross(Vertex3D p)
+{
+    const double l = pixelLength_;
+    for (int k = 0; k < chain_.passCount(); ++k) {
+        sink_->line(Vertex3D(p.x() - l, p.y(), p.z()), Vertex3D(p.x() + l, p.y(), p.z()));
+        sink_->line(Vertex3D(p.x(), p.y() - l, p.z()), Vertex3D(p.x(), p.y() + l, p.z()));
+        p += chain_.passOffset();
+    }
+}
+
+void OGLPainter::drawPoint(Vertex3D p)
+{
+    travelTo(p);
+    position_ = p;
+    applyColor(0);
+    drawCross(p);
+}
+
+void OGLPainter::drawWaypoint(Vertex3D p)
+{
+    travelTo(p);
+    position_ = p;
+    applyColor(3);
+    drawCross(p);
+}
+
+void OGLPainter::drawArc(ArcInfo arc)
+{
+    const double a0 = arc.startAngle();
+    const double a1 = arc.endAngle();
+    const double r = arc.radius();
+    const Vertex3D c = arc.centre();
+    Vertex3D s = arc.startPoint();
+    Vertex3D e = arc.endPoint();
+
+    if (arrowMode_ != 0) {
+        const double turn = degreesToRadians(a1 > a0 ? 90.0 : -90.0);
+        drawDirectionArrow(s, rotationAboutZ(turn) * (s - c), 1);
+    }
+    travelTo(s);
+    position_ = e;
+    applyColor(0);
+    if (a1 == a0) {
+        return;
+    }
+
+    // The table points strictly between the end angles' table steps, in the
+    // direction of travel; a point may coincide with an end point.
+    const int first = static_cast<int>(std::floor(a0 / kTableStep));
+    const int last = static_cast<int>(std::floor(a1 / kTableStep));
+    const int from = a1 > a0 ? first + 1 : first;
+    const int to = a1 > a0 ? last : last + 1;
+    const int step = a1 > a0 ? 1 : -1;
+    const ArcTable& table = arcTable();
+    for (int k = 0; k < chain_.passCount(); ++k) {
+        sink_->beginStrip();
+        sink_->stripVertex(s);
+        for (int j = from; step > 0 ? j <= to : j >= to; j += step) {
+            const int i = wrapIndex(j);
+            const double z = s.z() + (j * kTableStep - a0) * (e.z() - s.z()) / (a1 - a0);
+            sink_->stripVertex(Vertex3D(c.x() + r * table.cosine[i], c.y() + r * table.sine[i], z));
+        }
+        sink_->stripVertex(e);
+        sink_->endStrip();
+        s += chain_.passOffset();
+        e += chain_.passOffset();
+    }
+}
+
+void OGLPainter::moveAtSafeHeight(Vertex3D target, bool noOutput)
+{
+    target.setZ(tools->g00Height());
+    if (noOutput) {
+        position_ = target;
+        travelSuppressed_ = false;
+    } else {
+        travelTo(target);
+    }
+}
+
+void OGLPainter::beginChain(ChainInfo chain)
+{
+    travelTo(chain.passStart());
+    // The moves between the passes run under the previous record, whose pass
+    // count is 1 outside a tool path.
+    const Vertex3D remembered = position_;
+    for (int i = 1; i < chain.passCount(); ++i) {
+        position_ = chain.passLevelPoint() + chain.passOffset() * (i - 1);
+        travelTo(chain.passStart() + chain.passOffset() * i);
+    }
+    position_ = remembered;
+    chain_ = chain;
+    setTool(chain.tool());
+}
+
+void OGLPainter::endChain()
+{
+    position_ = chain_.chainEnd();
+    chain_.reset();
+}
+
+void OGLPainter::drawAxes()
+{
+    applyColor(3);
+    const double l = 5.0 * pixelLength_;
+    const Vertex3D origin(0.0, 0.0, 0.0);
+    sink_->setColor(1.0, 0.0, 0.0);
+    sink_->line(origin, Vertex3D(l, 0.0, 0.0));
+    sink_->setColor(0.0, 1.0, 0.0);
+    sink_->line(origin, Vertex3D(0.0, l, 0.0));
+    sink_->setColor(0.0, 0.0, 1.0);
+    sink_->line(origin, Vertex3D(0.0, 0.0, l));
+}
+
+double OGLPainter::drawGrid(double zoom)
+{
+    double step = kGridSteps.back();
+    for (double s : kGridSteps) {
+        if (s >= zoom / 30.0) {
+            step = s;
+            break;
+        }
+    }
+    const double cx = step * std::trunc(viewCentre_.x() / step);
+    const double cy = step * std::trunc(viewCentre_.y() / step);
+    applyColor(4);
+    const double b = 2.0 * zoom;
+
+    // The lines on either side of the centre lie at k * step < b.
+    double n = std::floor(b / step);
+    if (n * step >= b) {
+        n -= 1.0;
+    }
+    if (!(1.0 + 2.0 * n <= kMaxGridLines)) {
+        return step;
+    }
+    sink_->line(Vertex3D(cx - b, cy, 0.0), Vertex3D(cx + b, cy, 0.0));
+    sink_->line(Vertex3D(cx, cy - b, 0.0), Vertex3D(cx, cy + b, 0.0));
+    for (int k = 1; k <= static_cast<int>(n); ++k) {
+        const double e = k * step;
+        sink_->line(Vertex3D(cx - b, cy + e, 0.0), Vertex3D(cx + b, cy + e, 0.0));
+        sink_->line(Vertex3D(cx - b, cy - e, 0.0), Vertex3D(cx + b, cy - e, 0.0));
+        sink_->line(Vertex3D(cx + e, cy - b, 0.0), Vertex3D(cx + e, cy + b, 0.0));
+        sink_->line(Vertex3D(cx - e, cy - b, 0.0), Vertex3D(cx - e, cy + b, 0.0));
+    }
+    return step;
+}
+
+void OGLPainter::drawBoundingBox(const BoundingBox& box)
+{
+    applyColor(5);
+    const Vertex3D lo = box.min();
+    Vertex3D hi = box.max();
+    if (hi.z() < 0.0) {
+        hi.setZ(0.0);
+    }
+    const std::array<Vertex3D, 4> corners = {
+        Vertex3D(lo.x(), lo.y(), 0.0), Vertex3D(hi.x(), lo.y(), 0.0), Vertex3D(hi.x(), hi.y(), 0.0),
+        Vertex3D(lo.x(), hi.y(), 0.0)};
+    for (double z : {lo.z(), hi.z()}) {
+        for (int i = 0; i < 4; ++i) {
+            const Vertex3D& a = corners[i];
+            const Vertex3D& b = corners[(i + 1) % 4];
+            sink_->line(Vertex3D(a.x(), a.y(), z), Vertex3D(b.x(), b.y(), z));
+        }
+    }
+    for (const Vertex3D& a : corners) {
+        sink_->line(Vertex3D(a.x(), a.y(), lo.z()), Vertex3D(a.x(), a.y(), hi.z()));
+    }
+
+    applyColor(6);
+    double h = (hi.x() - lo.x()) / 40.0;
+    if (isNearZero(h)) {
+        h = pixelLength_;
+    }
+    labelFont_.setPosition(lo - Vertex3D(0.0, 1.2 * h, 0.0), h);
+    labelFont_.drawCoordinates(lo.x(), lo.y(), lo.z());
+    labelFont_.setPosition(lo + Vertex3D(0.0, (hi.y() - lo.y()) + 0.2 * h, 0.0), h);
+    const Vertex3D size = hi - lo;
+    labelFont_.drawDimensions(size.x(), size.y(), size.z());
+}

@@ -1,0 +1,366 @@
+#include "views/OGLWidget.h"
+
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/InfoException.h"
+#include "pathmodel/PathDataModel.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Tolerances.h"
+#include "pathmodel/ToolPathList.h"
+#include "views/OGLPainter.h"
+#include "views/OpenGLLineSink.h"
+#include "views/SamePrimitive.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// Wheel units of one zoom step (one notch of a common mouse wheel).
+constexpr int kWheelStep = 120;
+
+Vertex3D toVertex(const Vector3D& v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+
+} // namespace
+
+OGLWidget::OGLWidget(QWidget* parent) : QOpenGLWidget(parent) {}
+
+void OGLWidget::setModel(PathDataModel* model)
+{
+    model_ = model;
+}
+
+void OGLWidget::initializeGL()
+{
+    glClearColor(0.9f, 0.9f, 0.9f, 0.0f);
+}
+
+void OGLWidget::resizeGL(int w, int h)
+{
+    const qreal ratio = devicePixelRatio();
+    glViewport(0, 0, static_cast<GLsizei>(w * ratio), static_cast<GLsizei>(h * ratio));
+}
+
+void OGLWidget::setupProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double w = std::max(1, width());
+    const double h = std::max(1, height());
+    if (w > h) {
+        glOrtho(-zoom_ * w / h, zoom_ * w / h, -zoom_, zoom_, -2000.0, 2000.0);
+    } else {
+        glOrtho(-zoom_, zoom_, -zoom_ * h / w, zoom_ * h / w, -2000.0, 2000.0);
+    }
+    projection_.readGL(GL_PROJECTION_MATRIX);
+
+    glMatrixMode(GL_MODELVIEW);
+    modelview_ = rotation_;
+    modelview_.translate(pan_.x(), pan_.y(), pan_.z());
+    modelview_.loadGL(GL_MODELVIEW_MATRIX);
+}
+
+void OGLWidget::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    setupProjection();
+    if (model_ == nullptr) {
+        return;
+    }
+    guarded([this] {
+        OpenGLLineSink sink;
+        OGLPainter painter(model_->toolRepository(), &sink);
+        paintScene(painter);
+    });
+}
+
+void OGLWidget::paintScene(OGLPainter& painter)
+{
+    const double step = painter.drawGrid(zoom_);
+    if (step != lastGridStep_) {
+        lastGridStep_ = step;
+        emit gridSizeChanged(step);
+    }
+    painter.setPaintMode(4);
+    painter.drawPoint(toVertex(marker_));
+    painter.drawAxes();
+    painter.setPaintMode(0);
+    painter.setShowTravel(false);
+
+    ToolRepository* tools = model_->toolRepository();
+    const PathPrimitive* root = model_->root();
+    const PathPrimitive* object =
+        object_.index.isValid() ? model_->primitiveFromIndex(object_.index) : nullptr;
+    if (object != nullptr) {
+        guarded([&] {
+            painter.drawBoundingBox(object->transformedBoundingBox(object_.transformations));
+        });
+    }
+    if (!block_.isValid()) {
+        return;
+    }
+    const PathPrimitive* part = model_->primitiveFromIndex(block_);
+    const ToolPathList* list = model_->toolPathList();
+    guarded([&] { part->paint(&painter, tools, root, {}, 1); });
+
+    painter.setPaintMode(2);
+    painter.setShowTravel(false);
+    guarded([&] {
+        for (const IndexWithTransformations& entry : list->entriesFor(part, false)) {
+            guarded([&] {
+                model_->primitiveFromIndex(entry.index)
+                    ->paint(&painter, tools, root, entry.transformations, 2);
+            });
+        }
+    });
+
+    painter.setPaintMode(1);
+    painter.setShowTravel(true);
+    painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), true);
+    guarded([&] {
+        for (const IndexWithTransformations& entry : list->entriesFor(part, true)) {
+            guarded([&] {
+                model_->primitiveFromIndex(entry.index)
+                    ->paint(&painter, tools, root, entry.transformations, 2);
+            });
+        }
+    });
+    painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), false);
+    painter.setShowTravel(false);
+
+    if (object != nullptr) {
+        painter.setPaintMode(3);
+        guarded([&] { object->paint(&painter, tools, root, object_.transformations, 0); });
+    }
+}
+
+void OGLWidget::guarded(const std::function<void()>& step)
+{
+    QString error;
+    try {
+        step();
+        return;
+    } catch (const ErrorException& e) {
+        error = QString::fromStdString(e.message());
+    } catch (const InfoException& e) {
+        error = QString::fromStdString(e.message());
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!reportedErrors_.contains(error)) {
+        reportedErrors_.insert(error);
+        qWarning().noquote() << error;
+    }
+}
+
+Matrix4D OGLWidget::screenToWorld() const
+{
+    const double w = std::max(1, width());
+    const double h = std::max(1, height());
+    Matrix4D p = projection_;
+    p.scale(w / 2.0, -h / 2.0, 1.0);
+    return (p * modelview_).inverse();
+}
+
+Vector3D OGLWidget::unproject(double x, double y) const
+{
+    const double w = std::max(1, width());
+    const double h = std::max(1, height());
+    return screenToWorld().transform(Vector3D(x - w / 2.0, y - h / 2.0, 0.0));
+}
+
+Vector3D OGLWidget::pickOnGround(double x, double y) const
+{
+    const double w = std::max(1, width());
+    const double h = std::max(1, height());
+    const Matrix4D b = screenToWorld();
+    const double sx = x - w / 2.0;
+    const double sy = y - h / 2.0;
+    const Vector3D r = b.transform(Vector3D(sx, sy, 0.0));
+    const Vector3D a = b.transform(Vector3D(sx + 100.0, sy, 0.0)) - r;
+    const Vector3D c = b.transform(Vector3D(sx, sy + 100.0, 0.0)) - r;
+    const Vector3D n = a.cross(c);
+    if (isNearZero(n.z())) {
+        return {r.x(), r.y(), 0.0};
+    }
+    return r + n * (-r.z() / n.z());
+}
+
+void OGLWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPointF at = event->position();
+        bool picked = false;
+        Vector3D point;
+        guarded([&] {
+            point = pickOnGround(at.x(), at.y());
+            picked = true;
+        });
+        if (picked) {
+            emit pointSelected(toVertex(point));
+        }
+    } else if (event->button() == Qt::RightButton) {
+        lastMousePosition_ = event->position().toPoint();
+        rotating_ = true;
+    }
+    event->accept();
+}
+
+void OGLWidget::mouseReleaseEvent(QMouseEvent* /*event*/)
+{
+    rotating_ = false;
+}
+
+void OGLWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!rotating_) {
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const int dx = at.x() - lastMousePosition_.x();
+    const int dy = at.y() - lastMousePosition_.y();
+    lastMousePosition_ = at;
+    guarded([&] {
+        const double cx = width() / 2.0;
+        const double cy = height() / 2.0;
+        const Vector3D c = unproject(cx, cy);
+        const Vector3D down = (unproject(cx, cy + 1.0) - c).normalized();
+        const Vector3D right = (unproject(cx + 1.0, cy) - c).normalized();
+        rotation_.rotate(degreesToRadians(-dx), down);
+        rotation_.rotate(degreesToRadians(dy), right);
+    });
+    update();
+}
+
+void OGLWidget::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    wheelRemainder_ += delta;
+    const int steps = wheelRemainder_ / kWheelStep;
+    wheelRemainder_ -= steps * kWheelStep;
+    if (steps == 0) {
+        return;
+    }
+    const QPointF at = event->position();
+    guarded([&] {
+        const Vector3D a = unproject(at.x(), at.y());
+        const Vector3D c = unproject(width() / 2, height() / 2);
+        for (int i = 0; i < std::abs(steps); ++i) {
+            setZoom(zoom_ * (steps > 0 ? 0.9 : 1.1));
+            const Vector3D moved = pan_ + (c - a) / 10.0;
+            pan_ = Vector3D(moved.x(), moved.y(), 0.0);
+        }
+    });
+    update();
+}
+
+void OGLWidget::setZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+}
+
+void OGLWidget::fit(const BoundingBox& box, bool keepOrigin)
+{
+    Vertex3D lo = box.min();
+    Vertex3D hi = box.max();
+    if (keepOrigin) {
+        lo = Vertex3D(std::min(lo.x(), 0.0), std::min(lo.y(), 0.0), lo.z());
+        hi = Vertex3D(std::max(hi.x(), 0.0), std::max(hi.y(), 0.0), hi.z());
+    }
+    pan_ = Vector3D(-(lo.x() + hi.x()) / 2.0, -(lo.y() + hi.y()) / 2.0, 0.0);
+    setZoom(std::hypot(hi.x() - lo.x(), hi.y() - lo.y()));
+    update();
+}
+
+void OGLWidget::showAll()
+{
+    if (model_ == nullptr || !block_.isValid()) {
+        return;
+    }
+    guarded([this] { fit(model_->primitiveFromIndex(block_)->boundingBox(), true); });
+}
+
+void OGLWidget::showSelected()
+{
+    if (model_ == nullptr || !object_.index.isValid()) {
+        return;
+    }
+    guarded([this] {
+        fit(model_->primitiveFromIndex(object_.index)
+                ->transformedBoundingBox(object_.transformations),
+            false);
+    });
+}
+
+void OGLWidget::showTop()
+{
+    rotation_.setIdentity();
+    update();
+}
+
+void OGLWidget::showFront()
+{
+    rotation_.setIdentity();
+    rotation_.rotateX(kPi / 2.0);
+    update();
+}
+
+void OGLWidget::showLeft()
+{
+    rotation_.setIdentity();
+    rotation_.rotateY(-kPi / 2.0);
+    rotation_.rotateX(kPi / 2.0);
+    rotation_.rotateZ(kPi);
+    update();
+}
+
+void OGLWidget::selectionChanged(QModelIndex selectedblock, IndexWithTransformations selectedobject)
+{
+    block_ = selectedblock;
+    object_ = selectedobject;
+    update();
+}
+
+void OGLWidget::pathDataChanged()
+{
+    update();
+}
+
+void OGLWidget::invalidateSelection(QModelIndex invalidindex)
+{
+    bool changed = false;
+    if (samePrimitive(block_, invalidindex)) {
+        block_ = QModelIndex();
+        changed = true;
+    }
+    if (samePrimitive(object_.index, invalidindex)) {
+        object_.index = QModelIndex();
+        changed = true;
+    }
+    if (changed) {
+        update();
+    }
+}
+
+void OGLWidget::externalClick(Vertex3D coords)
+{
+    const Vector3D marker(coords.x(), coords.y(), coords.z());
+    if (marker != marker_) {
+        marker_ = marker;
+        update();
+    }
+}

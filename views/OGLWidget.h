@@ -1,0 +1,103 @@
+#pragma once
+
+#include "pathmodel/IndexWithTransformations.h"
+#include "pathmodel/Vertex3D.h"
+#include "pathmodel/vec3D.h"
+#include "views/Matrix4D.h"
+
+#include <QModelIndex>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class BoundingBox;
+class OGLPainter;
+class PathDataModel;
+
+// The 3-D view of the selected part: its geometry, its disabled tool paths in
+// grey, its enabled ones in their tools' colours with passes and rapid moves,
+// the selected object in red with its bounding box, a green marker, the axes
+// and a grid. An orthographic camera is turned by dragging with the right
+// button, zoomed with the wheel and set to three fixed views; a left click
+// reports the point of the ground plane z = 0 under the cursor.
+//
+// Everything is drawn in paintGL; the slots and mouse handlers only change
+// the camera or the selection and ask for a repaint.
+class OGLWidget : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    // Every zoom, fitted or wheeled, stays within these.
+    static constexpr double kMinZoom = 0.001;
+    static constexpr double kMaxZoom = 10000000.0;
+
+    explicit OGLWidget(QWidget* parent = nullptr);
+
+    void setModel(PathDataModel* model);
+
+    // Half the world extent across the shorter side of the widget.
+    double zoom() const { return zoom_; }
+    // The translation applied before the rotation: the camera turns about
+    // the world point -pan.
+    Vector3D pan() const { return pan_; }
+
+signals:
+    void pointSelected(Vertex3D coords);
+    void gridSizeChanged(double step);
+
+public slots:
+    void showAll();
+    void showSelected();
+    void showFront();
+    void showLeft();
+    void showTop();
+    void selectionChanged(QModelIndex selectedblock, IndexWithTransformations selectedobject);
+    void pathDataChanged();
+    void invalidateSelection(QModelIndex invalidindex);
+    void externalClick(Vertex3D coords);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private:
+    void setupProjection();
+    void paintScene(OGLPainter& painter);
+    // Widget pixels (y downwards) to world coordinates with the camera of the
+    // last repaint.
+    Matrix4D screenToWorld() const;
+    Vector3D unproject(double x, double y) const;
+    Vector3D pickOnGround(double x, double y) const;
+    void fit(const BoundingBox& box, bool keepOrigin);
+    void setZoom(double zoom);
+    // Runs one step of drawing or of a command; an error it raises is
+    // written to the console, once per distinct text, and the view carries on.
+    void guarded(const std::function<void()>& step);
+
+    Matrix4D modelview_;
+    double zoom_ = 100.0;
+    Matrix4D rotation_;
+    Vector3D pan_;
+    QPoint lastMousePosition_;
+    bool rotating_ = false;
+    PathDataModel* model_ = nullptr;
+    QModelIndex block_;
+    IndexWithTransformations object_;
+    double lastGridStep_ = -1.0;
+    Vector3D marker_;
+    // The projection as the last camera set-up left it, so that picking and
+    // rotating work outside paintGL, where the context is not current.
+    Matrix4D projection_;
+    // Wheel units not yet turned into a zoom step (one step per 120).
+    int wheelRemainder_ = 0;
+    QSet<QString> reportedErrors_;
+};
