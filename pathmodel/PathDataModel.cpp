@@ -30,7 +30,7 @@ private:
 PathDataModel::PathDataModel(QObject* parent) : QAbstractItemModel(parent)
 {
     root_.initCollection();
-    root_.setName(QStringLiteral("ROOT"));
+    root_.setName(rootName());
     toolRepository_ = std::make_unique<ToolRepository>(true);
     toolPathList_ = std::make_unique<ToolPathList>(this, toolRepository_.get());
 }
@@ -492,6 +492,19 @@ void PathDataModel::onPrimitiveDestroyed(PathPrimitive* primitive)
 
 void PathDataModel::loadProject(ProjectContent& content)
 {
+    // The root stays: a part with its id would make the id paths of the
+    // tool-path lists ambiguous.
+    if (content.tree) {
+        const auto clash = content.partIds.constFind(root_.id());
+        if (clash != content.partIds.cend()) {
+            raiseError(QStringLiteral("damaged project file: the id %1 is the document root's at "
+                                      "line %2")
+                           .arg(clash.key())
+                           .arg(clash.value())
+                           .toStdString(),
+                       kSource, __LINE__);
+        }
+    }
     closeGeneration();
     if (content.tree) {
         removeAll();

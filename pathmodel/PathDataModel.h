@@ -43,6 +43,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The name of every document's root.
+    static QString rootName() { return QStringLiteral("ROOT"); }
     PathPrimitive* root() { return &root_; }
     const PathPrimitive* root() const { return &root_; }
     ToolRepository* toolRepository() const { return toolRepository_.get(); }
@@ -113,7 +115,9 @@ public:
     // been read and checked as a whole: the parts (when the file had a
     // primitive block), then the tools, then the lists, then the lists are
     // brought in step with the new tree. A file without version text gets the
-    // repair of old files in place of the plain synchronisation.
+    // repair of old files in place of the plain synchronisation. Content
+    // that gives a part the root's own id is refused with ErrorException
+    // before anything changes.
     void loadProject(ProjectContent& content);
 
     // Tool-path generation: a generation is open from beginGeneration to

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -17,6 +18,14 @@ namespace {
 const char* const kSource = ".\\PathPrimitive";
 
 unsigned idCounter = 0;
+
+unsigned nextId()
+{
+    if (idCounter == std::numeric_limits<unsigned>::max()) {
+        raiseError("no primitive id is left", kSource, __LINE__);
+    }
+    return ++idCounter;
+}
 
 const char* keywordOf(PrimitiveType type)
 {
@@ -80,7 +89,7 @@ bool isContainerType(PrimitiveType type)
 
 } // namespace
 
-PathPrimitive::PathPrimitive() : id_(++idCounter) {}
+PathPrimitive::PathPrimitive() : id_(nextId()) {}
 
 PathPrimitive::~PathPrimitive()
 {

@@ -86,9 +86,15 @@ public:
 
     // Identity. Every construction takes the next value of one process-wide
     // counter; raiseIdCounterAbove makes sure no later construction hands
-    // out an id up to the given one (ids read from a project file).
+    // out an id up to the given one (ids read from a project file). The
+    // counter never wraps: once every id is given out, construction raises
+    // ErrorException.
     unsigned id() const { return id_; }
     static void raiseIdCounterAbove(unsigned id);
+    // The highest id a project file may hold: the ids above it are kept for
+    // the primitives made after loading it (walks that place block instances
+    // make copies, and each takes an id).
+    static constexpr unsigned kHighestLoadableId = 0xFFFFFFFFu - (1u << 28);
 
     // Fields.
     const QString& name() const { return name_; }

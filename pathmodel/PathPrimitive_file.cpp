@@ -92,6 +92,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                         .arg(ProjectFileReader::kMaxNesting));
     }
     auto p = std::make_unique<PathPrimitive>();
+    reader.noteOpening(p.get(), reader.lineNumber());
     bool numbered = false;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(kBlock);
@@ -110,7 +111,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             child->parent_ = p.get();
             p->children_.push_back(child.release());
         } else if (key == QLatin1String("NAME")) {
-            p->name_ = line.value;
+            p->name_ = line.text;
         } else if (key == QLatin1String("TYPE")) {
             p->type_ = typeFromWord(line.value);
         } else if (key == QLatin1String("ENPOINT0")) {
@@ -146,10 +147,14 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                 reader.fail(QStringLiteral("a second ID line in one primitive block"));
             }
             p->id_ = reader.id(line);
+            if (p->id_ > kHighestLoadableId) {
+                reader.fail(QStringLiteral("the id %1 leaves no room for the ids of new primitives")
+                                .arg(p->id_));
+            }
             reader.claimId(p->id_);
             numbered = true;
         } else if (key == QLatin1String("INSERTED_BLOCK")) {
-            p->insertedBlock_ = line.value;
+            p->insertedBlock_ = line.text;
         } else if (key == QLatin1String("PRIMITIVE_CLOSED")) {
             p->closed_ = ProjectFileReader::flag(line);
         } else if (key == QLatin1String("AUTO_ENDPOINTS")) {

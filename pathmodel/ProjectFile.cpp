@@ -1,12 +1,17 @@
 #include "pathmodel/ProjectFile.h"
 
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/InstanceNesting.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/ProjectFileReader.h"
+#include "pathmodel/Tolerances.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -15,6 +20,40 @@ const char* const kSource = ".\\ProjectFile";
 [[noreturn]] void raiseFileError(const QString& message, int line)
 {
     raiseError(message.toStdString(), kSource, line);
+}
+
+// What the document would refuse or fail on later, refused before it is
+// touched: a part that a collection does not take (the document root would
+// drop it in silence), and block instances that the walks of the tree cannot
+// follow.
+void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
+{
+    std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
+                                            savedRoot.children().end());
+    for (const PathPrimitive* part : parts) {
+        if (part->isDegenerate() && part->type() != PrimitiveType::POINT &&
+            part->type() != PrimitiveType::WAYPOINT) {
+            ProjectFileReader::failAt(
+                QStringLiteral("a part of type %1 without extent, which the document cannot hold")
+                    .arg(PathPrimitive::typeKeyword(part->type())),
+                reader.openingLine(part));
+        }
+    }
+    const InstanceNesting nesting(parts, PathDataModel::rootName());
+    const PathPrimitive* insert = nesting.offendingInsert();
+    switch (nesting.fault()) {
+    case InstanceNesting::Fault::None:
+        return;
+    case InstanceNesting::Fault::TooDeep:
+        ProjectFileReader::failAt(
+            QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
+            reader.openingLine(insert));
+    case InstanceNesting::Fault::Cycle:
+        ProjectFileReader::failAt(
+            QStringLiteral("the instance of block \"%1\" leads back into itself")
+                .arg(insert->insertedBlock()),
+            reader.openingLine(insert));
+    }
 }
 
 } // namespace
@@ -39,22 +78,57 @@ QByteArray ProjectFile::toText(const PathDataModel& model)
 void ProjectFile::save(const PathDataModel& model, const QString& fileName)
 {
     const QByteArray bytes = toText(model);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        raiseFileError(QStringLiteral("cannot write the project file %1: %2")
-                           .arg(fileName, file.errorString()),
-                       __LINE__);
+    const auto fail = [&fileName](const QString& step, const QFileDevice& file) {
+        // A device that takes fewer bytes than offered without an error of
+        // its own leaves Qt without a reason to tell.
+        const QString reason = file.error() == QFileDevice::NoError
+                                   ? QStringLiteral("the device took no more bytes")
+                                   : file.errorString();
+        raiseFileError(
+            QStringLiteral("cannot write the project file %1: %2: %3").arg(fileName, step, reason),
+            __LINE__);
+    };
+    // A device or a pipe is written as it is: putting a new file in its place
+    // would replace the device itself. Everything else goes through a new
+    // file that replaces the old one only once it is complete; until then,
+    // and when saving fails, the old file stays as it was.
+    const QFileInfo target(fileName);
+    std::unique_ptr<QFileDevice> file;
+    QSaveFile* replacement = nullptr;
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        file = std::make_unique<QFile>(fileName);
+    } else {
+        auto saveFile = std::make_unique<QSaveFile>(fileName);
+        replacement = saveFile.get();
+        file = std::move(saveFile);
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        raiseFileError(QStringLiteral("cannot write the project file %1: %2").arg(fileName, reason),
-                       __LINE__);
+    // Unbuffered: a refusal shows in the write that met it. Buffered, it
+    // would come only while closing, where a new file cut short is taken for
+    // a whole one.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail(QStringLiteral("opening it for writing failed"), *file);
     }
-    if (!file.commit()) {
-        raiseFileError(QStringLiteral("cannot write the project file %1: %2")
-                           .arg(fileName, file.errorString()),
-                       __LINE__);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        // After a short write the next one tells why.
+        const qint64 n = file->write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            fail(QStringLiteral("writing failed after %1 of %2 bytes")
+                     .arg(written)
+                     .arg(bytes.size()),
+                 *file);
+        }
+        written += n;
+    }
+    if (replacement != nullptr) {
+        if (!replacement->commit()) {
+            fail(QStringLiteral("putting the new file in place of the old one failed"), *file);
+        }
+        return;
+    }
+    file->close();
+    if (file->error() != QFileDevice::NoError) {
+        fail(QStringLiteral("closing it failed"), *file);
     }
 }
 
@@ -81,6 +155,9 @@ ProjectContent ProjectFile::parse(const QByteArray& bytes)
                                    .arg(opening),
                                __LINE__);
             }
+            checkParts(*content.tree, reader);
+            content.partIds = reader.claimedIds();
+            content.partIds.remove(content.tree->id());
         } else if (line == QLatin1String("CTDR BEGIN")) {
             content.tools = std::make_unique<ToolRepository>(true);
             content.tools->read(reader);

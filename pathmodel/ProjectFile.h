@@ -5,6 +5,7 @@
 #include "pathmodel/ToolRepository.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -23,6 +24,9 @@ struct ProjectContent
     // The saved root, whose children are the parts; null without a primitive
     // block, which leaves the document's parts in place.
     std::unique_ptr<PathPrimitive> tree;
+    // The id of every primitive below the saved root, with the line that
+    // gives it: none of them may be the id of the root that takes the parts.
+    QHash<unsigned, int> partIds;
     // Null without a tool block, which leaves the document's tools in place.
     std::unique_ptr<ToolRepository> tools;
     // Without a list block the document's lists stay as they are.
@@ -47,7 +51,9 @@ public:
 
     // Reads and checks a whole file. A file that cannot be read or is damaged
     // raises ErrorException naming the line; no document is touched either
-    // way. After a successful read no new primitive takes an id of the file.
+    // way. Damaged includes a part the document could not hold and block
+    // instances that nest too deep or in a cycle for the walks of the tree.
+    // After a successful read no new primitive takes an id of the file.
     static ProjectContent parse(const QByteArray& bytes);
     static ProjectContent read(const QString& fileName);
 };

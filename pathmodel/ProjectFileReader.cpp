@@ -92,12 +92,16 @@ ProjectLine ProjectFileReader::nextBlockLine(const QString& block)
     if (raw.isEmpty()) {
         fail(QStringLiteral("the %1 block ends early").arg(block));
     }
-    const QString line = raw.trimmed();
-    const int blank = line.indexOf(QLatin1Char(' '));
-    if (blank < 0) {
-        return {line, QString()};
+    qsizetype start = 0;
+    while (start < raw.size() && raw.at(start).isSpace()) {
+        ++start;
     }
-    return {line.left(blank), line.mid(blank + 1)};
+    const qsizetype blank = raw.indexOf(QLatin1Char(' '), start);
+    if (blank < 0) {
+        return {raw.mid(start).trimmed(), QString(), QString()};
+    }
+    const QString text = raw.mid(blank + 1);
+    return {raw.mid(start, blank - start), text.trimmed(), text};
 }
 
 bool ProjectFileReader::isBlockKeyword(const QString& key)
@@ -191,8 +195,13 @@ Vertex3D ProjectFileReader::point(const ProjectLine& line) const
 
 void ProjectFileReader::fail(const QString& problem) const
 {
+    failAt(problem, next_);
+}
+
+void ProjectFileReader::failAt(const QString& problem, int line)
+{
     raiseError(
-        QStringLiteral("damaged project file: %1 at line %2").arg(problem).arg(next_).toStdString(),
+        QStringLiteral("damaged project file: %1 at line %2").arg(problem).arg(line).toStdString(),
         kSource, __LINE__);
 }
 

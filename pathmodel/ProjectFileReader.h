@@ -7,12 +7,18 @@
 #include <QString>
 #include <QStringList>
 
-// One line of a block: the trimmed line split at its first blank. A line that
-// holds only a key has an empty value.
+class PathPrimitive;
+
+// One line of a block, split at the first blank after its indentation. A line
+// that holds only a key has an empty value.
 struct ProjectLine
 {
     QString key;
+    // Without white space at either end: numbers, points, flags and words.
     QString value;
+    // Exactly as written after the separating blank: names, which may begin
+    // or end in white space of their own.
+    QString text;
 };
 
 // The lines of a project file, handed out one by one with their numbers, and
@@ -48,14 +54,30 @@ public:
     Vertex3D point(const ProjectLine& line) const;
     static bool flag(const ProjectLine& line) { return line.value == QLatin1String("YES"); }
 
+    // Both raise naming a line: fail the one handed out last, failAt the given one.
     [[noreturn]] void fail(const QString& problem) const;
+    [[noreturn]] static void failAt(const QString& problem, int line);
 
     // Ids must be unique within a document: the tool-path lists name their
     // tool paths by them. claimId fails for an id claimed before;
     // forgetIds starts a new document.
     void claimId(unsigned id);
-    void forgetIds() { ids_.clear(); }
+    void forgetIds()
+    {
+        ids_.clear();
+        openingLines_.clear();
+    }
     unsigned highestId() const;
+    // Every id claimed since forgetIds, with the line that claimed it.
+    const QHash<unsigned, int>& claimedIds() const { return ids_; }
+
+    // Where each primitive read since forgetIds opens, for the checks of the
+    // whole tree that follow its reading.
+    void noteOpening(const PathPrimitive* primitive, int line)
+    {
+        openingLines_.insert(primitive, line);
+    }
+    int openingLine(const PathPrimitive* primitive) const { return openingLines_.value(primitive); }
 
     static bool isBlockKeyword(const QString& key);
 
@@ -67,6 +89,7 @@ private:
     QStringList lines_;
     int next_ = 0;
     QHash<unsigned, int> ids_; // id, line that claimed it
+    QHash<const PathPrimitive*, int> openingLines_;
 };
 
 // The texts written for numbers and points: the shortest form that reads back

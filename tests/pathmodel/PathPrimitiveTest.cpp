@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -38,6 +40,22 @@ TEST(PathPrimitiveIdentity, CounterRaisedAboveLoadedIdsNeverHandsThemOut)
     PathPrimitive::raiseIdCounterAbove(first.id());
     PathPrimitive after;
     EXPECT_EQ(after.id(), next.id() + 1);
+}
+
+TEST(PathPrimitiveIdentityDeathTest, TheCounterNeverWraps)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own: the counter stays at the top.
+    EXPECT_EXIT(
+        {
+            PathPrimitive::raiseIdCounterAbove(std::numeric_limits<unsigned>::max() - 1);
+            PathPrimitive last;
+            const std::string error = errorOf([] { PathPrimitive none; });
+            std::cerr << last.id() << ": " << error;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^4294967295: Error: no primitive id is left in file \\.\\\\PathPrimitive line number");
 }
 
 TEST(PathPrimitiveInit, InitialisersSetKindNameAndClosedFlag)

@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 QString textOf(const PathDataModel& model)
@@ -153,6 +160,24 @@ TEST_F(ProjectFiles, AfterLoadingNoNewPrimitiveTakesAnIdOfTheFile)
     EXPECT_GT(fresh.id(), 3000000000u);
 }
 
+TEST_F(ProjectFiles, TheHighestLoadableIdLeavesTheCounterItsRoom)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own: the counter stays high.
+    EXPECT_EXIT(
+        {
+            QString text = textOf(model);
+            const QString id = lineStartingWith(text, QStringLiteral("ID ")).trimmed();
+            text.replace(QStringLiteral("\n") + id + QStringLiteral("\n"),
+                         QStringLiteral("\nID 4026531839\n"));
+            PathDataModel other;
+            load(other, text);
+            std::cerr << "next " << PathPrimitive().id();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^next 4026531840$");
+}
+
 TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
 {
     const QString text = textOf(model);
@@ -230,10 +255,55 @@ TEST_F(ProjectFiles, NamesAndEncodings)
     ProjectContent content = ProjectFile::parse(bytes);
     other.loadProject(content);
     const QModelIndex otherPart = other.index(2, 0);
-    EXPECT_EQ(other.nameOf(other.index(0, 0, otherPart)), QStringLiteral("Fräse Ø6 second line"));
+    EXPECT_EQ(other.nameOf(other.index(0, 0, otherPart)), QStringLiteral("Fräse Ø6 second line "));
     EXPECT_EQ(other.nameOf(other.index(1, 0, otherPart)), QString()) << "an empty name stays";
     EXPECT_EQ(other.toolRepository()->tool(3)->name(), QStringLiteral("end mill   6"));
     EXPECT_EQ(other.nameOf(otherPart), QStringLiteral("PART WITH BLANKS"));
+}
+
+// Only the receiving document's root keeps its own id.
+QString withoutRootId(QString text)
+{
+    const int at = text.indexOf(QStringLiteral("\nID "));
+    return text.remove(at, text.indexOf(QLatin1Char('\n'), at + 1) - at);
+}
+
+TEST(ProjectFileNames, KeepTheirWhiteSpaceExactly)
+{
+    const QString noBreak = QStringLiteral("\u00a0");
+    PathDataModel model;
+    // A block with an empty name and one whose name ends in a no-break space,
+    // each with a tool path, instanced by names as the import gives them.
+    auto unnamed = named(makeCollection(), QString());
+    add(*unnamed, makeSquare(0, 0, 1, QStringLiteral("  lead and trail  ")))->setTool(1, 1.0);
+    model.addPath(std::move(unnamed), false);
+    auto door = makeCollection(QStringLiteral("DOOR") + noBreak);
+    add(*door, makeSquare(0, 0, 2, QStringLiteral("frame ")))->setTool(1, 1.0);
+    model.addPath(std::move(door), false);
+    auto part = makeCollection(QStringLiteral("PART "));
+    add(*part, named(makeInsert(QString(), {5, 0, 0}, 0.0), QStringLiteral("INSERT0 - ")));
+    add(*part, named(makeInsert(QStringLiteral("DOOR") + noBreak, {9, 0, 0}, 0.0),
+                     QStringLiteral("INSERT1 - DOOR") + noBreak));
+    model.addPath(std::move(part), false);
+    model.toolRepository()->tool(1)->setName(QStringLiteral("mill\t6 ") + noBreak);
+    model.toolPathList()->sync();
+
+    const QString saved = textOf(model);
+    EXPECT_TRUE(saved.contains(QStringLiteral("\n  NAME INSERT0 - \n")));
+    PathDataModel other;
+    load(other, saved);
+    EXPECT_EQ(withoutRootId(textOf(other)), withoutRootId(saved));
+    load(model, saved);
+    EXPECT_EQ(textOf(model), saved);
+
+    const PathPrimitive* loadedPart = other.root()->childAt(2);
+    EXPECT_EQ(loadedPart->name(), QStringLiteral("PART "));
+    EXPECT_EQ(loadedPart->childAt(0)->name(), QStringLiteral("INSERT0 - "));
+    EXPECT_EQ(loadedPart->childAt(1)->insertedBlock(), QStringLiteral("DOOR") + noBreak);
+    EXPECT_EQ(other.root()->childAt(0)->childAt(0)->name(), QStringLiteral("  lead and trail  "));
+    EXPECT_EQ(other.toolRepository()->tool(1)->name(), QStringLiteral("mill 6 ") + noBreak);
+    // Both instances still find their blocks.
+    EXPECT_EQ(other.toolPathList()->entriesFor(loadedPart, true).size(), 2);
 }
 
 TEST(ProjectFileEncoding, BytesThatAreNotUtf8AreWindows1252)
@@ -282,15 +352,18 @@ TEST(ProjectFileLegacy, OldFilesAreMarkedAndRepaired)
 
 TEST(ProjectFileBlocks, MissingLinesKeepTheirDefaults)
 {
+    // Inside a part: the document takes no part without extent.
     const QString text = QStringLiteral("VERSION_INFO\nV\n"
                                         "PATHPRIMITIVE BEGIN\nTYPE COLLECTION\n"
-                                        " PATHPRIMITIVE BEGIN\n NAME\n PATHPRIMITIVE END\n"
+                                        " PATHPRIMITIVE BEGIN\n TYPE COLLECTION\n"
+                                        "  PATHPRIMITIVE BEGIN\n  NAME\n  PATHPRIMITIVE END\n"
+                                        " PATHPRIMITIVE END\n"
                                         "PATHPRIMITIVE END\n"
                                         "PPLIST BEGIN\nPPL_ID BEGIN\nPPENTRY 1\nPPENTRY 99\n"
                                         "PPL_ID END\nPPLIST END\n");
     ProjectContent content = ProjectFile::parse(text.toUtf8());
     ASSERT_TRUE(content.tree);
-    const PathPrimitive* loaded = content.tree->childAt(0);
+    const PathPrimitive* loaded = content.tree->childAt(0)->childAt(0);
     EXPECT_EQ(loaded->type(), PrimitiveType::UNKNOWN);
     EXPECT_EQ(loaded->name(), QString());
     EXPECT_GT(loaded->id(), 0u);
@@ -393,6 +466,38 @@ const DamagedFile kDamagedFiles[] = {
                             QStringLiteral("PATHPRIMITIVE FINISH"));
      },
      "\"PATHPRIMITIVE FINISH\" is neither BEGIN nor END"},
+    // The document would drop such a part in silence.
+    {"PartWithoutExtent",
+     [](const QString& t) {
+         QString out = t;
+         return out.insert(out.indexOf(QStringLiteral("\nPATHPRIMITIVE END\nCTDR")) + 1,
+                           QStringLiteral(" PATHPRIMITIVE BEGIN\n NAME dot\n TYPE LINE\n"
+                                          " ENPOINT0 [1,1,0]\n ENPOINT1 [1,1,0]\n"
+                                          " PATHPRIMITIVE END\n"));
+     },
+     "a part of type LINE without extent, which the document cannot hold at line "},
+    // The id counter would wrap and hand out the ids of the document again.
+    {"IdAtTheTop",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("ID "), QStringLiteral("ID 4294967295"));
+     },
+     "the id 4294967295 leaves no room for the ids of new primitives at line "},
+    {"IdJustPastTheRoomKept",
+     [](const QString& t) {
+         return replaceLine(t, QStringLiteral("ID "), QStringLiteral("ID 4026531840"));
+     },
+     "the id 4026531840 leaves no room for the ids of new primitives at line "},
+    // The root stays when a file is loaded: a part may not take its id.
+    {"PartWithTheRootsId",
+     [](const QString& t) {
+         const QString rootId = lineStartingWith(t, QStringLiteral("ID "));
+         QString out = t;
+         const int partId = out.indexOf(QStringLiteral("\n ID ")) + 1;
+         out.replace(partId, out.indexOf(QLatin1Char('\n'), partId) - partId,
+                     QStringLiteral(" ") + rootId);
+         return replaceLine(out, rootId, QStringLiteral("ID 999999"));
+     },
+     "is the document root's at line "},
 };
 
 class DamagedFiles : public ProjectFiles, public ::testing::WithParamInterface<DamagedFile>
@@ -408,6 +513,8 @@ TEST_P(DamagedFiles, AreRefusedWithTheDocumentUnchanged)
     EXPECT_NE(error.find("damaged project file"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
     EXPECT_EQ(textOf(model), before);
+    EXPECT_LE(PathPrimitive().id(), PathPrimitive::kHighestLoadableId)
+        << "the id counter keeps its room";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles, ::testing::ValuesIn(kDamagedFiles),
@@ -443,6 +550,74 @@ TEST_F(ProjectFiles, SavingGoesThroughAFileThatReplacesTheOldOne)
     EXPECT_NE(errorOf([&] { ProjectFile::read(nowhere); }).find("cannot open the project file"),
               std::string::npos);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"part.vnt"}));
+}
+
+// A device that refuses every byte for want of space. /dev/full, else one
+// made in dir where the system lets the tests make devices; empty when
+// neither is there.
+QString fullDevice(const QTemporaryDir& dir)
+{
+    struct stat info;
+    if (::stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode)) {
+        return QStringLiteral("/dev/full");
+    }
+    const QString made = dir.filePath(QStringLiteral("full"));
+    if (::mknod(QFile::encodeName(made).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        return made;
+    }
+    return QString();
+}
+
+TEST_F(ProjectFiles, SavingToAFullDiskNamesThePathAndTheStep)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString device = fullDevice(dir);
+    if (device.isEmpty()) {
+        GTEST_SKIP() << "no full device: /dev/full is missing and no device can be made";
+    }
+    const std::string error = errorOf([&] { ProjectFile::save(model, device); });
+    EXPECT_NE(error.find(QStringLiteral("cannot write the project file %1: writing failed after 0 "
+                                        "of %2 bytes: No space left on device")
+                             .arg(device)
+                             .arg(ProjectFile::toText(model).size())
+                             .toStdString()),
+              std::string::npos)
+        << error;
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is still the device";
+}
+
+TEST_F(ProjectFiles, ASaveCutShortKeepsTheOldFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    rlimit limit;
+    limit.rlim_cur = 1000;
+    limit.rlim_max = 1000;
+    // In a process of its own, which may write no file longer than 1000 bytes.
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("part.vnt"));
+            QFile old(path);
+            if (!dir.isValid() || !old.open(QIODevice::WriteOnly) || old.write("old\n") != 4) {
+                std::exit(1);
+            }
+            old.close();
+            std::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::cerr << errorOf([&] { ProjectFile::save(model, path); });
+            if (!old.open(QIODevice::ReadOnly) || old.readAll() != "old\n" ||
+                QDir(dir.path()).entryList(QDir::Files) != QStringList({"part.vnt"})) {
+                std::exit(1);
+            }
+            std::cerr << " - the old file stays";
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "cannot write the project file .*/part\\.vnt: writing failed after 1000 of [0-9]+ bytes: "
+        "File too large.* - the old file stays");
 }
 
 TEST(ProjectFileLines, ErrorsNameTheLine)
