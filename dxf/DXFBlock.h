@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dxf/DXFEntityConverter.h"
 #include "dxf/DXFGroup.h"
 #include "pathmodel/Vertex3D.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,10 +37,9 @@ public:
 
     // Conversion into path primitives (dxfreader_convert.cpp): the block's
     // geometry moved by offset and chained, as a new COLLECTION. The block
-    // instances among cycleClosingInserts are left out.
-    std::unique_ptr<PathPrimitive>
-    toPathPrimitive(const Vertex3D& offset,
-                    const std::set<const DXFEntity*>& cycleClosingInserts = {}) const;
+    // instances among refusedInserts are left out.
+    std::unique_ptr<PathPrimitive> toPathPrimitive(const Vertex3D& offset,
+                                                   const RefusedInserts& refusedInserts = {}) const;
 
 private:
     void deleteEntities();

@@ -158,9 +158,8 @@ private:
     double bulge_ = 0.0;
 };
 
-DXFEntityConverter::DXFEntityConverter(std::string blockName,
-                                       const std::set<const DXFEntity*>& cycleClosingInserts)
-    : blockName_(std::move(blockName)), cycleClosingInserts_(cycleClosingInserts)
+DXFEntityConverter::DXFEntityConverter(std::string blockName, const RefusedInserts& refusedInserts)
+    : blockName_(std::move(blockName)), refusedInserts_(refusedInserts)
 {
 }
 
@@ -185,6 +184,19 @@ std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEnti
         report(entity.kind(), "skipped: " + e.message());
     }
     return nullptr;
+}
+
+bool DXFEntityConverter::place(PathPrimitive& product, const std::string& kind,
+                               const Vertex3D& offset) const
+{
+    product.translate(offset);
+    try {
+        requireFinite(product);
+    } catch (const ErrorException& e) {
+        report(kind, "skipped: " + e.message());
+        return false;
+    }
+    return true;
 }
 
 void DXFEntityConverter::finish()
@@ -340,8 +352,18 @@ DXFEntityConverter::convertInsert(const DXFEntity_Insert& insert) const
     if (insert.blockName() == "ROOT") {
         raiseError("block instance of the document root", kSource, 102);
     }
-    if (cycleClosingInserts_.count(&insert) != 0) {
-        raiseError("block instance would close a cycle of blocks", kSource, 103);
+    const auto refused = refusedInserts_.find(&insert);
+    if (refused != refusedInserts_.end()) {
+        switch (refused->second) {
+        case InsertRefusal::ClosesCycle:
+            raiseError("block instance would close a cycle of blocks", kSource, 103);
+        case InsertRefusal::NestedTooDeep:
+            raiseError("block instances nested more than " + std::to_string(kMaxInsertDepth) +
+                           " levels deep",
+                       kSource, 106);
+        case InsertRefusal::OutOfRange:
+            raiseNumberOutOfRange();
+        }
     }
     if (isMirrored(insert.extrusion())) {
         raiseError("mirrored block instance cannot be placed", kSource, 104);

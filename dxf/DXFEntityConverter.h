@@ -2,8 +2,8 @@
 
 #include "pathmodel/Vertex3D.h"
 
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 class DXFEntity;
@@ -16,6 +16,15 @@ class DXFEntity_PolyLine;
 class DXFEntity_Spline;
 class DXFEntity_Vertex;
 class PathPrimitive;
+
+// Why the document could not place a block instance.
+enum class InsertRefusal
+{
+    ClosesCycle,
+    NestedTooDeep,
+    OutOfRange
+};
+using RefusedInserts = std::map<const DXFEntity*, InsertRefusal>;
 
 // Turns the entities of one block, in file order, into path primitives: lines,
 // arcs and circles, points, block instances, and chains for polylines,
@@ -31,10 +40,9 @@ class PathPrimitive;
 class DXFEntityConverter
 {
 public:
-    // cycleClosingInserts: the block instances of the file that would close a
-    // cycle of blocks; they are left out.
-    DXFEntityConverter(std::string blockName,
-                       const std::set<const DXFEntity*>& cycleClosingInserts);
+    // refusedInserts: the block instances of the file that the document could
+    // not place; they are left out.
+    DXFEntityConverter(std::string blockName, const RefusedInserts& refusedInserts);
     ~DXFEntityConverter();
 
     DXFEntityConverter(const DXFEntityConverter&) = delete;
@@ -49,6 +57,10 @@ public:
     // Ends a POLYLINE that the block leaves without its SEQEND, as the SEQEND
     // would. Called after the block's last entity.
     void finish();
+
+    // Moves a product of an entity of the given kind by the offset; false,
+    // with a report, when that takes it beyond the finite numbers.
+    bool place(PathPrimitive& product, const std::string& kind, const Vertex3D& offset) const;
 
 private:
     class PointChain;
@@ -69,7 +81,7 @@ private:
     void report(const std::string& kind, const std::string& outcome) const;
 
     std::string blockName_;
-    const std::set<const DXFEntity*>& cycleClosingInserts_;
+    const RefusedInserts& refusedInserts_;
 
     // The POLYLINE whose VERTEX entities are arriving.
     std::unique_ptr<PointChain> polyLine_;

@@ -4,6 +4,8 @@
 #include "dxf/Spline.h"
 #include "pathmodel/ErrorException.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kSource = ".\\DXFEntity";
@@ -123,6 +125,11 @@ void DXFEntity_Spline::sample()
     const Spline spline = weights_.size() == controlPoints_.size()
                               ? Spline(degree_, points, knots_, weights_)
                               : Spline(degree_, points, knots_);
+    // Knots out of order make no B-spline, and every point of such a curve
+    // would have to be looked for in every span.
+    if (!std::is_sorted(knots_.begin(), knots_.end())) {
+        raiseError("spline knots out of order", kSource, 85);
+    }
 
     // The curve is defined from knot p to knot n; a knot vector on [0, 1] is
     // sampled at exactly the parameters k / steps.

@@ -7,8 +7,8 @@
 // A NURBS curve. Parsing also samples the curve (see points()), so a spline
 // that cannot be evaluated is refused with ErrorException while the file is
 // read: a degree outside 1 ... 25, no control points (fit points only), a knot
-// count that does not fit the control points, or a parameter where the
-// weighted sum is 0 or the point is not finite.
+// count that does not fit the control points, knots out of order, or a
+// parameter where the weighted sum is 0 or the point is not finite.
 class DXFEntity_Spline : public DXFEntity
 {
 public:

@@ -11,6 +11,10 @@ namespace {
 
 const char* const kSource = ".\\DXFEntity";
 constexpr int kOutOfRangeLine = 80;
+constexpr int kNotANumberLine = 79;
+
+// Enough of a value to recognise it in a report.
+constexpr std::size_t kShownValueLength = 40;
 
 bool isDigit(char c)
 {
@@ -35,6 +39,31 @@ const char* skipBlanksAndSign(const char* p, const char* end, bool& negative)
         ++p;
     }
     return p;
+}
+
+[[noreturn]] void raiseNotANumber(const std::string& value)
+{
+    std::string shown = value.substr(0, kShownValueLength);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    if (shown.size() < value.size()) {
+        shown += "...";
+    }
+    raiseError("value \"" + shown + "\" is not a number", kSource, kNotANumberLine);
+}
+
+// White space may follow the number; anything else makes the value text.
+void requireEnd(const char* p, const char* end, const std::string& value)
+{
+    while (p != end && isSpace(*p)) {
+        ++p;
+    }
+    if (p != end) {
+        raiseNotANumber(value);
+    }
 }
 
 } // namespace
@@ -78,7 +107,7 @@ double dxfDouble(const std::string& value)
         }
     }
     if (!anyDigit) {
-        return 0.0;
+        raiseNotANumber(value);
     }
     long long exponent = 0;
     if (p != end && (*p == 'e' || *p == 'E')) {
@@ -101,6 +130,7 @@ double dxfDouble(const std::string& value)
             p = q;
         }
     }
+    requireEnd(p, end, value);
     if (!significantSeen) {
         return negative ? -0.0 : 0.0;
     }
@@ -128,6 +158,9 @@ int dxfInt(const std::string& value)
     bool negative = false;
     const char* p = skipBlanksAndSign(value.data(), end, negative);
     long long result = 0;
+    if (p == end || !isDigit(*p)) {
+        raiseNotANumber(value);
+    }
     while (p != end && isDigit(*p)) {
         result = result * 10 + (*p - '0');
         if (result > static_cast<long long>(INT_MAX) + 1) {
@@ -135,6 +168,7 @@ int dxfInt(const std::string& value)
         }
         ++p;
     }
+    requireEnd(p, end, value);
     if (negative) {
         result = -result;
     }

@@ -3,11 +3,11 @@
 #include <string>
 
 // Numbers of DXF values, read the same way whatever the program's locale: a
-// decimal number in the C notation (full stop, optional exponent) at the start
-// of the value, after any white space. Text after the number is ignored, and a
-// value that does not start with a number reads as 0; "nan", "inf" and
-// hexadecimal notation are not numbers. A number that does not fit the type
-// (a double beyond the finite range, an int beyond int) raises ErrorException.
+// decimal number in the C notation (full stop, optional exponent; an int
+// without point or exponent), with white space at most around it. Any other
+// value (empty, text, text after the number, "nan", "inf", hexadecimal
+// notation) raises ErrorException, and so does a number that does not fit the
+// type (a double beyond the finite range, an int beyond int).
 double dxfDouble(const std::string& value);
 int dxfInt(const std::string& value);
 

@@ -118,7 +118,21 @@ void DXFReader::readFile(const std::string& path)
     if (!in.is_open()) {
         raiseError("input file does not exist", kSource, 56);
     }
+    try {
+        readGroups(in);
+    } catch (const ErrorException&) {
+        // A file that is not read to its end marker is unusable as a whole;
+        // nothing of it is offered for import.
+        for (DXFBlock* block : blocks_) {
+            delete block;
+        }
+        blocks_.clear();
+        throw;
+    }
+}
 
+void DXFReader::readGroups(std::istream& in)
+{
     std::string section;
     std::string currentKeyword;
     long long keywordLine = 0;
@@ -126,6 +140,9 @@ void DXFReader::readFile(const std::string& path)
     DXFBlock* current = nullptr;
     bool entitiesBlockMade = false;
     const DXFEntityFactory factory;
+
+    bool anySection = false;
+    bool endMarker = false;
 
     DXFGroup group = readGroup(in);
     if (group.code == "AutoCAD Binary DXF") {
@@ -135,6 +152,7 @@ void DXFReader::readFile(const std::string& path)
         // Only the group 0 "EOF" ends the drawing; a layer or a text of that
         // name is content.
         if (group.hasCode("0") && group.value == "EOF") {
+            endMarker = true;
             break;
         }
         if (group.hasCode("0")) {
@@ -154,7 +172,7 @@ void DXFReader::readFile(const std::string& path)
                 current = nullptr;
                 currentKeyword.clear();
             } else if (section == "ENTITIES" && !entitiesBlockMade) {
-                auto block = std::make_unique<DXFBlock>(fileNameOf(path), Vertex3D(0, 0, 0));
+                auto block = std::make_unique<DXFBlock>(fileNameOf(fileName_), Vertex3D(0, 0, 0));
                 blocks_.insert(blocks_.begin(), block.get());
                 current = block.release();
                 entitiesBlockMade = true;
@@ -170,6 +188,7 @@ void DXFReader::readFile(const std::string& path)
             groups.clear();
             groups.reserve(kTypicalGroupCount);
             if (group.value == "SECTION") {
+                anySection = true;
                 section = readGroup(in).value;
             } else if (group.value == "ENDSEC") {
                 section.clear();
@@ -180,10 +199,17 @@ void DXFReader::readFile(const std::string& path)
         } else if (!section.empty() && !currentKeyword.empty()) {
             groups.push_back(std::move(group));
         }
+        // A blank code line ends the drawing as the end of the file does.
         group = readGroup(in);
         if (group.code.empty()) {
             break;
         }
+    }
+    if (!anySection) {
+        raiseError("not a DXF file", kSource, 64);
+    }
+    if (!endMarker) {
+        raiseError("the file ends before its end marker", kSource, 65);
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "dxf/DXFEntityConverter.h"
 #include "dxf/DXFGroup.h"
 
 #include <iosfwd>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,9 +21,10 @@ class PathPrimitive;
 // An entity that cannot be used is skipped: an unsupported kind silently, any
 // other problem (a number out of range, a curve that cannot be evaluated, a
 // VERTEX outside a polyline, a mesh) with a line on the console that names the
-// entity's kind, where it stands in the file and why. Reading stops at the
-// group 0 "EOF", at a blank code line or at the end of the file. A file that
-// cannot be read at all raises ErrorException.
+// entity's kind, where it stands in the file and why. Reading ends normally
+// only at the group 0 "EOF". A file that cannot be read, that holds no
+// section, or that ends (or reaches a blank code line) before its end marker
+// raises ErrorException, and the reader then holds no blocks.
 class DXFReader
 {
 public:
@@ -33,7 +34,7 @@ public:
     DXFReader(const DXFReader&) = delete;
     DXFReader& operator=(const DXFReader&) = delete;
 
-    // Once per reader. Whatever was read before an ErrorException stays.
+    // Once per reader.
     void readFile(const std::string& path);
 
     unsigned blockCount() const;
@@ -50,10 +51,11 @@ public:
     std::unique_ptr<PathPrimitive> blockToPathPrimitive(unsigned index) const;
 
 private:
-    // The block instances that would close a cycle of blocks, found once.
-    const std::set<const DXFEntity*>& cycleClosingInserts() const;
-    mutable std::optional<std::set<const DXFEntity*>> cycleClosingInserts_;
+    // The block instances the document could not place, found once.
+    const RefusedInserts& refusedInserts() const;
+    mutable std::optional<RefusedInserts> refusedInserts_;
 
+    void readGroups(std::istream& in);
     std::string readLine(std::istream& in);
     void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
                     DXFGroupList groups, long long line);

@@ -1,39 +1,117 @@
 #include "dxf/DXFBlock.h"
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFEntityConverter.h"
+#include "dxf/DXFEntity_Arc.h"
+#include "dxf/DXFEntity_Circle.h"
+#include "dxf/DXFEntity_Ellipse.h"
 #include "dxf/DXFEntity_Insert.h"
+#include "dxf/DXFEntity_LWPolyLine.h"
+#include "dxf/DXFEntity_Line.h"
+#include "dxf/DXFEntity_Point.h"
+#include "dxf/DXFEntity_Spline.h"
+#include "dxf/DXFEntity_Vertex.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/AutoChain.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Tolerances.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
 namespace {
 
-// The block instances that close a cycle of blocks: walking the blocks depth
-// first, in file order, through their instances in file order, the instances
-// that lead back to a block still being walked. The path model would follow
-// such an instance forever.
-std::set<const DXFEntity*> findCycleClosingInserts(const std::vector<DXFBlock*>& blocks)
+double distanceFromOrigin(const Vertex3D& p)
 {
-    // A block instance finds the first block of its name.
-    std::map<std::string, std::size_t> indexOfName;
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        indexOfName.emplace(blocks[b]->name(), b);
+    return std::hypot(p.x(), p.y(), p.z());
+}
+
+// A bound on how far from the origin the geometry of an entity reaches once
+// converted; block instances count for nothing here. Each bulged piece of a
+// polyline stays within max(1, |bulge|) half chords of its chord's middle.
+double entityReach(const DXFEntity& entity)
+{
+    if (const auto* line = dynamic_cast<const DXFEntity_Line*>(&entity)) {
+        return std::max(distanceFromOrigin(line->start()), distanceFromOrigin(line->end()));
     }
-    std::vector<std::vector<std::pair<const DXFEntity*, std::size_t>>> instances(blocks.size());
+    if (const auto* point = dynamic_cast<const DXFEntity_Point*>(&entity)) {
+        return distanceFromOrigin(point->location());
+    }
+    if (const auto* arc = dynamic_cast<const DXFEntity_Arc*>(&entity)) {
+        return distanceFromOrigin(arc->centre()) + std::fabs(arc->radius());
+    }
+    if (const auto* circle = dynamic_cast<const DXFEntity_Circle*>(&entity)) {
+        return distanceFromOrigin(circle->centre()) + std::fabs(circle->radius());
+    }
+    if (const auto* ellipse = dynamic_cast<const DXFEntity_Ellipse*>(&entity)) {
+        return distanceFromOrigin(ellipse->centre()) +
+               distanceFromOrigin(ellipse->majorAxis()) *
+                   std::max(1.0, std::fabs(ellipse->ratio()));
+    }
+    double reach = 0.0;
+    double bulge = 0.0;
+    if (const auto* polyline = dynamic_cast<const DXFEntity_LWPolyLine*>(&entity)) {
+        for (const Vertex3D& v : polyline->vertices()) {
+            reach = std::max(reach, distanceFromOrigin(v));
+        }
+        for (double b : polyline->bulges()) {
+            bulge = std::max(bulge, std::fabs(b));
+        }
+    } else if (const auto* vertex = dynamic_cast<const DXFEntity_Vertex*>(&entity)) {
+        reach = distanceFromOrigin(vertex->location());
+        bulge = std::fabs(vertex->bulge());
+    } else if (const auto* spline = dynamic_cast<const DXFEntity_Spline*>(&entity)) {
+        for (const Vertex3D& v : spline->points()) {
+            reach = std::max(reach, distanceFromOrigin(v));
+        }
+    }
+    // A bulged piece joins two points within reach of the origin, so its
+    // middle is within reach and its half chord no longer than reach.
+    return bulge == 0.0 ? reach : reach * (1.0 + std::max(1.0, bulge));
+}
+
+// The block instances the document could not place: those that close a cycle
+// of blocks, those that would nest instances deeper than the document follows
+// them and those that would place geometry beyond the finite numbers. A block
+// instance finds its block by name among the parts of the document, where a
+// block that converts to nothing is missing and the instance's own block may
+// be passed over; so each instance is taken to lead to every block of its
+// name. The blocks are walked depth first, in file order, through their
+// instances in file order: an instance that leads back to a block still being
+// walked closes a cycle; of a chain nested too deep, the outermost instance
+// goes. How far a placed block reaches is bounded by the distance of the
+// instance from the origin plus the block's own reach, whatever the rotation.
+RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
+{
+    std::map<std::string, std::vector<std::size_t>> blocksOfName;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        blocksOfName[blocks[b]->name()].push_back(b);
+    }
+    struct Instance
+    {
+        const DXFEntity* insert;
+        const std::vector<std::size_t>* targets;
+    };
+    std::vector<std::vector<Instance>> instances(blocks.size());
+    // How far the geometry of a block reaches from its base point, its own
+    // entities first, then with its instances once it is done.
+    std::vector<double> reach(blocks.size(), 0.0);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         for (const DXFEntity* entity : blocks[b]->entities()) {
             if (const auto* insert = dynamic_cast<const DXFEntity_Insert*>(entity)) {
-                const auto target = indexOfName.find(insert->blockName());
-                if (target != indexOfName.end()) {
-                    instances[b].emplace_back(insert, target->second);
+                const auto targets = blocksOfName.find(insert->blockName());
+                if (targets != blocksOfName.end()) {
+                    instances[b].push_back({insert, &targets->second});
                 }
+            } else {
+                reach[b] = std::max(reach[b], entityReach(*entity));
             }
         }
+        reach[b] += distanceFromOrigin(blocks[b]->basePoint());
     }
 
     enum class State
@@ -43,54 +121,96 @@ std::set<const DXFEntity*> findCycleClosingInserts(const std::vector<DXFBlock*>&
         Done
     };
     std::vector<State> state(blocks.size(), State::Unseen);
-    std::set<const DXFEntity*> closing;
+    // The longest chain of instances that starts in a block that is done.
+    std::vector<int> depth(blocks.size(), 0);
+    RefusedInserts refused;
+
     // The walk keeps its own stack: nested blocks may go deeper than the
     // program's stack would.
-    std::vector<std::pair<std::size_t, std::size_t>> stack; // block, next instance
+    struct Frame
+    {
+        std::size_t block;
+        std::size_t instance;
+        std::size_t target;
+    };
+    std::vector<Frame> stack;
     for (std::size_t root = 0; root < blocks.size(); ++root) {
         if (state[root] != State::Unseen) {
             continue;
         }
         state[root] = State::Walking;
-        stack.emplace_back(root, 0);
+        stack.push_back({root, 0, 0});
         while (!stack.empty()) {
-            auto& [block, next] = stack.back();
-            if (next == instances[block].size()) {
-                state[block] = State::Done;
+            Frame& frame = stack.back();
+            const std::vector<Instance>& own = instances[frame.block];
+            if (frame.instance == own.size()) {
+                for (const Instance& instance : own) {
+                    if (refused.count(instance.insert) != 0) {
+                        continue;
+                    }
+                    int nested = 0;
+                    double placedReach = 0.0;
+                    for (std::size_t target : *instance.targets) {
+                        nested = std::max(nested, depth[target] + 1);
+                        placedReach = std::max(placedReach, reach[target]);
+                    }
+                    const auto* insert = static_cast<const DXFEntity_Insert*>(instance.insert);
+                    placedReach += distanceFromOrigin(insert->insertionPoint()) +
+                                   distanceFromOrigin(blocks[frame.block]->basePoint());
+                    if (nested > kMaxInsertDepth) {
+                        refused.emplace(instance.insert, InsertRefusal::NestedTooDeep);
+                    } else if (!(placedReach <= std::numeric_limits<double>::max())) {
+                        refused.emplace(instance.insert, InsertRefusal::OutOfRange);
+                    } else {
+                        depth[frame.block] = std::max(depth[frame.block], nested);
+                        reach[frame.block] = std::max(reach[frame.block], placedReach);
+                    }
+                }
+                state[frame.block] = State::Done;
                 stack.pop_back();
                 continue;
             }
-            const auto [insert, target] = instances[block][next++];
+            const Instance& instance = own[frame.instance];
+            if (frame.target == instance.targets->size()) {
+                ++frame.instance;
+                frame.target = 0;
+                continue;
+            }
+            const std::size_t target = (*instance.targets)[frame.target++];
             if (state[target] == State::Walking) {
-                closing.insert(insert);
+                refused.emplace(instance.insert, InsertRefusal::ClosesCycle);
+                ++frame.instance;
+                frame.target = 0;
             } else if (state[target] == State::Unseen) {
                 state[target] = State::Walking;
-                stack.emplace_back(target, 0);
+                stack.push_back({target, 0, 0});
             }
         }
     }
-    return closing;
+    return refused;
 }
 
 } // namespace
 
-std::unique_ptr<PathPrimitive>
-DXFBlock::toPathPrimitive(const Vertex3D& offset,
-                          const std::set<const DXFEntity*>& cycleClosingInserts) const
+std::unique_ptr<PathPrimitive> DXFBlock::toPathPrimitive(const Vertex3D& offset,
+                                                         const RefusedInserts& refusedInserts) const
 {
-    DXFEntityConverter converter(name_, cycleClosingInserts);
-    OwnedPrimitiveList products;
+    DXFEntityConverter converter(name_, refusedInserts);
+    std::vector<std::pair<const DXFEntity*, std::unique_ptr<PathPrimitive>>> made;
     for (const DXFEntity* entity : entities_) {
         std::unique_ptr<PathPrimitive> product = converter.toPathPrimitive(*entity);
         if (product) {
-            products.push_back(std::move(product));
+            made.emplace_back(entity, std::move(product));
         }
     }
     converter.finish();
     // Only now: the pieces that VERTEX entities added to a polyline move with
     // its chain.
-    for (const std::unique_ptr<PathPrimitive>& product : products) {
-        product->translate(offset);
+    OwnedPrimitiveList products;
+    for (auto& [entity, product] : made) {
+        if (converter.place(*product, entity->kind(), offset)) {
+            products.push_back(std::move(product));
+        }
     }
     return autoChain(std::move(products));
 }
@@ -102,16 +222,16 @@ std::unique_ptr<PathPrimitive> DXFReader::blockToPathPrimitive(unsigned index) c
     }
     const DXFBlock& block = *blocks_[index];
     std::unique_ptr<PathPrimitive> collection =
-        block.toPathPrimitive(-block.basePoint(), cycleClosingInserts());
+        block.toPathPrimitive(-block.basePoint(), refusedInserts());
     collection->setName(QString::fromStdString(block.name()));
     return collection;
 }
 
-const std::set<const DXFEntity*>& DXFReader::cycleClosingInserts() const
+const RefusedInserts& DXFReader::refusedInserts() const
 {
     // The blocks do not change once there are any: a reader reads one file.
-    if (!cycleClosingInserts_) {
-        cycleClosingInserts_ = findCycleClosingInserts(blocks_);
+    if (!refusedInserts_) {
+        refusedInserts_ = findRefusedInserts(blocks_);
     }
-    return *cycleClosingInserts_;
+    return *refusedInserts_;
 }

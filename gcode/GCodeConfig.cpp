@@ -1,8 +1,10 @@
 #include "gcode/GCodeConfig.h"
 
 #include "gcode/GCodeConfigReporter.h"
+#include "gcode/GCodeConfigShipped.h"
 #include "gcode/GCodeNumber.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QObject>
 #include <QRegularExpression>
@@ -11,6 +13,17 @@
 namespace {
 
 const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
+
+// The template shipped beside the program, for a start without it.
+const QByteArray kBuiltInTemplate(kShippedTemplate);
+
+QString withoutLineEnd(QString line)
+{
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) {
+        line.chop(1);
+    }
+    return line;
+}
 
 QStringList words(const QString& line)
 {
@@ -50,14 +63,25 @@ void GCodeConfig::load(const QString& path, GCodeConfigReporter* reporter)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         report(reporter, QObject::tr("Cannot open %1 file - use default values").arg(path));
+        // A program without units and modes would run in whatever state the
+        // controller was left in: the defaults are the shipped template's.
+        QBuffer builtIn;
+        builtIn.setData(kBuiltInTemplate);
+        builtIn.open(QIODevice::ReadOnly | QIODevice::Text);
+        read(builtIn, reporter);
         return;
     }
+    read(file, reporter);
+}
 
+void GCodeConfig::read(QIODevice& device, GCodeConfigReporter* reporter)
+{
     int openSlot = kDefaultSlot;
     int openKind = NoBlock;
+    QString openMarker;
     bool firstLine = true;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
+    while (!device.atEnd()) {
+        QByteArray bytes = device.readLine();
         if (firstLine && bytes.startsWith(kUtf8ByteOrderMark)) {
             bytes.remove(0, kUtf8ByteOrderMark.size());
         }
@@ -72,11 +96,8 @@ void GCodeConfig::load(const QString& path, GCodeConfigReporter* reporter)
             int slot = kDefaultSlot;
             int kind = NoBlock;
             if (!parseBlockMarker(line, begin, slot, kind)) {
-                QString shown = line;
-                while (shown.endsWith(QLatin1Char('\n')) || shown.endsWith(QLatin1Char('\r'))) {
-                    shown.chop(1);
-                }
-                report(reporter, QObject::tr("Syntax error in cfg file - %1").arg(shown));
+                report(reporter,
+                       QObject::tr("Syntax error in cfg file - %1").arg(withoutLineEnd(line)));
                 continue;
             }
             if (begin) {
@@ -86,6 +107,7 @@ void GCodeConfig::load(const QString& path, GCodeConfigReporter* reporter)
                 } else {
                     openSlot = slot;
                     openKind = kind;
+                    openMarker = withoutLineEnd(line);
                 }
             } else if (openKind != NoBlock && openSlot == slot && openKind == kind) {
                 openKind = NoBlock;
@@ -108,13 +130,25 @@ void GCodeConfig::load(const QString& path, GCodeConfigReporter* reporter)
             QString key;
             QString value;
             if (parseSetting(content, key, value) && key == QLatin1String("ijk_mode")) {
-                ijkRelative[openSlot] = value == QLatin1String("relative") ? 1 : 0;
+                if (value == QLatin1String("relative")) {
+                    ijkRelative[openSlot] = 1;
+                } else if (value == QLatin1String("absolute")) {
+                    ijkRelative[openSlot] = 0;
+                } else {
+                    report(reporter,
+                           QObject::tr("Unknown ijk_mode %1 in cfg file - use default value")
+                               .arg(value));
+                }
             }
             break;
         }
         default:
             break;
         }
+    }
+    if (openKind != NoBlock) {
+        report(reporter, QObject::tr("syntax error in config file - block without block end - %1")
+                             .arg(openMarker));
     }
 }
 

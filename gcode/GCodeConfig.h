@@ -6,6 +6,7 @@
 #include <array>
 
 class GCodeConfigReporter;
+class QIODevice;
 
 // The template file of the G-code dialects: header lines, tool-change lines
 // and the arc-centre mode per dialect slot (0 Plain, 1 MACH3, 2 EMC2, 3 the
@@ -28,7 +29,9 @@ public:
     // null: then to the console); the reporter is not kept after loading.
     explicit GCodeConfig(const QString& path, GCodeConfigReporter* reporter = nullptr);
 
-    // Sets the defaults, then reads the file, which a missing file leaves.
+    // Sets the defaults, then reads the file. A file that cannot be opened is
+    // reported and the shipped template (icons/config.cfg as built into the
+    // program) is read in its place.
     void load(const QString& path, GCodeConfigReporter* reporter = nullptr);
 
     // A marker line "%begin|%end <slot> <kind>"; false, outputs untouched,
@@ -43,6 +46,7 @@ public:
     int isIJKRelative(int slot) const;
 
 private:
+    void read(QIODevice& device, GCodeConfigReporter* reporter);
     const QStringList& ownOrDefault(const std::array<QStringList, kSlotCount>& blocks,
                                     int slot) const;
 

@@ -30,8 +30,8 @@ Conversion convert(const std::vector<Entity>& entities)
     for (const Entity& e : entities) {
         made.push_back(factory.create(e.first, e.second));
     }
-    const std::set<const DXFEntity*> noCycles;
-    DXFEntityConverter converter("B", noCycles);
+    const RefusedInserts noneRefused;
+    DXFEntityConverter converter("B", noneRefused);
     Conversion result;
     testing::internal::CaptureStderr();
     for (const auto& e : made) {

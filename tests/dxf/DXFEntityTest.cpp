@@ -105,11 +105,24 @@ TEST(DXFEntity, ANumberOutOfRangeRefusesTheEntity)
     EXPECT_EQ(errorOf("CIRCLE", {{"39", "-1e400"}}), expected);
     EXPECT_EQ(errorOf("LWPOLYLINE", {{"90", "99999999999"}}), expected);
     EXPECT_EQ(errorOf("INSERT", {{"70", "-99999999999"}}), expected);
-    // Words that only look like numbers in other programs read as 0.
-    const auto arc = make<DXFEntity_Arc>({{"40", "nan"}, {"50", "inf"}, {"51", "0x5A"}});
-    EXPECT_EQ(arc->radius(), 0.0);
-    EXPECT_EQ(arc->startAngle(), 0.0);
-    EXPECT_EQ(arc->endAngle(), 0.0);
+}
+
+TEST(DXFEntity, AValueThatIsNotANumberRefusesTheEntity)
+{
+    // Words that only look like numbers in other programs, and numbers with
+    // text after them, in groups of every kind.
+    EXPECT_EQ(errorOf("ARC", {{"40", "nan"}}),
+              "Error: value \"nan\" is not a number in file .\\DXFEntity line number 79");
+    EXPECT_EQ(errorOf("ARC", {{"50", "inf"}}),
+              "Error: value \"inf\" is not a number in file .\\DXFEntity line number 79");
+    EXPECT_EQ(errorOf("LINE", {{"39", "0x5A"}}),
+              "Error: value \"0x5A\" is not a number in file .\\DXFEntity line number 79");
+    EXPECT_EQ(errorOf("SPLINE", {{"71", "3rd"}}),
+              "Error: value \"3rd\" is not a number in file .\\DXFEntity line number 79");
+    EXPECT_EQ(errorOf("LWPOLYLINE", {{"10", "1"}, {"20", ""}}),
+              "Error: value \"\" is not a number in file .\\DXFEntity line number 79");
+    // Groups the kind does not read are not looked at.
+    EXPECT_EQ(errorOf("LINE", {{"40", "abc"}, {"10", "1"}, {"20", "1"}}), "no error");
 }
 
 TEST(DXFEntity_Line, ReadsBothEndsAndLeavesMissingCoordinatesAtZero)

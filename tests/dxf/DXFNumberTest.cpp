@@ -20,23 +20,12 @@ const DoubleCase kDoubleCases[] = {
     {"-2.25", -2.25},
     {"+3", 3.0},
     {"  \t7.5", 7.5},
+    {"7.5 \t", 7.5},
     {"1.5E3", 1500.0},
     {"2.5e-2", 0.025},
     {".5", 0.5},
     {"5.", 5.0},
-    {"12abc", 12.0}, // the number before trailing text
-    {"1,5", 1.0},    // a comma is no decimal separator
-    {"1e", 1.0},     // an exponent without digits is text
-    {"1e+", 1.0},
-    {"abc", 0.0},
-    {"", 0.0},
-    {"-", 0.0},
-    {".", 0.0},
-    {"nan", 0.0}, // not numbers in a drawing
-    {"NaN", 0.0},
-    {"inf", 0.0},
-    {"-Infinity", 0.0},
-    {"0x1A", 0.0},   // hexadecimal: the 0 before the x
+    {"-0", 0.0},
     {"1e-400", 0.0}, // too small is zero, not an error
     {"0.000000000000000000000000000000000000000000000000000000000000000001e-300", 0.0},
     {"1e308", 1e308},
@@ -52,7 +41,7 @@ class DxfDouble : public testing::TestWithParam<DoubleCase>
 {
 };
 
-TEST_P(DxfDouble, ReadsTheLeadingDecimalNumber)
+TEST_P(DxfDouble, ReadsADecimalNumber)
 {
     EXPECT_EQ(dxfDouble(GetParam().text), GetParam().value) << GetParam().text;
 }
@@ -83,17 +72,62 @@ INSTANTIATE_TEST_SUITE_P(Values, DxfDoubleOutOfRange,
                                          "000000000000000000000000000000000000000000000000000000",
                                          "0.0001e99999999999999999999"));
 
-TEST(DxfInt, ReadsTheLeadingInteger)
+TEST(DxfInt, ReadsAnInteger)
 {
     EXPECT_EQ(dxfInt("70"), 70);
     EXPECT_EQ(dxfInt("  -12"), -12);
-    EXPECT_EQ(dxfInt("+5"), 5);
-    EXPECT_EQ(dxfInt("1.9"), 1);
-    EXPECT_EQ(dxfInt("129abc"), 129);
-    EXPECT_EQ(dxfInt("abc"), 0);
-    EXPECT_EQ(dxfInt(""), 0);
+    EXPECT_EQ(dxfInt("+5 "), 5);
     EXPECT_EQ(dxfInt("2147483647"), 2147483647);
     EXPECT_EQ(dxfInt("-2147483648"), -2147483647 - 1);
+}
+
+// Values that are not entirely a number, white space aside: for a double and
+// for an int alike.
+class NotANumber : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(NotANumber, RaisesTheErrorNamingTheValue)
+{
+    const std::string text = GetParam();
+    for (const bool integer : {false, true}) {
+        try {
+            if (integer) {
+                dxfInt(text);
+            } else {
+                dxfDouble(text);
+            }
+            ADD_FAILURE() << '"' << text << "\" was read as " << (integer ? "an int" : "a double");
+        } catch (const ErrorException& e) {
+            EXPECT_EQ(e.message(), "Error: value \"" + text +
+                                       "\" is not a number in file .\\DXFEntity line number 79");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NotANumber,
+                         testing::Values("", " ", "abc", "12abc", "1,5", "1e", "1e+", "-", ".",
+                                         "+-1", "nan", "NaN", "inf", "-Infinity", "0x1A", "1 2",
+                                         "\xC2\xA0"
+                                         "5"));
+
+TEST(DxfNumber, NamesAtMostFortyCharactersOfTheValueAndNoControlCharacters)
+{
+    try {
+        dxfDouble("x\001" + std::string(60, 'y'));
+        FAIL() << "read";
+    } catch (const ErrorException& e) {
+        EXPECT_EQ(e.message(), "Error: value \"x?" + std::string(38, 'y') +
+                                   "...\" is not a number in file .\\DXFEntity line number 79");
+    }
+}
+
+TEST(DxfInt, ADecimalNumberIsNoInt)
+{
+    for (const char* text : {"1.9", "1.0", "1e3"}) {
+        EXPECT_THROW(dxfInt(text), ErrorException) << text;
+        EXPECT_NO_THROW(dxfDouble(text)) << text;
+    }
 }
 
 TEST(DxfInt, OverflowRaisesTheNumberError)
@@ -119,11 +153,16 @@ TEST(DxfDouble, IgnoresTheProgramsLocale)
         }
     }
     const double point = dxfDouble("1.5");
-    const double comma = dxfDouble("1,5");
+    bool commaRead = true;
+    try {
+        dxfDouble("1,5");
+    } catch (const ErrorException&) {
+        commaRead = false;
+    }
     std::setlocale(LC_ALL, previousC.c_str());
     std::locale::global(previous);
     EXPECT_EQ(point, 1.5);
-    EXPECT_EQ(comma, 1.0);
+    EXPECT_FALSE(commaRead);
 }
 
 } // namespace

@@ -184,7 +184,6 @@ const std::string kBlockA =
 INSTANTIATE_TEST_SUITE_P(
     Cases, DXFReaderStructure,
     testing::Values(
-        StructureCase{"empty file", "", {}, {}},
         StructureCase{"blocks only", kBlockA + dxfLines({"0", "EOF"}), {"B"}, {1}},
         StructureCase{"blocks after the entities keep no entities",
                       dxfLines({"0", "SECTION", "2", "ENTITIES"}) + kLine +
@@ -212,19 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                           dxfLines({"0", "EOF"}) + kLine + dxfLines({"0", "ENDSEC"}),
                       {"drawing.dxf"},
                       {1}},
-        StructureCase{"a blank code line ends reading",
-                      dxfLines({"0", "SECTION", "2", "ENTITIES"}) + kLine + kLine +
-                          dxfLines({" \t", "x"}) + kLine + dxfLines({"0", "ENDSEC"}),
-                      {"drawing.dxf"},
-                      {1}},
         StructureCase{"a blank value line ends nothing",
                       entitiesSection(dxfLines({"0", "LINE", "8", "", "0", "LINE"})),
                       {"drawing.dxf"},
                       {2}},
-        StructureCase{"the end of the file loses the entity being collected",
-                      dxfLines({"0", "SECTION", "2", "ENTITIES"}) + kLine + kLine,
-                      {"drawing.dxf"},
-                      {1}},
         StructureCase{"names are case-sensitive",
                       dxfLines({"0", "SECTION", "2", "entities"}) + kLine +
                           dxfLines({"0", "ENDSEC"}) +

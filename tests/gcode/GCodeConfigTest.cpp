@@ -26,17 +26,50 @@ protected:
     RecordingReporter reporter;
 };
 
-TEST_F(ConfigFile, MissingFileKeepsTheDefaults)
+// What a start without the template file gives each dialect: the lists of the
+// shipped template, so that every program sets its units and modes.
+void expectShippedTemplate(const GCodeConfig& config)
+{
+    const char* arcModes[] = {"G90.1", "G90.1", "G91.1"};
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(config.headerLines(slot), QStringList({"G21 G90 G17", arcModes[slot]})) << slot;
+        EXPECT_EQ(config.toolChangeLines(slot, 4, 1.5, 0, 50),
+                  QStringList({"G0 X1.5 Y0 Z50", "T4 M6"}))
+            << slot;
+        EXPECT_EQ(config.isIJKRelative(slot), slot == 2 ? 1 : 0) << slot;
+    }
+}
+
+TEST_F(ConfigFile, MissingFileGivesTheShippedTemplate)
 {
     const GCodeConfig config("icons/no-such-config.cfg", &reporter);
     EXPECT_EQ(reporter.problems,
               QStringList({"Cannot open icons/no-such-config.cfg file - use default values"}));
+    expectShippedTemplate(config);
+}
+
+TEST_F(ConfigFile, TheBuiltInTemplateIsTheShippedFile)
+{
+    const GCodeConfig shipped(DXFVANTOR_SOURCE_DIR "/icons/config.cfg", &reporter);
+    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
+    const GCodeConfig builtIn(dir.filePath("missing.cfg"));
+    for (int slot = 0; slot < GCodeConfig::kSlotCount; ++slot) {
+        EXPECT_EQ(builtIn.headerLines(slot), shipped.headerLines(slot)) << slot;
+        EXPECT_EQ(builtIn.toolChangeLines(slot, 7, 1, 2, 3),
+                  shipped.toolChangeLines(slot, 7, 1, 2, 3))
+            << slot;
+        EXPECT_EQ(builtIn.isIJKRelative(slot), shipped.isIJKRelative(slot)) << slot;
+    }
+}
+
+TEST_F(ConfigFile, AnEmptyFileLeavesEveryListEmpty)
+{
+    const GCodeConfig config = read("");
+    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_TRUE(config.headerLines(slot).isEmpty());
         EXPECT_TRUE(config.toolChangeLines(slot, 1, 0, 0, 0).isEmpty());
     }
-    EXPECT_EQ(config.isIJKRelative(0), 0);
-    EXPECT_EQ(config.isIJKRelative(1), 0);
     EXPECT_EQ(config.isIJKRelative(2), 1);
 }
 
@@ -54,7 +87,6 @@ TEST_F(ConfigFile, BlocksFillTheirSlots)
                                     "%begin 2 header\nB\n%end 2 header\n"
                                     "%begin 0 toolchange\nT XXX XXX XYZTC\n%end 0 toolchange\n"
                                     "%begin 0 settings\nijk_mode relative\n%end 0 settings\n"
-                                    "%begin 1 settings\nijk_mode Relative\n%end 1 settings\n"
                                     "%begin 2 settings\nijk_mode absolute\nfoo bar\n"
                                     "ijk_mode relative extra\n%end 2 settings\n");
     EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
@@ -113,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadMarkers,
     ::testing::Values(
         MarkerProblem{"UnknownKindOpensNothing",
-                      "%begin 1 headers\nignored\n%end 1 headers\n%begin 1 header\nH\n",
+                      "%begin 1 headers\nignored\n%end 1 headers\n%begin 1 header\nH\n%end 1 "
+                      "header\n",
                       {kEndWithoutBegin},
                       {"H"}},
         MarkerProblem{"EndOfAnotherBlockLeavesItOpen",
@@ -126,9 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {"A", "B"}},
         MarkerProblem{
             "WrongWordCount",
-            "%begin 1 header extra\nA\n%end\n%begin 1 header\nB\n",
+            "%begin 1 header extra\nA\n%end\n%begin 1 header\nB\n%end 1 header\n",
             {"Syntax error in cfg file - %begin 1 header extra", "Syntax error in cfg file - %end"},
-            {"B"}}),
+            {"B"}},
+        MarkerProblem{"BlockWithoutEndKeepsItsLines",
+                      "%begin 1 header\nA\n%begin 1 HEADER\nB\r\n",
+                      {kBeginInBlock, "syntax error in config file - block without block end - "
+                                      "%begin 1 header"},
+                      {"A", "B"}},
+        MarkerProblem{"BlockWithoutEndAtTheVeryEnd",
+                      "%begin 1 header\nA\n%begin 1 settings",
+                      {kBeginInBlock, "syntax error in config file - block without block end - "
+                                      "%begin 1 header"},
+                      {"A"}}),
     [](const ::testing::TestParamInfo<MarkerProblem>& info) { return info.param.name; });
 
 TEST_F(ConfigFile, ReadsLatin1WindowsLineEndsAndSkipsAByteOrderMark)
@@ -150,12 +193,62 @@ TEST_F(ConfigFile, ByteOrderMarkCountsOnlyAtTheStart)
 TEST_F(ConfigFile, LoadStartsFromTheDefaultsAgain)
 {
     GCodeConfig config = read("%begin 2 header\nA\n%end 2 header\n"
-                              "%begin 2 settings\nijk_mode absolute\n%end 2 settings\n");
+                              "%begin 2 settings\nijk_mode absolute\n%end 2 settings\n"
+                              "%begin 0 header\nP\n%end 0 header\n");
     EXPECT_EQ(config.isIJKRelative(2), 0);
     config.load(dir.filePath("missing.cfg"), &reporter);
-    EXPECT_TRUE(config.headerLines(2).isEmpty());
+    expectShippedTemplate(config);
+    config = read("%begin 2 header\nA\n%end 2 header\n");
+    EXPECT_TRUE(config.headerLines(0).isEmpty());
     EXPECT_EQ(config.isIJKRelative(2), 1);
 }
+
+struct ModeCase
+{
+    const char* name;
+    const char* settings; // the lines of a settings block of EMC2 (slot 2)
+    QStringList problems;
+    int emc2Relative;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ArcCentreModes : public ConfigFile, public ::testing::WithParamInterface<ModeCase>
+{
+};
+
+TEST_P(ArcCentreModes, OnlyTheTwoKnownModesCount)
+{
+    const GCodeConfig config = read(QByteArray("%begin 2 settings\n") + GetParam().settings +
+                                    "%end 2 settings\n%begin 0 settings\nijk_mode absolute\n"
+                                    "%end 0 settings\n");
+    EXPECT_EQ(reporter.problems, GetParam().problems);
+    EXPECT_EQ(config.isIJKRelative(2), GetParam().emc2Relative);
+    EXPECT_EQ(config.isIJKRelative(0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcCentreModes,
+    ::testing::Values(ModeCase{"Absolute", "ijk_mode absolute\n", {}, 0},
+                      ModeCase{"Relative", "ijk_mode relative\n", {}, 1},
+                      ModeCase{"CapitalLetterKeepsTheDefault",
+                               "ijk_mode Absolute\n",
+                               {"Unknown ijk_mode Absolute in cfg file - use default value"},
+                               1},
+                      ModeCase{"TypoKeepsTheDefault",
+                               "ijk_mode absolut\n",
+                               {"Unknown ijk_mode absolut in cfg file - use default value"},
+                               1},
+                      ModeCase{"UnknownModeKeepsAnEarlierOne",
+                               "ijk_mode absolute\nijk_mode incremental\n",
+                               {"Unknown ijk_mode incremental in cfg file - use default value"},
+                               0},
+                      ModeCase{
+                          "OtherKeysAndWordCountsStaySilent", "feed_mode fast\nijk_mode\n", {}, 1}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
 TEST(ConfigParsing, MarkersAndSettings)
 {
