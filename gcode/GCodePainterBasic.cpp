@@ -163,7 +163,9 @@ void GCodePainterBasic::drawArc(ArcInfo arc)
 
     const QString direction =
         arc.startAngle() < arc.endAngle() ? QStringLiteral("G3 ") : QStringLiteral("G2 ");
-    const Vertex3D centre = ijkRelative ? arc.centre() - position : arc.centre();
+    // A relative centre is read by the controller from where the arc begins,
+    // which is past the bridging feed move when one was written.
+    const Vertex3D centre = ijkRelative ? arc.centre() - here : arc.centre();
     emitLine(direction + formatCoordinates(end, FeedMove) + formatCoordinates(centre, Centre));
     position = end;
 }

@@ -7,6 +7,7 @@
 #include "pathmodel/Transformation.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -164,6 +165,10 @@ private:
     void queueStep(const QModelIndex& result, const QModelIndex& target,
                    const QModelIndex& container);
     std::unique_ptr<PathPrimitive> newPocketChain(int counter) const;
+    // Whether the straight link from the end of target to the start of ring
+    // keeps the pocket's offset from the contour the container was made for.
+    bool linkKeepsClear(const QModelIndex& target, const QModelIndex& container,
+                        const PathPrimitive& ring) const;
     // Takes out of the tree everything the open generation inserted.
     void removeInserted();
 
@@ -182,6 +187,8 @@ private:
     // The closed flags of the containers that were there before and received
     // generated parts, as they were before the first of them.
     QList<QPair<PathPrimitive*, bool>> touchedContainers_;
+    // The contour each container of the open generation was made beside.
+    QHash<const PathPrimitive*, const PathPrimitive*> contourOfContainer_;
     bool passRun_ = false;
     bool batch_ = false;
 };

@@ -1,10 +1,14 @@
 #include "pathmodel/PathDataModel.h"
 
+#include "pathmodel/ClearanceTree.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
+#include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolPathList.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -43,6 +47,7 @@ void PathDataModel::beginGeneration(const QModelIndex& source, const GenerationP
     generated_.clear();
     inserted_.clear();
     touchedContainers_.clear();
+    contourOfContainer_.clear();
     passRun_ = false;
 }
 
@@ -84,6 +89,7 @@ void PathDataModel::removeInserted()
     inserted_.clear();
     pending_.clear();
     generated_.clear();
+    contourOfContainer_.clear();
     for (const PathPrimitive* p : outermost) {
         removePath(indexOf(p));
     }
@@ -124,6 +130,25 @@ std::unique_ptr<PathPrimitive> PathDataModel::newPocketChain(int counter) const
     chain->setTopLevelToolPath(true);
     chain->setWorkSafeDepth(generationParams_.safeDepth);
     return chain;
+}
+
+bool PathDataModel::linkKeepsClear(const QModelIndex& target, const QModelIndex& container,
+                                   const PathPrimitive& ring) const
+{
+    const PathPrimitive* chain = primitiveFromIndex(target);
+    const auto contour = contourOfContainer_.constFind(primitiveFromIndex(container));
+    if (chain->childCount() == 0 || contour == contourOfContainer_.constEnd()) {
+        return true;
+    }
+    const Vertex3D from = chain->endpoint(true);
+    const Vertex3D to = ring.endpoint(false);
+    if (pointsNear(from, to)) {
+        return true;
+    }
+    PathPrimitive link;
+    link.initLine(from, to);
+    const double limit = std::fabs(generationParams_.offset) - kGougeClearance;
+    return !ClearanceTree(link).comesCloser(ClearanceTree(**contour), limit);
 }
 
 void PathDataModel::queueStep(const QModelIndex& result, const QModelIndex& target,
@@ -213,6 +238,7 @@ void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target
         collection->setTool(params.tool, params.feedFactor);
         const QModelIndex k = insertGenerated(std::move(collection), sourceParent, 0);
         generated_.append(k);
+        contourOfContainer_.insert(primitiveFromIndex(k), s);
 
         std::unique_ptr<PathPrimitive> result = s->generateOffsetPath(params, &split);
         if (!result) {
@@ -252,6 +278,16 @@ void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target
         return;
     }
     if (!split) {
+        if (params.pocketing && !linkKeepsClear(target, container, *result)) {
+            // A link that would cut into the part: the ring is a chain of its
+            // own, which the tool reaches above the part and enters by its
+            // ramp.
+            const QModelIndex into =
+                insertGenerated(newPocketChain(rowCount(container)), container, 0);
+            result->setName(PathPrimitive::defaultName(result->type(), rowCount(into), 1));
+            queueStep(insertGenerated(std::move(result), into, 0), into, container);
+            return;
+        }
         result->setName(PathPrimitive::defaultName(result->type(), rowCount(target) + 1, 1));
         queueStep(insertGenerated(std::move(result), target, 1), target, container);
         return;

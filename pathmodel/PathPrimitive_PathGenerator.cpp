@@ -51,6 +51,28 @@ bool isPointType(PrimitiveType type)
     return type == PrimitiveType::POINT || type == PrimitiveType::WAYPOINT;
 }
 
+// The pieces of a chain in path order, through the chains nested in it; a
+// point inside a contour is no part of its outline.
+std::vector<const PathPrimitive*> pathLeaves(const PathPrimitive& chain)
+{
+    std::vector<const PathPrimitive*> leaves;
+    std::vector<std::pair<const PathPrimitive*, int>> stack{{&chain, 0}};
+    while (!stack.empty()) {
+        auto& [at, next] = stack.back();
+        if (next >= at->childCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const PathPrimitive* child = at->childAt(next++);
+        if (child->type() == PrimitiveType::CHAIN) {
+            stack.emplace_back(child, 0);
+        } else if (!isPointType(child->type())) {
+            leaves.push_back(child);
+        }
+    }
+    return leaves;
+}
+
 bool insideXY(const BoundingBox& inner, const BoundingBox& outer, double tolerance)
 {
     return inner.min().x() >= outer.min().x() - tolerance &&
@@ -681,23 +703,65 @@ struct PieceCut
     Vertex3D point;
 };
 
+// Where two line pieces cross, found without the point tolerance of the
+// general routine: short, nearly parallel offset pieces lie within that
+// tolerance of each other all along, and it would place their crossing at one
+// of their ends, off the other line. Lines that overlap along a stretch
+// (parallel) do not cross; the ends of a piece count up to rounding.
+bool crossLines(const PathPrimitive& a, const PathPrimitive& b, PieceCut& onA, PieceCut& onB)
+{
+    const Vertex3D a0 = a.endpoint(false);
+    const Vertex3D b0 = b.endpoint(false);
+    const double rx = a.endpoint(true).x() - a0.x();
+    const double ry = a.endpoint(true).y() - a0.y();
+    const double sx = b.endpoint(true).x() - b0.x();
+    const double sy = b.endpoint(true).y() - b0.y();
+    const double lengthA = std::hypot(rx, ry);
+    const double lengthB = std::hypot(sx, sy);
+    const double denominator = rx * sy - ry * sx;
+    if (!(std::fabs(denominator) > 1e-12 * lengthA * lengthB)) {
+        return false;
+    }
+    const double qx = b0.x() - a0.x();
+    const double qy = b0.y() - a0.y();
+    const double ta = (qx * sy - qy * sx) / denominator;
+    const double tb = (qx * ry - qy * rx) / denominator;
+    const double slackA = kLineCrossingSlack / lengthA;
+    const double slackB = kLineCrossingSlack / lengthB;
+    if (ta < -slackA || ta > 1.0 + slackA || tb < -slackB || tb > 1.0 + slackB) {
+        return false;
+    }
+    const double clampedA = std::clamp(ta, 0.0, 1.0);
+    const Vertex3D point(a0.x() + rx * clampedA, a0.y() + ry * clampedA,
+                         a0.z() + (a.endpoint(true).z() - a0.z()) * clampedA);
+    onA = {clampedA * lengthA, point};
+    onB = {std::clamp(tb, 0.0, 1.0) * lengthB, point};
+    return true;
+}
+
+// Gives shape the geometry of the part of piece between two of its cuts.
+void shapeBetween(const PathPrimitive& piece, const PieceCut& from, const PieceCut& to,
+                  PathPrimitive& shape)
+{
+    if (piece.type() == PrimitiveType::LINE) {
+        shape.initLine(from.point, to.point);
+        return;
+    }
+    const double length = piece.length();
+    const double sweep = piece.endAngle() - piece.startAngle();
+    const auto angleAt = [&](double position) {
+        return piece.startAngle() + sweep * std::clamp(position / length, 0.0, 1.0);
+    };
+    shape.initArc(piece.center(), piece.radius(), angleAt(from.position), angleAt(to.position));
+}
+
 // The part of piece between two of its cuts, keeping its name and tool.
 std::unique_ptr<PathPrimitive> partBetween(const PathPrimitive& piece, const PieceCut& from,
                                            const PieceCut& to)
 {
     std::unique_ptr<PathPrimitive> part = piece.clone(nullptr);
-    const QString name = piece.name();
-    if (piece.type() == PrimitiveType::LINE) {
-        part->initLine(from.point, to.point);
-    } else {
-        const double length = piece.length();
-        const double sweep = piece.endAngle() - piece.startAngle();
-        const auto angleAt = [&](double position) {
-            return piece.startAngle() + sweep * std::clamp(position / length, 0.0, 1.0);
-        };
-        part->initArc(piece.center(), piece.radius(), angleAt(from.position), angleAt(to.position));
-    }
-    part->setName(name);
+    shapeBetween(piece, from, to, *part);
+    part->setName(piece.name());
     return part;
 }
 
@@ -712,34 +776,80 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
     for (int i = 0; i < count; ++i) {
         parent[i] = i;
     }
-    const std::function<int(int)> root = [&](int i) {
+    const auto root = [&parent](int i) {
         while (parent[i] != i) {
             parent[i] = parent[parent[i]];
             i = parent[i];
         }
         return i;
     };
-    const Vertex3D reach(kPointTolerance / 2.0, kPointTolerance / 2.0, 0.0);
-    std::vector<BoundingBox> boxes(count);
+    const auto join = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a != b) {
+            parent[std::max(a, b)] = std::min(a, b);
+        }
+    };
+    // A grid of cells as wide as the tolerance: near points lie in the same
+    // or a neighbouring cell. Each cell lists its points through next.
+    const auto cellOf = [](double v) {
+        const double c = std::floor(v / kPointTolerance);
+        return std::isfinite(c) ? static_cast<std::int64_t>(std::clamp(c, -1e15, 1e15)) : 0;
+    };
+    const auto keyOf = [](std::int64_t x, std::int64_t y) {
+        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+               static_cast<std::uint64_t>(y);
+    };
+    // Most cut points stand several times in the list (both pieces of a
+    // crossing, both parts beside a cut): equal ones are joined first, and
+    // only the first of each goes into the grid.
+    std::vector<int> order(count);
     for (int i = 0; i < count; ++i) {
-        boxes[i] = BoundingBox(points[i] - reach, points[i] + reach);
+        order[i] = i;
     }
-    const BoxIndex::OverlapLists near = BoxIndex(std::move(boxes)).overlapLists();
-    for (int i = 0; i < count; ++i) {
-        for (int k = near.offsets[i]; k < near.offsets[i + 1]; ++k) {
-            const int a = root(i);
-            const int b = root(near.items[k]);
-            if (a != b) {
-                parent[std::max(a, b)] = std::min(a, b);
+    std::sort(order.begin(), order.end(), [&points](int a, int b) {
+        return points[a].x() < points[b].x() ||
+               (points[a].x() == points[b].x() && points[a].y() < points[b].y());
+    });
+    std::vector<int> distinct;
+    distinct.reserve(static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        if (k > 0 && points[i].x() == points[order[k - 1]].x() &&
+            points[i].y() == points[order[k - 1]].y()) {
+            join(order[k - 1], i);
+        } else {
+            distinct.push_back(i);
+        }
+    }
+    std::unordered_map<std::uint64_t, int> first;
+    first.reserve(distinct.size());
+    std::vector<int> next(count, -1);
+    for (int i : distinct) {
+        const std::uint64_t key = keyOf(cellOf(points[i].x()), cellOf(points[i].y()));
+        const auto [it, added] = first.emplace(key, i);
+        if (!added) {
+            next[i] = it->second;
+            it->second = i;
+        }
+    }
+    for (int i : distinct) {
+        const std::int64_t cx = cellOf(points[i].x());
+        const std::int64_t cy = cellOf(points[i].y());
+        for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
+            for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
+                const auto it = first.find(keyOf(x, y));
+                for (int j = it == first.end() ? -1 : it->second; j >= 0; j = next[j]) {
+                    if (j != i && std::fabs(points[j].x() - points[i].x()) <= kPointTolerance &&
+                        std::fabs(points[j].y() - points[i].y()) <= kPointTolerance) {
+                        join(i, j);
+                    }
+                }
             }
         }
     }
     for (const auto& link : links) {
-        const int a = root(link.first);
-        const int b = root(link.second);
-        if (a != b) {
-            parent[std::max(a, b)] = std::min(a, b);
-        }
+        join(link.first, link.second);
     }
     for (int i = 0; i < count; ++i) {
         parent[i] = root(i);
@@ -751,7 +861,7 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
 // leads nowhere. Stubs are left out. A doubtful part is taken only where no
 // other goes on, and no ring starts with one. joined names pairs of points
 // that are one point.
-bool closeIntoRings(OwnedPrimitiveList& parts, const std::vector<bool>& doubtful,
+bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& isDoubtful,
                     std::vector<Vertex3D> ends,
                     const std::vector<std::pair<Vertex3D, Vertex3D>>& joined,
                     std::vector<std::unique_ptr<PathPrimitive>>& rings)
@@ -769,8 +879,9 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::vector<bool>& doubtful
     std::vector<bool> used(partCount, false);
     // A part within one point is no more than that point; a part that no
     // other part leads to, or that leads to none, is a stub past a crossing.
-    std::unordered_map<int, int> arriving;
-    std::unordered_map<int, int> departing;
+    const std::size_t nodeCount = ends.size();
+    std::vector<int> arriving(nodeCount, 0);
+    std::vector<int> departing(nodeCount, 0);
     for (int p = 0; p < partCount; ++p) {
         if (node[2 * p] == node[2 * p + 1]) {
             used[p] = true;
@@ -788,7 +899,7 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::vector<bool>& doubtful
             stubs.push_back(p);
         }
     }
-    std::unordered_map<int, std::vector<int>> touching;
+    std::vector<std::vector<int>> touching(stubs.empty() ? 0 : nodeCount);
     if (!stubs.empty()) {
         for (int p = 0; p < partCount; ++p) {
             if (!used[p]) {
@@ -814,32 +925,55 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::vector<bool>& doubtful
             }
         }
     }
-    std::unordered_map<int, std::vector<int>> leaving;
+    std::vector<std::vector<int>> leaving(nodeCount);
     for (int p = 0; p < partCount; ++p) {
         if (!used[p]) {
             leaving[node[2 * p]].push_back(p);
         }
     }
-    const auto nextFrom = [&](int at) {
-        const auto it = leaving.find(at);
-        int fallback = -1;
-        if (it != leaving.end()) {
-            for (int p : it->second) {
-                if (used[p]) {
-                    continue;
-                }
-                if (!doubtful[p]) {
-                    return p;
-                }
-                if (fallback < 0) {
-                    fallback = p;
-                }
+    // Of the parts that leave a point, the one that starts nearest where the
+    // ring has got to: a point may gather cuts from a wider place than the
+    // chaining tolerance.
+    const auto nextFrom = [&](int at, const Vertex3D& here) {
+        std::vector<int> open;
+        for (int p : leaving[at]) {
+            if (!used[p]) {
+                open.push_back(p);
             }
         }
-        return fallback;
+        if (open.size() <= 1) {
+            return open.empty() ? -1 : open.front();
+        }
+        int best = -1;
+        bool bestDoubtful = false;
+        double bestDistance = 0.0;
+        for (int p : open) {
+            const double distance = (ends[2 * p] - here).length();
+            const bool doubtful = isDoubtful(p);
+            const bool better = best < 0 || (bestDoubtful && !doubtful) ||
+                                (bestDoubtful == doubtful && distance < bestDistance);
+            if (better) {
+                best = p;
+                bestDoubtful = doubtful;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    };
+    // Joins the ring's end to a point beyond the chaining tolerance with a
+    // line: both ends keep their clearance and lie within one point's group.
+    const auto bridgeTo = [&](PathPrimitive& ring, const Vertex3D& to, const PathPrimitive& like) {
+        const Vertex3D from = ring.endpoint(true);
+        if (ring.childCount() == 0 || pointsNear(from, to)) {
+            return;
+        }
+        auto bridge = std::make_unique<PathPrimitive>();
+        bridge->initLine(from, to);
+        bridge->setTool(like.toolId(), like.feedOverride());
+        ring.append(bridge);
     };
     for (int first = 0; first < partCount; ++first) {
-        if (used[first] || doubtful[first]) {
+        if (used[first] || isDoubtful(first)) {
             continue;
         }
         auto ring = std::make_unique<PathPrimitive>();
@@ -848,20 +982,23 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::vector<bool>& doubtful
             PathPrimitive::defaultName(PrimitiveType::CHAIN, static_cast<int>(rings.size()), 1));
         ring->setTool(parts[first]->toolId(), parts[first]->feedOverride());
         int p = first;
+        const Vertex3D ringStart = ends[2 * first];
         while (true) {
             used[p] = true;
             const int at = node[2 * p + 1];
+            bridgeTo(*ring, ends[2 * p], *parts[p]);
             if (!ring->append(parts[p])) {
                 return false;
             }
             if (at == node[2 * first]) {
                 break;
             }
-            p = nextFrom(at);
+            p = nextFrom(at, ring->endpoint(true));
             if (p < 0) {
                 return false;
             }
         }
+        bridgeTo(*ring, ringStart, *ring->childAt(0));
         if (!ring->isClosed()) {
             return false;
         }
@@ -909,6 +1046,16 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
             if (t <= s) {
                 continue;
             }
+            if (pieces[s]->type() == PrimitiveType::LINE &&
+                pieces[t]->type() == PrimitiveType::LINE) {
+                PieceCut onS;
+                PieceCut onT;
+                if (crossLines(*pieces[s], *pieces[t], onS, onT)) {
+                    cuts[s].push_back(onS);
+                    cuts[t].push_back(onT);
+                }
+                continue;
+            }
             const IntersectionList found = pieces[s]->intersections(pieces[t]);
             for (const IntersectionItem& item : found.filter(ON_PRIMITIVE, ON_PRIMITIVE)) {
                 cuts[s].push_back({item.positionA, item.point});
@@ -923,25 +1070,34 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
     }
 
     OwnedPrimitiveList parts;
-    std::vector<bool> doubtful;
     std::vector<Vertex3D> ends;
+    // Only the parts that are kept are made; the others are judged by their
+    // shape alone.
+    PathPrimitive shape;
     for (int i = 0; i < count; ++i) {
         const std::vector<PieceCut>& along = cuts[i];
         for (std::size_t j = 1; j < along.size(); ++j) {
             if (!(along[j].position > along[j - 1].position)) {
                 continue;
             }
-            std::unique_ptr<PathPrimitive> part = partBetween(*pieces[i], along[j - 1], along[j]);
-            if (guard.comesTooClose(*part)) {
+            shapeBetween(*pieces[i], along[j - 1], along[j], shape);
+            if (guard.comesTooClose(shape)) {
                 continue;
             }
-            doubtful.push_back(guard.comesTooClose(*part, kCrossingPartClearance));
             ends.push_back(along[j - 1].point);
             ends.push_back(along[j].point);
-            parts.push_back(std::move(part));
+            parts.push_back(partBetween(*pieces[i], along[j - 1], along[j]));
         }
     }
-    if (closeIntoRings(parts, doubtful, std::move(ends), joints, rings)) {
+    // Asked only where parts meet in a fan or a ring would start.
+    std::vector<signed char> doubtful(parts.size(), -1);
+    const auto isDoubtful = [&](int p) {
+        if (doubtful[p] < 0) {
+            doubtful[p] = guard.comesTooClose(*parts[p], kCrossingPartClearance) ? 1 : 0;
+        }
+        return doubtful[p] == 1;
+    };
+    if (closeIntoRings(parts, isDoubtful, std::move(ends), joints, rings)) {
         return true;
     }
     rings.clear();
@@ -958,13 +1114,52 @@ std::unique_ptr<PathPrimitive> emptyCollectionLike(const PathPrimitive& model)
     return c;
 }
 
+// Whether a closed source is made of many pieces shorter than the offset, as
+// a spline or a fine polyline arrives: then many offset pieces cross in fans
+// wherever the contour bends, and the sides of single crossings no longer
+// tell which runs to keep.
+bool isFinelyDivided(const PathPrimitive& source, double offset)
+{
+    int shortPieces = 0;
+    for (const PathPrimitive* child : pathLeaves(source)) {
+        if (child->length() < std::fabs(offset) && ++shortPieces >= kFineContourPieces) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rings of a closed offset from the parts of its raw pieces that keep
+// their clearance; false when they do not close into rings.
+bool clearRings(const PathPrimitive& raw, const OffsetGuard& guard, const ChainFilter& accepts,
+                std::pair<std::unique_ptr<PathPrimitive>, int>& result)
+{
+    try {
+        std::vector<std::unique_ptr<PathPrimitive>> rings;
+        if (!ringsFromClearParts(raw.children(), guard, rings)) {
+            return false;
+        }
+        std::unique_ptr<PathPrimitive> kept = emptyCollectionLike(raw);
+        int dropped = 0;
+        const int count = keepChains(*kept, rings, true, accepts, &dropped);
+        if (dropped != 0) {
+            return false;
+        }
+        result = {std::move(kept), count};
+        return true;
+    } catch (const ErrorException&) {
+        return false;
+    }
+}
+
 // Cuts the loops out of the raw offset pieces and regroups what is left into
 // chains (as buildChains leaves them); answers the container and the number
 // of chains. Walking by the sides of the cuts alone goes wrong where many
 // pieces cross in a fan (a bend tighter than the offset, finely divided): it
 // keeps runs that cut into the part or breaks the ring, which then has to be
-// dropped. When that happens, the parts between the cuts are kept by their
-// clearance from the source instead.
+// dropped. For a closed source that is finely divided, and wherever the walk
+// fails, the parts between the cuts are kept by their clearance from the
+// source instead.
 std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<PathPrimitive> raw,
                                                              double offset, bool closed,
                                                              const OffsetGuard& guard)
@@ -972,6 +1167,14 @@ std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<Pat
     const ChainFilter accepts = [&guard](const PathPrimitive& chain) {
         return guard.accepts(chain);
     };
+    std::pair<std::unique_ptr<PathPrimitive>, int> cleared;
+    const bool fine = closed && offset != 0.0 && isFinelyDivided(guard.source(), offset);
+    // Parts within the doubt of the clearance everywhere close into no ring;
+    // the walk may still find one that keeps it.
+    const bool clearedFine = fine && clearRings(*raw, guard, accepts, cleared);
+    if (clearedFine && cleared.second > 0) {
+        return cleared;
+    }
     int made = 0;
     std::vector<OffsetSegment> segments;
     if (offset != 0.0) {
@@ -981,30 +1184,37 @@ std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<Pat
         const int count = regroupChains(*raw, closed, accepts);
         return {std::move(raw), count};
     }
-    std::vector<OffsetSegment> sided = segments;
-    OwnedPrimitiveList bySides = walkBySides(sided, closed);
-    std::unique_ptr<PathPrimitive> walked = emptyCollectionLike(*raw);
-    walked->appendAll(bySides);
+    std::unique_ptr<PathPrimitive> walked;
+    int count = 0;
     int dropped = 0;
-    const int count = regroupChains(*walked, closed, accepts, &dropped);
-    if (dropped == 0) {
+    try {
+        std::vector<OffsetSegment> sided = segments;
+        OwnedPrimitiveList bySides = walkBySides(sided, closed);
+        walked = emptyCollectionLike(*raw);
+        walked->appendAll(bySides);
+        count = regroupChains(*walked, closed, accepts, &dropped);
+    } catch (const ErrorException&) {
+        // Only the parts kept by their clearance can stand in for it now.
+        if (clearedFine) {
+            return cleared;
+        }
+        if (!closed || fine || !clearRings(*raw, guard, accepts, cleared)) {
+            throw;
+        }
+        return cleared;
+    }
+    if (dropped == 0 && (count > 0 || !closed)) {
         return {std::move(walked), count};
     }
     // Only a result that holds together replaces the walk's; pieces that
     // cannot be chained after all leave the walk's result standing.
-    try {
-        if (closed) {
-            std::vector<std::unique_ptr<PathPrimitive>> rings;
-            if (ringsFromClearParts(raw->children(), guard, rings)) {
-                std::unique_ptr<PathPrimitive> kept = emptyCollectionLike(*raw);
-                int alsoDropped = 0;
-                const int keptCount = keepChains(*kept, rings, true, accepts, &alsoDropped);
-                if (alsoDropped == 0) {
-                    return {std::move(kept), keptCount};
-                }
-            }
-            return {std::move(walked), count};
+    if (closed) {
+        if (clearedFine || (!fine && clearRings(*raw, guard, accepts, cleared))) {
+            return cleared;
         }
+        return {std::move(walked), count};
+    }
+    try {
         const PathPrimitive& source = guard.source();
         cutAtEndCircle(segments, source.endpoint(false), guard.offset());
         cutAtEndCircle(segments, source.endpoint(true), guard.offset());
@@ -1108,11 +1318,10 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
         const PathPrimitive* first = nullptr;
         const PathPrimitive* previous = nullptr;
         int pathCount = 0;
-        for (const PathPrimitive* child : children_) {
-            // A point inside a contour is no part of its outline.
-            if (isPointType(child->type_)) {
-                continue;
-            }
+        // A chain inside the chain (a polyline among lines, as a drawing
+        // arrives) is a stretch of the same path: its pieces are offset and
+        // cleaned up with the others, not as a whole of their own.
+        for (const PathPrimitive* child : pathLeaves(*this)) {
             ++pathCount;
             if (first == nullptr) {
                 first = child;

@@ -67,3 +67,10 @@ constexpr double kLooseStubLength = 0.05;
 // is kept when it comes no nearer the source than the offset less this; cut
 // points closer than kPointTolerance are one point.
 constexpr double kCrossingPartClearance = 1e-7;
+// A closed contour with at least this many pieces shorter than the offset is
+// finely divided: its offset is made from the parts of the raw pieces that
+// keep their clearance, not by walking the sides of the crossings.
+constexpr int kFineContourPieces = 50;
+// There, a line piece's crossing with another may lie this far beyond its
+// ends (rounding of pieces that meet end to end).
+constexpr double kLineCrossingSlack = 1e-9;

@@ -236,4 +236,54 @@ INSTANTIATE_TEST_SUITE_P(Dialects, Controller,
                              return info.param.name;
                          });
 
+// A line that stops short of the next arc's start by less than the chaining
+// tolerance gets a bridging feed move; the controller reads a relative arc
+// centre from where that move ends, so the centre it cuts about must be the
+// arc's own.
+class RelativeCentre : public ::testing::TestWithParam<DialectCase>
+{
+};
+
+TEST_P(RelativeCentre, IsTakenFromWhereTheArcReallyStarts)
+{
+    Rs274 rs274;
+    if (!rs274.available()) {
+        GTEST_SKIP() << Rs274::missingMessage();
+    }
+    const Segment arc = Segment::arc({20, 5}, 5, -90, 0);
+    for (const Point2 gap : {Point2{-0.0009, 0}, Point2{0, 0.0009}, Point2{0.0006, -0.0006}}) {
+        const std::unique_ptr<ToolRepository> tools = exampleTools();
+        GCodeSettings settings = exampleSettings();
+        settings.ijkRelative = 1;
+        const std::unique_ptr<GCodePainterBasic> painter =
+            makePainter(GetParam().dialect, tools.get(), settings);
+        const Point2 lineEnd{arc.a.x + gap.x, arc.a.y + gap.y};
+        const QString program = runProgram(
+            *painter,
+            {{plannedChain("bridged", 1, 0.0, Vertex3D(0, 0, -1), -1, 2), [&](MyPainter& p) {
+                  Segment::line({0, 0}, lineEnd).paint(p, -1, -1);
+                  arc.paint(p, -1, -1);
+              }}});
+        const Rs274Run run = rs274.run(program, "bridged.ngc", 1);
+        ASSERT_TRUE(run.accepted) << run.errors.toStdString() << "\n" << program.toStdString();
+        int arcs = 0;
+        for (const Canon& c : run.calls) {
+            if (c.name == "ARC_FEED") {
+                ++arcs;
+                EXPECT_NEAR(c.args.at(2), arc.centre.x, 0.0001) << program.toStdString();
+                EXPECT_NEAR(c.args.at(3), arc.centre.y, 0.0001) << program.toStdString();
+            }
+        }
+        EXPECT_EQ(arcs, 2) << program.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, RelativeCentre,
+                         ::testing::Values(DialectCase{"Plain", Dialect::Plain, false},
+                                           DialectCase{"Mach3", Dialect::Mach3, false},
+                                           DialectCase{"EMC2", Dialect::EMC2, false}),
+                         [](const ::testing::TestParamInfo<DialectCase>& info) {
+                             return info.param.name;
+                         });
+
 } // namespace

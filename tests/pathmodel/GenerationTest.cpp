@@ -1,5 +1,8 @@
 #include "ModelTestSupport.h"
 
+#include "pathmodel/OffsetTestSupport.h"
+#include "pathmodel/Tolerances.h"
+
 #include "pathmodel/ProjectFile.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
@@ -391,6 +394,52 @@ TEST_F(Generation, ASplitPocketGetsOneChainPerPiece)
     }
     EXPECT_FALSE(done);
     generateAll();
+    model.endGeneration(true);
+}
+
+TEST_F(Generation, APocketLinkThatWouldCutIntoThePartStartsAChainOfItsOwn)
+{
+    // A 10 x 10 room with a finger, 2 wide, that leaves its top, turns right
+    // and comes back down to end 1.5 above it. The contour starts at the
+    // finger's tip: the first ring starts there, the second (too wide for the
+    // finger) in the room, and the straight line between them would cross
+    // the room's top.
+    const QList<Vertex3D> corners = {{7, 11.5, 0}, {9, 11.5, 0}, {9, 14, 0}, {1, 14, 0},
+                                     {1, 10, 0},   {0, 10, 0},   {0, 0, 0},  {10, 0, 0},
+                                     {10, 10, 0},  {3, 10, 0},   {3, 12, 0}, {7, 12, 0}};
+    auto hook = makeChain();
+    hook->setName(QStringLiteral("HOOK"));
+    for (int i = 0; i < corners.size(); ++i) {
+        add(*hook, makeLine(corners.at(i), corners.at((i + 1) % corners.size())));
+    }
+    const QModelIndex hookPart = model.addPath(std::move(hook), true);
+    const PathPrimitive* contour = at(model.index(0, 0, hookPart));
+    GenerationParams params = pocket();
+    params.offset = -0.6;
+    params.pocketingOffset = -0.6;
+    model.beginGeneration(hookPart, params);
+    bool done = false;
+    generateAll(&done);
+    EXPECT_TRUE(done);
+    const QModelIndex container = model.index(1, 0, hookPart);
+    ASSERT_GE(model.rowCount(container), 2) << "the ring in the room starts a chain of its own";
+    int links = 0;
+    int rings = 0;
+    for (int row = 0; row < model.rowCount(container); ++row) {
+        const PathPrimitive* chain = at(model.index(row, 0, container));
+        EXPECT_TRUE(chain->isTopLevelToolPath());
+        for (const PathPrimitive* part : chain->children()) {
+            if (part->type() == PrimitiveType::LINE) {
+                ++links;
+                EXPECT_GE(pathDistance(*part, *contour), 0.6 - kGougeClearance)
+                    << "the link " << part->name().toStdString() << " cuts into the part";
+            } else {
+                ++rings;
+            }
+        }
+    }
+    EXPECT_GE(rings, 4);
+    EXPECT_GE(links, 1) << "links that keep clear stay";
     model.endGeneration(true);
 }
 

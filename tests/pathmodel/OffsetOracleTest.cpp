@@ -3,6 +3,8 @@
 // ours, looks for points nearer the contour than the offset and for pocket
 // rings that grow.
 
+#include "dxf/dxfreader.h"
+#include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
@@ -19,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -46,10 +52,20 @@ QJsonArray segmentsOf(const PathPrimitive& p)
 class CaseWriter
 {
 public:
+    // Drawings may hold contours that cross themselves; GEOS has no single
+    // answer for those, so they are only checked for raising.
+    void setSimpleOnly(bool simpleOnly) { simpleOnly_ = simpleOnly; }
+
     void outline(const QString& name, const PathPrimitive& contour, double offset)
     {
         QJsonArray rings;
-        std::unique_ptr<PathPrimitive> result = contour.generateOffsetPath(outlineParams(offset));
+        std::unique_ptr<PathPrimitive> result;
+        try {
+            result = contour.generateOffsetPath(outlineParams(offset));
+        } catch (const ErrorException& e) {
+            errors_ += name.toStdString() + ": " + e.message() + "\n";
+            return;
+        }
         if (result) {
             for (const PathPrimitive* chain : chainsOf(*result)) {
                 rings.append(ring(*chain, 0, -1));
@@ -76,6 +92,8 @@ public:
 
     const QByteArray& text() const { return text_; }
     int count() const { return count_; }
+    // The cases whose offset raised, one a line.
+    const std::string& errors() const { return errors_; }
 
 private:
     static QJsonObject ring(const PathPrimitive& p, int pass, int from)
@@ -89,13 +107,15 @@ private:
         const QJsonObject c{{"name", name},     {"closed", contour.isClosed()},
                             {"offset", offset}, {"stepover", stepover},
                             {"pocket", pocket}, {"contour", segmentsOf(contour)},
-                            {"rings", rings}};
+                            {"rings", rings},   {"simpleOnly", simpleOnly_}};
         text_ += QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n';
         ++count_;
     }
 
     QByteArray text_;
     int count_ = 0;
+    std::string errors_;
+    bool simpleOnly_ = false;
 };
 
 double uniform(std::mt19937& rng, double lo, double hi)
@@ -166,15 +186,68 @@ std::unique_ptr<PathPrimitive> reversedIf(std::unique_ptr<PathPrimitive> p, bool
     return p;
 }
 
-} // namespace
-
-TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
+// Runs the script on the cases; answers its report, or skips the test when
+// shapely cannot be had.
+void expectAgreement(const CaseWriter& cases)
 {
+    EXPECT_EQ(cases.errors(), "");
     const QString python = QStringLiteral("/usr/bin/python3");
     const QString script = QStringLiteral(DXFVANTOR_SOURCE_DIR "/tests/pathmodel/offset_oracle.py");
     if (!QFileInfo::exists(python)) {
         GTEST_SKIP() << "no /usr/bin/python3 for the shapely oracle";
     }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("cases.jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cases.text());
+    file.close();
+
+    QProcess process;
+    process.start(python, {script, file.fileName()});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(process.waitForFinished(600000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitCode() == 3) {
+        GTEST_SKIP() << "shapely is not installed for /usr/bin/python3";
+    }
+    EXPECT_EQ(process.exitCode(), 0)
+        << out.toStdString() << process.readAllStandardError().toStdString();
+    std::cout << out.toStdString();
+}
+
+// A closed polyline through r(t) = radius + amplitude sin(lobes t), in
+// pieces about pieceLength long, counter-clockwise unless reversed: a curve
+// as a spline or a fine polyline arrives.
+std::unique_ptr<PathPrimitive> wavyCurve(double radius, double amplitude, int lobes,
+                                         double pieceLength, bool reverse)
+{
+    const int n = std::max(8, static_cast<int>(std::lround(kTwoPi * radius / pieceLength)));
+    Points points;
+    for (int k = 0; k <= n; ++k) {
+        const double a = kTwoPi * (k % n) / n;
+        const double r = radius + amplitude * std::sin(lobes * a);
+        points.emplace_back(r * std::cos(a), r * std::sin(a), 0);
+    }
+    return reversedIf(makePolyline(points), reverse);
+}
+
+// Every closed chain below p, nested ones included.
+void closedContours(const PathPrimitive& p, std::vector<const PathPrimitive*>& out)
+{
+    if (p.type() == PrimitiveType::CHAIN && p.isClosed()) {
+        out.push_back(&p);
+        return;
+    }
+    for (const PathPrimitive* child : p.children()) {
+        closedContours(*child, out);
+    }
+}
+
+} // namespace
+
+TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
+{
     CaseWriter cases;
 
     std::mt19937 rng(20240611);
@@ -312,23 +385,117 @@ TEST(GeosOracle, OutlinesAndPocketsAgreeWithShapely)
         cases.outline(QString("dense %1 open").arg(i), *open, i % 2 == 0 ? d : -d);
     }
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath("cases.jsonl"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(cases.text());
-    file.close();
-
-    QProcess process;
-    process.start(python, {script, file.fileName()});
-    ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(process.waitForFinished(600000));
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    if (process.exitCode() == 3) {
-        GTEST_SKIP() << "shapely is not installed for /usr/bin/python3";
-    }
-    EXPECT_EQ(process.exitCode(), 0)
-        << out.toStdString() << process.readAllStandardError().toStdString();
     EXPECT_GE(cases.count(), 300);
-    std::cout << out.toStdString();
+    expectAgreement(cases);
+}
+
+// Curves in many short pieces, as splines and fine polylines arrive: every
+// outline exists (an outward one always does) and agrees with GEOS. The
+// family is sampled: lobe counts, piece lengths from 0.002 to 0.3 and
+// offsets from 0.01 to 1, to either side and in either orientation.
+TEST(GeosOracle, FinelyDividedCurvesAgreeWithShapely)
+{
+    CaseWriter cases;
+    // The curves that were seen to fail, as they were reported.
+    for (double d : {0.3, 0.6, -0.6, 1.0, -1.0}) {
+        cases.outline(QString("r=4+0.8 sin 9t in 2010 pieces at %1").arg(d),
+                      *wavyCurve(4, 0.8, 9, kTwoPi * 4 / 2010, false), d);
+    }
+    cases.outline("r=0.4+0.08 sin 5t in 1507 pieces at 0.06",
+                  *wavyCurve(0.4, 0.08, 5, kTwoPi * 0.4 / 1507, false), 0.06);
+    cases.outline("r=0.4+0.08 sin 6t in 1005 pieces at 0.06",
+                  *wavyCurve(0.4, 0.08, 6, kTwoPi * 0.4 / 1005, false), 0.06);
+
+    std::mt19937 rng(1405);
+    const int lobes[] = {3, 5, 6, 9, 14};
+    const double pieces[] = {0.002, 0.005, 0.015, 0.05, 0.3};
+    for (int i = 0; i < 24; ++i) {
+        const double piece = pieces[i % 5];
+        // Few enough pieces for the sanitizers, many enough to be fine.
+        const double radius = std::clamp(piece * uniform(rng, 60, 250), 0.4, 8.0);
+        const int k = lobes[std::uniform_int_distribution<int>(0, 4)(rng)];
+        const double amplitude = radius * uniform(rng, 0.05, 0.25);
+        const bool reverse = i % 2 == 1;
+        const bool outward = (i / 2) % 2 == 0;
+        const double d = std::exp(uniform(rng, std::log(0.01), std::log(1.0)));
+        auto curve = wavyCurve(radius, amplitude, k, piece, reverse);
+        cases.outline(QString("wavy %1: r=%2+%3 sin %4t, pieces %5, %6 %7")
+                          .arg(i)
+                          .arg(radius)
+                          .arg(amplitude)
+                          .arg(k)
+                          .arg(piece)
+                          .arg(outward ? "out" : "in")
+                          .arg(d),
+                      *curve, outward != reverse ? d : -d);
+    }
+    // A squircle 1.5 wide in 216 pieces, pocketed with a tool of radius
+    // 0.045: the last ring is there whenever GEOS has one.
+    Points squircle;
+    for (int k = 0; k <= 216; ++k) {
+        const double a = kTwoPi * (k % 216) / 216;
+        const auto root = [](double v) { return std::copysign(std::sqrt(std::fabs(v)), v); };
+        squircle.emplace_back(0.75 * root(std::cos(a)), 0.75 * root(std::sin(a)), 0);
+    }
+    const double stepovers[] = {0.02, 0.025, 0.03, 0.035, 0.05};
+    for (int i = 0; i < 5; ++i) {
+        const bool reverse = i % 2 == 1;
+        const double sign = reverse ? 1 : -1;
+        cases.pocket(QString("squircle pocket step %1").arg(stepovers[i]),
+                     *reversedIf(makePolyline(squircle), reverse), sign * 0.045,
+                     sign * stepovers[i]);
+    }
+    expectAgreement(cases);
+}
+
+// Every closed contour of the shared drawings, outlined inside and outside
+// with tool radii of 1 % and 3 % of the drawing's size.
+TEST(GeosOracle, ContoursOfTheSharedDrawingsAgreeWithShapely)
+{
+    const std::filesystem::path samples =
+        std::filesystem::path(DXFVANTOR_SHARED_DIR) / "dxf-samples";
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(samples, error)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (extension == ".dxf") {
+            files.push_back(entry.path());
+        }
+    }
+    if (files.empty()) {
+        GTEST_SKIP() << "no sample drawings in " << samples;
+    }
+    std::sort(files.begin(), files.end());
+    CaseWriter cases;
+    cases.setSimpleOnly(true);
+    for (const std::filesystem::path& file : files) {
+        DXFReader reader;
+        std::vector<std::unique_ptr<PathPrimitive>> blocks;
+        testing::internal::CaptureStderr();
+        try {
+            reader.readFile(file.string());
+            for (unsigned b = 0; b < reader.blockCount(); ++b) {
+                blocks.push_back(reader.blockToPathPrimitive(b));
+            }
+        } catch (const ErrorException&) {
+        }
+        testing::internal::GetCapturedStderr();
+        if (blocks.empty() || !blocks.front()) {
+            continue;
+        }
+        const BoundingBox box = blocks.front()->boundingBox();
+        const double size = std::max(box.max().x() - box.min().x(), box.max().y() - box.min().y());
+        std::vector<const PathPrimitive*> contours;
+        closedContours(*blocks.front(), contours);
+        for (const PathPrimitive* contour : contours) {
+            for (const double share : {0.01, 0.03}) {
+                const QString name = QString::fromStdString(file.filename().string()) + " " +
+                                     contour->name() + QString(" at %1 %").arg(share * 100);
+                cases.outline(name + " right", *contour, share * size);
+                cases.outline(name + " left", *contour, -share * size);
+            }
+        }
+    }
+    expectAgreement(cases);
 }

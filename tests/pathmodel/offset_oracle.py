@@ -3,7 +3,8 @@
 Reads one case per line (JSON) from the file named as the first argument:
   {"name": ..., "closed": bool, "offset": d, "stepover": s, "pocket": bool,
    "contour": [segments], "rings": [{"pass": k, "from": i, "segments": [...]}]}
-A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
+"simpleOnly" (optional) leaves a closed contour that crosses itself
+uncompared. A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
 arc running from a0 to a1, counter-clockwise when a1 > a0). "from" is the
 index of the ring a pocket ring was made from, -1 for the contour.
 
@@ -21,16 +22,19 @@ except ImportError:
     sys.exit(3)
 
 HAUSDORFF_LIMIT = 0.05
+# GEOS simplifies a buffer's input within a hundredth of the distance, so for
+# large distances its own rings stray that far.
+GEOS_SIMPLIFY_FACTOR = 0.01
 GOUGE_SLACK = 0.0005
 # Straight stretches are divided this finely, so that the vertex-based
 # Hausdorff distance of GEOS sees their middles too.
 SPACING = 0.25
 
 
-def segment_points(seg, arc_step_deg):
+def segment_points(seg, arc_step_deg, divide=True):
     if seg[0] == "L":
         (x0, y0, x1, y1) = seg[1:]
-        n = max(1, int(math.ceil(math.hypot(x1 - x0, y1 - y0) / SPACING)))
+        n = max(1, int(math.ceil(math.hypot(x1 - x0, y1 - y0) / SPACING))) if divide else 1
         return [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(n + 1)]
     _, cx, cy, r, a0, a1 = seg
     n = max(2, int(math.ceil(abs(a1 - a0) / arc_step_deg)) + 1)
@@ -41,10 +45,10 @@ def segment_points(seg, arc_step_deg):
     ]
 
 
-def polyline(segments, arc_step_deg=0.5):
+def polyline(segments, arc_step_deg=0.5, divide=True):
     pts = []
     for seg in segments:
-        p = segment_points(seg, arc_step_deg)
+        p = segment_points(seg, arc_step_deg, divide)
         if pts and math.dist(pts[-1], p[0]) < 1e-9:
             p = p[1:]
         pts.extend(p)
@@ -75,17 +79,19 @@ def compare(polygon, distance, outward, ours):
     if len(geos) != len(ours):
         return [f"GEOS has {len(geos)} rings, the offset {len(ours)}"]
     problems = []
+    limit = max(HAUSDORFF_LIMIT, GEOS_SIMPLIFY_FACTOR * distance)
     unmatched = list(range(len(geos)))
     for i, ring in enumerate(ours):
         score, j = min((ring.hausdorff_distance(geos[j]), j) for j in unmatched)
-        if score > HAUSDORFF_LIMIT:
+        if score > limit:
             problems.append(f"ring {i}: {score:.4f} from the nearest GEOS ring")
         unmatched.remove(j)
     return problems
 
 
 def check_closed(case, contour_pts, problems):
-    polygon = Polygon(contour_pts)
+    # Straight sides are not divided here: GEOS would simplify them again.
+    polygon = Polygon(polyline(case["contour"], 0.5, divide=False))
     if not polygon.is_valid:
         polygon = polygon.buffer(0)
     ccw = signed_area(contour_pts) > 0
@@ -127,9 +133,15 @@ def check_open(case, contour_pts, problems):
         problems.append(f"runs {score:.4f} from the GEOS outline")
 
 
+def crosses_itself(outline):
+    return not Polygon(outline).is_valid
+
+
 def check_case(case):
     problems = []
     outline = polyline(case["contour"], 0.5)
+    if case.get("simpleOnly") and case["closed"] and crosses_itself(outline):
+        return None
     if case["closed"]:
         check_closed(case, outline, problems)
     else:
@@ -158,6 +170,7 @@ def main():
     failures = 0
     cases = 0
     rings = 0
+    skipped = 0
     with open(sys.argv[1]) as f:
         for text in f:
             if not text.strip():
@@ -166,10 +179,13 @@ def main():
             cases += 1
             rings += len(case["rings"])
             problems = check_case(case)
-            if problems:
+            if problems is None:
+                skipped += 1
+            elif problems:
                 failures += 1
                 print(case["name"] + ": " + "; ".join(problems))
-    print(f"{cases} cases, {rings} rings, {failures} disagreeing")
+    print(f"{cases} cases, {rings} rings, {failures} disagreeing, "
+          f"{skipped} contours crossing themselves not compared")
     sys.exit(1 if failures else 0)
 
 
