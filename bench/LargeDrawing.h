@@ -76,10 +76,13 @@ class LargeDrawing
 {
 public:
     explicit LargeDrawing(int entityCount)
-        : path_((std::filesystem::temp_directory_path() /
-                 ("dxfvantor-bench-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(entityCount) + ".dxf"))
-                    .string())
+        : LargeDrawing(entityCount, (std::filesystem::temp_directory_path() /
+                                     ("dxfvantor-bench-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(entityCount) + ".dxf"))
+                                        .string())
+    {
+    }
+    LargeDrawing(int entityCount, std::string path) : path_(std::move(path))
     {
         std::ofstream out(path_, std::ios::binary);
         group(out, "0", "SECTION");
