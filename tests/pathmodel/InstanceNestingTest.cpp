@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 namespace {
 
 using Fault = InstanceNesting::Fault;
@@ -102,6 +105,11 @@ std::vector<NestingCase> nestingCases()
     };
 }
 
+void PrintTo(const NestingCase& c, std::ostream* os)
+{
+    *os << c.description.toStdString();
+}
+
 class Nesting : public ::testing::TestWithParam<NestingCase>
 {
 };
@@ -123,11 +131,17 @@ TEST_P(Nesting, AgreesWithTheWalks)
     EXPECT_NE(error.find("nested more than 32 levels deep"), std::string::npos) << error;
 }
 
-TEST_P(Nesting, LeavingOutTheBlamedInstanceEndsThatFault)
+INSTANTIATE_TEST_SUITE_P(Table, Nesting, ::testing::ValuesIn(nestingCases()),
+                         [](const ::testing::TestParamInfo<NestingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class BlamedNesting : public Nesting
 {
-    if (GetParam().fault == Fault::None) {
-        GTEST_SKIP() << "nothing to blame";
-    }
+};
+
+TEST_P(BlamedNesting, LeavingOutTheBlamedInstanceEndsTheFaults)
+{
     PathDataModel model;
     addParts(model, GetParam().description);
     for (int round = 0; round < 10; ++round) {
@@ -142,7 +156,16 @@ TEST_P(Nesting, LeavingOutTheBlamedInstanceEndsThatFault)
     FAIL() << "the faults did not end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Nesting, ::testing::ValuesIn(nestingCases()),
+std::vector<NestingCase> faultCases()
+{
+    std::vector<NestingCase> cases = nestingCases();
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [](const NestingCase& c) { return c.fault == Fault::None; }),
+                cases.end());
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlamedNesting, ::testing::ValuesIn(faultCases()),
                          [](const ::testing::TestParamInfo<NestingCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -199,6 +222,11 @@ struct RefusedNesting
     const char* message;
 };
 
+void PrintTo(const RefusedNesting& c, std::ostream* os)
+{
+    *os << c.description.toStdString();
+}
+
 class RefusedNestings : public ProjectNesting, public ::testing::WithParamInterface<RefusedNesting>
 {
 };
@@ -232,11 +260,6 @@ TEST_F(ProjectNesting, ThirtyTwoLevelsLoadAndWalk)
     EXPECT_EQ(refusal(text), "");
     EXPECT_EQ(model.rowCount(), 33);
     EXPECT_EQ(walkError(model), "");
-    // Only the receiving root keeps its own id.
-    const auto withoutRootId = [](QString t) {
-        const int at = t.indexOf(QStringLiteral("\nID "));
-        return t.remove(at, t.indexOf(QLatin1Char('\n'), at + 1) - at);
-    };
     EXPECT_EQ(withoutRootId(QString::fromUtf8(ProjectFile::toText(model))), withoutRootId(text));
 }
 

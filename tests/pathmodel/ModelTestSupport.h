@@ -87,6 +87,14 @@ private:
     QObject context;
 };
 
+// A project text without the id line of its root: only the receiving
+// document's root keeps its own id when a file is loaded.
+inline QString withoutRootId(QString text)
+{
+    const int at = text.indexOf(QStringLiteral("\nID "));
+    return at < 0 ? text : text.remove(at, text.indexOf(QLatin1Char('\n'), at + 1) - at);
+}
+
 inline QStringList sequence(std::initializer_list<const char*> items)
 {
     QStringList out;

@@ -261,13 +261,6 @@ TEST_F(ProjectFiles, NamesAndEncodings)
     EXPECT_EQ(other.nameOf(otherPart), QStringLiteral("PART WITH BLANKS"));
 }
 
-// Only the receiving document's root keeps its own id.
-QString withoutRootId(QString text)
-{
-    const int at = text.indexOf(QStringLiteral("\nID "));
-    return text.remove(at, text.indexOf(QLatin1Char('\n'), at + 1) - at);
-}
-
 TEST(ProjectFileNames, KeepTheirWhiteSpaceExactly)
 {
     const QString noBreak = QStringLiteral("\u00a0");
