@@ -11,6 +11,7 @@
 #include <memory>
 
 class PathDataModel;
+class ProjectFileWriter;
 
 // What a project file holds, read and checked as a whole; nothing of it has
 // reached a document yet (PathDataModel::loadProject takes it over).
@@ -44,6 +45,7 @@ public:
 
     // The whole file as written for this document.
     static QByteArray toText(const PathDataModel& model);
+    static void write(ProjectFileWriter& out, const PathDataModel& model);
     // Writes through a temporary file that replaces the old one only once
     // everything has been written: a failed save raises ErrorException and
     // leaves an existing file untouched.

@@ -205,17 +205,6 @@ void ProjectFileReader::failAt(const QString& problem, int line)
         kSource, __LINE__);
 }
 
-QString fileNumber(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString filePoint(const Vertex3D& v)
-{
-    return QStringLiteral("[%1,%2,%3]")
-        .arg(fileNumber(v.x()), fileNumber(v.y()), fileNumber(v.z()));
-}
-
 QString fileText(const QString& text)
 {
     QString out = text;

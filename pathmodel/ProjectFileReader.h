@@ -92,10 +92,6 @@ private:
     QHash<const PathPrimitive*, int> openingLines_;
 };
 
-// The texts written for numbers and points: the shortest form that reads back
-// to exactly the same double.
-QString fileNumber(double value);
-QString filePoint(const Vertex3D& v);
 // A name as written: control characters and line separators become blanks,
 // so that no name can start a line of its own.
 QString fileText(const QString& text);

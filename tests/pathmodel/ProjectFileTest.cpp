@@ -1,22 +1,30 @@
 #include "ModelTestSupport.h"
 
 #include "pathmodel/ProjectFile.h"
+#include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <iostream>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <vector>
 
 namespace {
 
@@ -631,6 +639,64 @@ TEST(ProjectFileNesting, AHostileDepthIsRefused)
     }
     EXPECT_NE(errorOf([&] { ProjectFile::parse(text.toUtf8()); }).find("nested deeper than"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The shortest form as Qt's number formatting writes it, which every project
+// file was written with before the file got its own writer.
+TEST(ProjectFileNumbers, AreWrittenAsQtsShortestForm)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1e15,
+                                  -1e15,
+                                  1e16,
+                                  123456789012345678.0,
+                                  1e-5,
+                                  1e-4,
+                                  0.1,
+                                  1.0 / 3,
+                                  1e300,
+                                  -1.7976931348623157e308,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  75648058518692102144.0};
+    std::mt19937_64 random(114);
+    for (int i = 0; i < 200000; ++i) {
+        double v = 0.0;
+        switch (i % 4) {
+        case 0: {
+            const std::uint64_t bits = random();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v)) {
+                continue;
+            }
+            break;
+        }
+        case 1:
+            v = std::pow(10.0, static_cast<int>(random() % 44) - 22) *
+                std::uniform_real_distribution<double>(-10, 10)(random);
+            break;
+        case 2:
+            v = static_cast<double>(static_cast<std::int64_t>(random())) /
+                std::pow(2.0, static_cast<int>(random() % 70));
+            break;
+        default:
+            v = static_cast<double>(random() % 2000000) / 1000.0 - 1000.0;
+            break;
+        }
+        values.push_back(v);
+    }
+    for (const double v : values) {
+        char text[32];
+        const char* end = writeFileNumber(v, text);
+        ASSERT_EQ(QString::fromLatin1(text, end - text),
+                  QString::number(v, 'g', QLocale::FloatingPointShortest))
+            << std::setprecision(17) << v;
+    }
 }
 
 } // namespace
