@@ -12,7 +12,7 @@ const char* const kTypeWords[] = {"UNKNOWN",  "LINE",  "ARC",        "POINT",
                                   "WAYPOINT", "CHAIN", "COLLECTION", "INSERT"};
 const char* const kConnectWords[] = {"NONE", "LINE", "AUTOLINE"};
 
-PrimitiveType typeFromWord(const QString& word)
+PrimitiveType typeFromWord(QStringView word)
 {
     for (int i = 1; i < 8; ++i) {
         if (word == QLatin1String(kTypeWords[i])) {
@@ -22,7 +22,7 @@ PrimitiveType typeFromWord(const QString& word)
     return PrimitiveType::UNKNOWN;
 }
 
-AutoConnectType connectTypeFromWord(const QString& word)
+AutoConnectType connectTypeFromWord(QStringView word)
 {
     if (word == QLatin1String("LINE")) {
         return AutoConnectType::LINE;
@@ -94,7 +94,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     bool numbered = false;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(kBlock);
-        const QString& key = line.key;
+        const QStringView key = line.key;
         if (key == kBlock) {
             if (line.value == QLatin1String("END")) {
                 break;
@@ -109,7 +109,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             child->parent_ = p.get();
             p->children_.push_back(child.release());
         } else if (key == QLatin1String("NAME")) {
-            p->name_ = line.text;
+            p->name_ = reader.name(line.text);
         } else if (key == QLatin1String("TYPE")) {
             p->type_ = typeFromWord(line.value);
         } else if (key == QLatin1String("ENPOINT0")) {
@@ -152,7 +152,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             reader.claimId(p->id_);
             numbered = true;
         } else if (key == QLatin1String("INSERTED_BLOCK")) {
-            p->insertedBlock_ = line.text;
+            p->insertedBlock_ = reader.name(line.text);
         } else if (key == QLatin1String("PRIMITIVE_CLOSED")) {
             p->closed_ = ProjectFileReader::flag(line);
         } else if (key == QLatin1String("AUTO_ENDPOINTS")) {

@@ -136,6 +136,11 @@ void ProjectFile::save(const PathDataModel& model, const QString& fileName)
 ProjectContent ProjectFile::parse(const QByteArray& bytes)
 {
     ProjectFileReader reader(bytes);
+    return parse(reader);
+}
+
+ProjectContent ProjectFile::parse(ProjectFileReader& reader)
+{
     ProjectContent content;
     bool first = true;
     while (!reader.atEnd()) {
@@ -185,11 +190,17 @@ ProjectContent ProjectFile::read(const QString& fileName)
             QStringLiteral("cannot open the project file %1: %2").arg(fileName, file.errorString()),
             __LINE__);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        raiseFileError(
-            QStringLiteral("cannot read the project file %1: %2").arg(fileName, file.errorString()),
-            __LINE__);
-    }
-    return parse(bytes);
+    const auto failedReading = [&] {
+        if (file.error() != QFileDevice::NoError) {
+            raiseFileError(QStringLiteral("cannot read the project file %1: %2")
+                               .arg(fileName, file.errorString()),
+                           __LINE__);
+        }
+    };
+    // Read as it streams by: the file is never held whole.
+    ProjectFileReader reader(file);
+    failedReading();
+    ProjectContent content = parse(reader);
+    failedReading();
+    return content;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class PathDataModel;
+class ProjectFileReader;
 class ProjectFileWriter;
 
 // What a project file holds, read and checked as a whole; nothing of it has
@@ -57,5 +58,6 @@ public:
     // instances that nest too deep or in a cycle for the walks of the tree.
     // After a successful read no new primitive takes an id of the file.
     static ProjectContent parse(const QByteArray& bytes);
+    static ProjectContent parse(ProjectFileReader& reader);
     static ProjectContent read(const QString& fileName);
 };

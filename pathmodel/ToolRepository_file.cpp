@@ -47,7 +47,7 @@ ToolDefinition ToolDefinition::read(ProjectFileReader& reader)
             return tool;
         }
         if (line.key == QLatin1String("NAME")) {
-            tool.name_ = line.text;
+            tool.name_ = line.text.toString();
         } else if (line.key == QLatin1String("SCDEPTH")) {
             tool.scDepth_ = reader.real(line);
         } else if (line.key == QLatin1String("FEED")) {

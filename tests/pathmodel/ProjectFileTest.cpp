@@ -319,6 +319,51 @@ TEST(ProjectFileEncoding, BytesThatAreNotUtf8AreWindows1252)
     EXPECT_EQ(tool->renderColor(), QColor(255, 0, 12));
 }
 
+// Files far larger than what the reader holds at once, read from disk as they
+// stream by, give what the same bytes give in memory: the names beyond ASCII
+// fall across the reader's pieces of the file, and a single byte that is not
+// UTF-8 near the end decides the encoding of the whole file.
+TEST(ProjectFileEncoding, LargeFilesReadFromDiskAsFromMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool windows1252 : {false, true}) {
+        SCOPED_TRACE(windows1252 ? "Windows-1252" : "UTF-8");
+        QByteArray bytes =
+            "VERSION_INFO\r\nV\r\nPATHPRIMITIVE BEGIN\nNAME ROOT\nTYPE COLLECTION\nID 1\n";
+        for (int i = 0; i < 12000; ++i) {
+            bytes += " PATHPRIMITIVE BEGIN\r\n  NAME " +
+                     (windows1252 ? QByteArray("\xd8") : QByteArray("\xc3\x98")) +
+                     QByteArray::number(i) + " \xe2\x80\x93" + QByteArray(120, '=') +
+                     "\r\n  TYPE POINT\n  CENTER [" + QByteArray::number(i) +
+                     ",-0.5,1e-07]\n  ID " + QByteArray::number(i + 2) + "\n PATHPRIMITIVE END\n";
+        }
+        bytes += "PATHPRIMITIVE END\nCTDR BEGIN\nCTD BEGIN\nNAME Fr" +
+                 (windows1252 ? QByteArray("\xe4") : QByteArray("\xc3\xa4")) +
+                 "se\nCTD END\nCTDR END";
+        ASSERT_GT(bytes.size(), 2 * (1 << 20));
+        const QString path = dir.filePath(QStringLiteral("large.vnt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+
+        PathDataModel fromDisk;
+        ProjectContent content = ProjectFile::read(path);
+        fromDisk.loadProject(content);
+        PathDataModel fromMemory;
+        ProjectContent same = ProjectFile::parse(bytes);
+        fromMemory.loadProject(same);
+        EXPECT_TRUE(withoutRootId(textOf(fromDisk)) == withoutRootId(textOf(fromMemory)));
+        ASSERT_EQ(fromDisk.root()->childCount(), 12000);
+        EXPECT_EQ(fromDisk.toolRepository()->tool(1)->name(), QStringLiteral("Fräse"));
+        EXPECT_EQ(fromDisk.root()->childAt(11999)->name(),
+                  (windows1252 ? QStringLiteral("Ø11999 â€“") : QStringLiteral("Ø11999 –")) +
+                      QString(120, QLatin1Char('=')));
+        EXPECT_EQ(fromDisk.root()->childAt(7)->center(), Vertex3D(7, -0.5, 1e-07));
+    }
+}
+
 TEST(ProjectFileLegacy, OldFilesAreMarkedAndRepaired)
 {
     const QString oldFile = QStringLiteral("PATHPRIMITIVE BEGIN\n"
