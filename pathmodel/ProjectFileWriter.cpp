@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -55,26 +56,32 @@ char* writeFileNumber(double value, char* out)
 
 ProjectFileWriter::ProjectFileWriter(QIODevice* device) : device_(device)
 {
-    buffer_.reserve(device_ != nullptr ? kBufferSize : 4096);
+    buffer_.resize(device_ != nullptr ? kBufferSize : 4096);
 }
 
-void ProjectFileWriter::makeRoom(qsizetype length)
+char* ProjectFileWriter::makeRoom(qsizetype length)
 {
-    if (device_ != nullptr && buffer_.size() + length > kBufferSize) {
-        flush();
+    if (used_ + length > buffer_.size()) {
+        if (device_ != nullptr) {
+            flush();
+        }
+        if (used_ + length > buffer_.size()) {
+            buffer_.resize(std::max(2 * buffer_.size(), used_ + length));
+        }
     }
+    return buffer_.data() + used_;
 }
 
 void ProjectFileWriter::flush()
 {
-    if (device_ == nullptr || buffer_.isEmpty()) {
+    if (device_ == nullptr || used_ == 0) {
         return;
     }
-    total_ += buffer_.size();
+    total_ += used_;
     qsizetype done = 0;
-    while (!failed_ && done < buffer_.size()) {
+    while (!failed_ && done < used_) {
         // After a short write the next one tells why.
-        const qint64 n = device_->write(buffer_.constData() + done, buffer_.size() - done);
+        const qint64 n = device_->write(buffer_.constData() + done, used_ - done);
         if (n <= 0) {
             failed_ = true;
         } else {
@@ -82,43 +89,43 @@ void ProjectFileWriter::flush()
             written_ += n;
         }
     }
-    buffer_.resize(0);
+    used_ = 0;
 }
 
 void ProjectFileWriter::put(std::string_view bytes)
 {
-    makeRoom(static_cast<qsizetype>(bytes.size()));
-    buffer_.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const auto length = static_cast<qsizetype>(bytes.size());
+    std::memcpy(makeRoom(length), bytes.data(), bytes.size());
+    used_ += length;
 }
 
 void ProjectFileWriter::put(char c)
 {
-    makeRoom(1);
-    buffer_.append(c);
+    *makeRoom(1) = c;
+    ++used_;
 }
 
 void ProjectFileWriter::indent(int depth)
 {
-    makeRoom(depth);
-    buffer_.append(depth, ' ');
+    std::memset(makeRoom(depth), ' ', static_cast<std::size_t>(depth));
+    used_ += depth;
 }
 
 void ProjectFileWriter::number(double value)
 {
-    char text[kNumberRoom];
-    put(std::string_view(text, writeFileNumber(value, text) - text));
+    char* out = makeRoom(kNumberRoom);
+    used_ = writeFileNumber(value, out) - buffer_.constData();
 }
 
 void ProjectFileWriter::integer(long long value)
 {
-    char text[24];
-    put(std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr - text));
+    char* out = makeRoom(24);
+    used_ = std::to_chars(out, out + 24, value).ptr - buffer_.constData();
 }
 
 void ProjectFileWriter::point(const Vertex3D& v)
 {
-    char text[3 * kNumberRoom + 4];
-    char* p = text;
+    char* p = makeRoom(3 * kNumberRoom + 4);
     *p++ = '[';
     p = writeFileNumber(v.x(), p);
     *p++ = ',';
@@ -126,7 +133,7 @@ void ProjectFileWriter::point(const Vertex3D& v)
     *p++ = ',';
     p = writeFileNumber(v.z(), p);
     *p++ = ']';
-    put(std::string_view(text, p - text));
+    used_ = p - buffer_.constData();
 }
 
 void ProjectFileWriter::text(const QString& text)
@@ -134,20 +141,18 @@ void ProjectFileWriter::text(const QString& text)
     // Names are mostly ASCII: those go over as they are, with the control
     // characters blanked as fileText does.
     const qsizetype length = text.size();
-    makeRoom(length);
-    const qsizetype start = buffer_.size();
-    buffer_.resize(start + length);
-    char* out = buffer_.data() + start;
+    char* out = makeRoom(length);
+    const QChar* in = text.constData();
     for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = text.at(i).unicode();
+        const char16_t c = in[i].unicode();
         if (c >= 0x80) {
-            buffer_.resize(start);
             const QByteArray utf8 = fileText(text).toUtf8();
             put(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
             return;
         }
         out[i] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
     }
+    used_ += length;
 }
 
 void ProjectFileWriter::line(int depth, const char* key, std::string_view value)

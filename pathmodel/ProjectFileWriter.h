@@ -45,14 +45,16 @@ public:
 
     bool failed() const { return failed_; }
     qint64 written() const { return written_; }
-    qint64 total() const { return total_ + static_cast<qint64>(buffer_.size()); }
-    QByteArray text() const { return buffer_; }
+    qint64 total() const { return total_ + used_; }
+    QByteArray text() const { return QByteArray(buffer_.constData(), used_); }
 
 private:
-    void makeRoom(qsizetype length);
+    // Room for length more bytes at buffer_.data() + used_.
+    char* makeRoom(qsizetype length);
 
     QIODevice* device_;
     QByteArray buffer_;
+    qsizetype used_ = 0;
     qint64 written_ = 0;
     qint64 total_ = 0;
     bool failed_ = false;
