@@ -1,6 +1,6 @@
 #include "app/ChainDataDisp.h"
 
-#include "app/SamePrimitive.h"
+#include "pathmodel/SamePrimitive.h"
 #include "app/Vertex3DSpinBox.h"
 #include "pathmodel/PathDataModel.h"
 

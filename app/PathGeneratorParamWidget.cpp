@@ -1,7 +1,7 @@
 #include "app/PathGeneratorParamWidget.h"
 
 #include "app/Prompter.h"
-#include "app/SamePrimitive.h"
+#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/PathDataModel.h"

@@ -1,7 +1,7 @@
 #include "views/GraphicDisplayControl.h"
 
 #include "views/OGLWidget.h"
-#include "views/SamePrimitive.h"
+#include "pathmodel/SamePrimitive.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,6 +8,17 @@ namespace {
 
 const char* const kSource = ".\\vec3D";
 
+// The identity with c at (a, a) and (b, b), sab at (a, b) and -sab at (b, a).
+Matrix4D planeRotation(int a, int b, double c, double sab)
+{
+    Matrix4D r;
+    r.setElement(a, a, c);
+    r.setElement(a, b, sab);
+    r.setElement(b, a, -sab);
+    r.setElement(b, b, c);
+    return r;
+}
+
 } // namespace
 
 Matrix4D::Matrix4D()
@@ -56,38 +67,17 @@ Matrix4D Matrix4D::operator*(double s) const
 
 void Matrix4D::rotateX(double angle)
 {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    Matrix4D r;
-    r.setElement(1, 1, c);
-    r.setElement(1, 2, s);
-    r.setElement(2, 1, -s);
-    r.setElement(2, 2, c);
-    *this = *this * r;
+    *this = *this * planeRotation(1, 2, std::cos(angle), std::sin(angle));
 }
 
 void Matrix4D::rotateY(double angle)
 {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    Matrix4D r;
-    r.setElement(0, 0, c);
-    r.setElement(0, 2, -s);
-    r.setElement(2, 0, s);
-    r.setElement(2, 2, c);
-    *this = *this * r;
+    *this = *this * planeRotation(0, 2, std::cos(angle), -std::sin(angle));
 }
 
 void Matrix4D::rotateZ(double angle)
 {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    Matrix4D r;
-    r.setElement(0, 0, c);
-    r.setElement(0, 1, -s);
-    r.setElement(1, 0, s);
-    r.setElement(1, 1, c);
-    *this = *this * r;
+    *this = *this * planeRotation(0, 1, std::cos(angle), -std::sin(angle));
 }
 
 void Matrix4D::rotate(double angle, const Vector3D& axis)

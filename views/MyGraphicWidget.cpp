@@ -4,6 +4,7 @@
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ToolPathList.h"
 #include "views/MyQtPainter.h"
 #include "views/ScreenTransform.h"
@@ -15,18 +16,6 @@
 #include <QWheelEvent>
 
 #include <memory>
-
-namespace {
-
-// Held indexes keep the row they had when they were made, and every
-// structural change resets the model; only the primitive an index points at
-// tells whether it still names the same part.
-bool samePrimitive(const QModelIndex& held, const QModelIndex& other)
-{
-    return held.isValid() && other.isValid() && held.internalPointer() == other.internalPointer();
-}
-
-} // namespace
 
 MyGraphicWidget::MyGraphicWidget(QWidget* parent) : QFrame(parent)
 {

@@ -8,7 +8,7 @@
 #include "pathmodel/ToolPathList.h"
 #include "views/OGLPainter.h"
 #include "views/OpenGLLineSink.h"
-#include "views/SamePrimitive.h"
+#include "pathmodel/SamePrimitive.h"
 
 #include <QDebug>
 #include <QMouseEvent>

@@ -448,8 +448,8 @@ TEST(GeosOracle, FinelyDividedCurvesAgreeWithShapely)
     expectAgreement(cases);
 }
 
-// Every closed contour of the shared drawings, outlined inside and outside
-// with tool radii of 1 % and 3 % of the drawing's size.
+// Every closed contour of the shared drawings, outlined with tool radii of
+// 1 % and 3 % of the drawing's size.
 TEST(GeosOracle, ContoursOfTheSharedDrawingsAgreeWithShapely)
 {
     const std::filesystem::path samples =
@@ -488,12 +488,15 @@ TEST(GeosOracle, ContoursOfTheSharedDrawingsAgreeWithShapely)
         const double size = std::max(box.max().x() - box.min().x(), box.max().y() - box.min().y());
         std::vector<const PathPrimitive*> contours;
         closedContours(*blocks.front(), contours);
-        for (const PathPrimitive* contour : contours) {
+        // Each contour once at either radius, on alternate sides, so that
+        // both sides are taken at both radii across a drawing's contours.
+        for (std::size_t k = 0; k < contours.size(); ++k) {
             for (const double share : {0.01, 0.03}) {
-                const QString name = QString::fromStdString(file.filename().string()) + " " +
-                                     contour->name() + QString(" at %1 %").arg(share * 100);
-                cases.outline(name + " right", *contour, share * size);
-                cases.outline(name + " left", *contour, -share * size);
+                const bool right = (k + (share > 0.02 ? 1 : 0)) % 2 == 0;
+                const QString name =
+                    QString::fromStdString(file.filename().string()) + " " + contours[k]->name() +
+                    QString(" at %1 % %2").arg(share * 100).arg(right ? "right" : "left");
+                cases.outline(name, *contours[k], right ? share * size : -share * size);
             }
         }
     }

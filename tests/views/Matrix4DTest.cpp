@@ -1,6 +1,6 @@
-#include "views/Matrix4D.h"
-#include "pathmodel/ErrorException.h"
+#include "pathmodel/PrimitiveTestSupport.h"
 #include "pathmodel/Tolerances.h"
+#include "views/Matrix4D.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,6 @@ void expectIdentity(const Matrix4D& m)
             EXPECT_NEAR(m.element(r, c), r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
         }
     }
-}
-
-template <typename F> std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const ErrorException& e) {
-        return e.message();
-    }
-    return {};
 }
 
 // A matrix with no special structure, invertible.
