@@ -6,13 +6,13 @@
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
-#include "app/SamePrimitive.h"
 #include "app/ToolConfigWidget.h"
 #include "app/ToolPathListWidget.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ProjectFile.h"
+#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QFile>

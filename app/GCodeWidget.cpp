@@ -4,7 +4,6 @@
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
-#include "app/SamePrimitive.h"
 #include "app/SaveFile.h"
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodePainterEMC2.h"
@@ -12,6 +11,7 @@
 #include "gcode/GCodePainterPlain.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/PathDataModel.h"
+#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ToolPathList.h"
 
 #include <QCheckBox>

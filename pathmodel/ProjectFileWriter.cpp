@@ -155,47 +155,44 @@ void ProjectFileWriter::text(const QString& text)
     used_ += length;
 }
 
-void ProjectFileWriter::line(int depth, const char* key, std::string_view value)
+void ProjectFileWriter::key(int depth, const char* key)
 {
     indent(depth);
     put(std::string_view(key));
     put(' ');
+}
+
+void ProjectFileWriter::line(int depth, const char* key, std::string_view value)
+{
+    this->key(depth, key);
     put(value);
     put('\n');
 }
 
 void ProjectFileWriter::numberLine(int depth, const char* key, double value)
 {
-    indent(depth);
-    put(std::string_view(key));
-    put(' ');
+    this->key(depth, key);
     number(value);
     put('\n');
 }
 
 void ProjectFileWriter::integerLine(int depth, const char* key, long long value)
 {
-    indent(depth);
-    put(std::string_view(key));
-    put(' ');
+    this->key(depth, key);
     integer(value);
     put('\n');
 }
 
 void ProjectFileWriter::pointLine(int depth, const char* key, const Vertex3D& v)
 {
-    indent(depth);
-    put(std::string_view(key));
-    put(' ');
+    this->key(depth, key);
     point(v);
     put('\n');
 }
 
 void ProjectFileWriter::textLine(int depth, const char* key, const QString& value)
 {
-    indent(depth);
-    put(std::string_view(key));
-    put(' ');
+    this->key(depth, key);
     text(value);
     put('\n');
 }

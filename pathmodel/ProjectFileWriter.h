@@ -49,6 +49,8 @@ public:
     QByteArray text() const { return QByteArray(buffer_.constData(), used_); }
 
 private:
+    // depth blanks, the key and the blank after it.
+    void key(int depth, const char* key);
     // Room for length more bytes at buffer_.data() + used_.
     char* makeRoom(qsizetype length);
 

@@ -11,6 +11,7 @@
 
 #include "GCodeTestSupport.h"
 #include "bench/LargeDrawing.h"
+#include "dxf/DXFSampleFiles.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/ProjectFile.h"
@@ -131,18 +132,10 @@ std::vector<Drawing> drawings()
     static const benchdrawing::LargeDrawing cells(600, (folder / "cells.dxf").string());
     list.push_back({"generated-cells", cells.path()});
 
-    std::vector<std::string> samples;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kSamples, error)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (extension == ".dxf") {
-            samples.push_back(entry.path().filename().string());
+    for (const std::string& sample : dxfsamples::sampleFiles()) {
+        if (!sample.empty()) {
+            list.push_back({sample, (dxfsamples::kSamples / sample).string()});
         }
-    }
-    std::sort(samples.begin(), samples.end());
-    for (const std::string& sample : samples) {
-        list.push_back({sample, (kSamples / sample).string()});
     }
     return list;
 }
@@ -269,7 +262,7 @@ TEST(OutputTexts, ProjectAndProgramTextsAreUnchanged)
         GTEST_SKIP() << "recorded " << actual.size() << " digests in " << record;
     }
     if (!anySample) {
-        std::cout << "The shared drawings are absent (" << kSamples
+        std::cout << "The shared drawings are absent (" << dxfsamples::kSamples
                   << "); only the generated drawings were compared." << std::endl;
     }
 }
