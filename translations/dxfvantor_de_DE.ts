@@ -24,12 +24,12 @@
     <message>
         <location filename="../app/ChainAdmWidget.cpp" line="44"/>
         <source>Tool path list</source>
-        <translation>Werkzeugpfad-Liste</translation>
+        <translation>Werkzeugpfade</translation>
     </message>
     <message>
         <location filename="../app/ChainAdmWidget.cpp" line="45"/>
         <source>Tool properites</source>
-        <translation>Werkzeug-Eigenschaften</translation>
+        <translation>Werkzeuge</translation>
     </message>
     <message>
         <location filename="../app/ChainAdmWidget.cpp" line="48"/>
@@ -203,6 +203,44 @@
     </message>
 </context>
 <context>
+    <name>GraphicDisplayControl</name>
+    <message>
+        <location filename="../views/GraphicDisplayControl.cpp" line="13"/>
+        <source>Show All</source>
+        <translation>Alles zeigen</translation>
+    </message>
+    <message>
+        <location filename="../views/GraphicDisplayControl.cpp" line="14"/>
+        <source>Show selected</source>
+        <translation>Auswahl zeigen</translation>
+    </message>
+    <message>
+        <location filename="../views/GraphicDisplayControl.cpp" line="14"/>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <location filename="../views/GraphicDisplayControl.cpp" line="15"/>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <location filename="../views/GraphicDisplayControl.cpp" line="15"/>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <location filename="../views/GraphicDisplayControl.cpp" line="16"/>
+        <source>Grid size: unknown</source>
+        <translation>Rastergröße: unbekannt</translation>
+    </message>
+    <message>
+        <location filename="../views/GraphicDisplayControl.cpp" line="130"/>
+        <source>Grid size: %1</source>
+        <translation>Rastergröße: %1</translation>
+    </message>
+</context>
+<context>
     <name>GuardedApplication</name>
     <message>
         <location filename="../app/GuardedApplication.cpp" line="18"/>
@@ -274,7 +312,7 @@
     </message>
     <message>
         <location filename="../app/PathGeneratorParamWidget.cpp" line="164"/>
-        <location filename="../app/PathGeneratorParamWidget.cpp" line="201"/>
+        <location filename="../app/PathGeneratorParamWidget.cpp" line="204"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>

@@ -1,0 +1,308 @@
+#include "WindowTestSupport.h"
+
+#include "app/IconsFolder.h"
+#include "app/LanguageOption.h"
+#include "app/ProgramSettings.h"
+#include "pathmodel/ModelTestSupport.h"
+#include "support/FailingWrites.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    ProgramFolder folder;
+    ScriptedPrompter prompter;
+
+    // A part "CONTOUR" (a closed square) with an accepted outline, selected.
+    static QModelIndex addContourWithOutline(DxfReaderAppWidget& window)
+    {
+        ChainAdmWidget* panel = window.administrationPanel();
+        const QModelIndex part =
+            panel->addImported(makeSquare(0, 0, 10, QStringLiteral("CONTOUR")), true);
+        const QModelIndex square = panel->model()->index(0, 0, part);
+        selectInTree(window, square);
+        generateAndAccept(window, 1.0, 3.0, 0.0);
+        return panel->model()->index(0, 0);
+    }
+};
+
+TEST_F(MainWindow, IsBuiltAndTornDownWithEveryPairOfTabsInFront)
+{
+    for (int display = 0; display < 2; ++display) {
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE(QStringLiteral("display %1 page %2").arg(display).arg(page).toStdString());
+            auto window = std::make_unique<DxfReaderAppWidget>();
+            window->show();
+            addContourWithOutline(*window);
+            window->displayTabs()->setCurrentIndex(display);
+            window->administrationPanel()->findChild<QTabWidget*>()->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            window.reset();
+        }
+    }
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(MainWindow, ShowsItsTabsAndLetsOnlyTheShownRightHandPanelWork)
+{
+    DxfReaderAppWidget window;
+    window.show();
+    QTabWidget* tabs = window.displayTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Graphic");
+    EXPECT_EQ(tabs->tabText(1), "G code");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    auto* pages = window.administrationPanel()->findChild<QTabWidget*>();
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), "Path Tree");
+    EXPECT_EQ(pages->tabText(1), "Tool path list");
+    EXPECT_EQ(pages->tabText(2), "Tool properites");
+    for (const char* text : {"Load file", "Save", "Import DXF", "About"}) {
+        EXPECT_NO_THROW(buttonIn(window.administrationPanel(), QLatin1String(text))) << text;
+    }
+    EXPECT_FALSE(window.windowIcon().isNull());
+
+    // Hidden at start: the panel keeps the message it was built with.
+    EXPECT_EQ(gCodeText(window), "Model not initialised");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(gCodeText(window), "No Toolpaths defined");
+
+    tabs->setCurrentIndex(0);
+    addContourWithOutline(window);
+    EXPECT_EQ(gCodeText(window), "No Toolpaths defined");
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(gCodeText(window).contains("M30")) << gCodeText(window).toStdString();
+    EXPECT_TRUE(window.gCodePanel()->hasProgram());
+
+    // The part goes while the G-code panel is shown.
+    selectInTree(window, window.administrationPanel()->model()->index(0, 0));
+    QTest::keyClick(treeOf(window), Qt::Key_Delete);
+    EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 0);
+    EXPECT_EQ(gCodeText(window), "No Toolpaths defined");
+    EXPECT_FALSE(window.gCodePanel()->hasProgram());
+}
+
+TEST_F(MainWindow, DeleteInTheTreeRemovesThePartButNotInATextField)
+{
+    DxfReaderAppWidget window;
+    window.show();
+    ChainAdmWidget* panel = window.administrationPanel();
+    const QModelIndex part = panel->addImported(makeSquare(0, 0, 10), true);
+    selectInTree(window, part);
+
+    auto* prefix = panel->findChild<QLineEdit*>(QStringLiteral("namePrefix"));
+    ASSERT_NE(prefix, nullptr);
+    prefix->setEnabled(true);
+    prefix->setText(QStringLiteral("AB"));
+    prefix->setCursorPosition(0);
+    QTest::keyClick(prefix, Qt::Key_Delete);
+    EXPECT_EQ(prefix->text(), "B");
+    EXPECT_EQ(panel->model()->rowCount(), 1);
+
+    QTest::keyClick(treeOf(window), Qt::Key_Delete);
+    EXPECT_EQ(panel->model()->rowCount(), 0);
+    // Nothing selected any more: Delete does nothing.
+    QTest::keyClick(treeOf(window), Qt::Key_Delete);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(MainWindow, ATabSwitchAfterADeletionSendsNoDeletedPart)
+{
+    DxfReaderAppWidget window;
+    window.show();
+    ChainAdmWidget* panel = window.administrationPanel();
+    panel->addImported(makeSquare(0, 0, 10, QStringLiteral("FIRST")), true);
+    const QModelIndex second =
+        panel->addImported(makeSquare(20, 0, 10, QStringLiteral("SECOND")), true);
+    selectInTree(window, second);
+    QTest::keyClick(treeOf(window), Qt::Key_Delete);
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+
+    QList<const void*> blocks;
+    QObject::connect(panel, &ChainAdmWidget::selectionChanged, panel,
+                     [&](QModelIndex block, IndexWithTransformations) {
+                         blocks << (block.isValid() ? block.internalPointer() : nullptr);
+                     });
+    auto* pages = panel->findChild<QTabWidget*>();
+    pages->setCurrentIndex(2);
+    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(0);
+    const void* first = panel->model()->primitiveFromIndex(panel->model()->index(0, 0));
+    for (const void* block : blocks) {
+        EXPECT_TRUE(block == nullptr || block == first);
+    }
+    window.displayTabs()->setCurrentIndex(1);
+    EXPECT_TRUE(gCodeText(window) == "No Toolpaths defined" || gCodeText(window).contains("M30"));
+}
+
+TEST_F(MainWindow, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindowOpen)
+{
+    DxfReaderAppWidget window;
+    window.show();
+    EXPECT_TRUE(window.close()) << "nothing to save yet";
+    window.show();
+    window.administrationPanel()->addImported(makeSquare(0, 0, 10), true);
+    EXPECT_TRUE(window.administrationPanel()->isModified());
+
+    prompter.answers.push_back(QMessageBox::Cancel);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Save changes?");
+    EXPECT_EQ(prompter.asked[0].buttons,
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+
+    // Save, then a cancelled file dialog: still open, still unsaved.
+    prompter.answers.push_back(QMessageBox::Save);
+    prompter.fileNames.push_back(QString());
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.administrationPanel()->isModified());
+
+    // Save into a file: closes, and the file holds the document.
+    prompter.answers.push_back(QMessageBox::Save);
+    prompter.fileNames.push_back(folder.path("closing.vnt"));
+    EXPECT_TRUE(window.close());
+    QFile saved(folder.path("closing.vnt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), documentText(window));
+    EXPECT_FALSE(window.administrationPanel()->isModified());
+}
+
+TEST_F(MainWindow, DiscardClosesWithoutWriting)
+{
+    DxfReaderAppWidget window;
+    window.show();
+    window.administrationPanel()->addImported(makeSquare(0, 0, 10), true);
+    prompter.answers.push_back(QMessageBox::Discard);
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(prompter.fileCaptions.isEmpty());
+}
+
+TEST_F(MainWindow, TheGermanTranslationIsLoadedForLangDe)
+{
+    const QString compiled = QStringLiteral(DXFVANTOR_ICONS_DIR "/dxfvantor_de_DE.qm");
+    if (!QFile::exists(compiled)) {
+        GTEST_SKIP() << "the translations were not built (lrelease missing)";
+    }
+    ASSERT_TRUE(QFile::copy(compiled, folder.path("icons/dxfvantor_de_DE.qm")));
+    const QString language = languageFromArguments(
+        {QStringLiteral("dxfvantor"), QStringLiteral("-LANGde")}, QStringLiteral("en_US"));
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(translationFileName(language)));
+    QCoreApplication::installTranslator(&translator);
+    {
+        DxfReaderAppWidget window;
+        EXPECT_EQ(window.displayTabs()->tabText(0), "Grafik");
+        EXPECT_EQ(window.displayTabs()->tabText(1), "G-Code");
+        EXPECT_NO_THROW(buttonIn(window.administrationPanel(), QStringLiteral("Datei laden")));
+        EXPECT_EQ(gCodeText(window), "Modell nicht initialisiert");
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+// Two documents: the one in the window and another written to a file.
+class ProjectLoad : public MainWindow
+{
+protected:
+    void SetUp() override
+    {
+        DxfReaderAppWidget other;
+        other.administrationPanel()->addImported(makeSquare(5, 5, 20, QStringLiteral("FILED")),
+                                                 true);
+        fileText = documentText(other);
+    }
+
+    QString write(const QString& name, const QString& text) const
+    {
+        QFile file(folder.path(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+        return file.fileName();
+    }
+
+    void load(DxfReaderAppWidget& window, const QString& fileName)
+    {
+        prompter.fileNames.push_back(fileName);
+        buttonIn(window.administrationPanel(), QStringLiteral("Load file"))->click();
+    }
+
+    QString fileText;
+};
+
+TEST_F(ProjectLoad, ADamagedFileLeavesTheDocumentAsItWasAndNamesTheLine)
+{
+    DxfReaderAppWidget window;
+    addContourWithOutline(window);
+    const QString before = documentText(window);
+    QStringList lines = fileText.split(QLatin1Char('\n'));
+    lines = lines.mid(0, lines.size() - 12);
+    lines[5] = QStringLiteral("ENPOINT0 [1,2");
+    prompter.answers.push_back(QMessageBox::Discard);
+    load(window, write("damaged.vnt", lines.join(QLatin1Char('\n'))));
+    ASSERT_EQ(prompter.asked.size(), 2u) << "the unsaved document is asked about first";
+    EXPECT_EQ(prompter.asked[0].title, "Save changes?");
+    EXPECT_EQ(prompter.asked[1].title, "Error");
+    EXPECT_TRUE(prompter.asked[1].text.contains("line")) << prompter.asked[1].text.toStdString();
+    EXPECT_EQ(documentText(window), before);
+}
+
+TEST_F(ProjectLoad, CancelAtAnOutdatedFileLeavesEverythingAsItWas)
+{
+    DxfReaderAppWidget window;
+    addContourWithOutline(window);
+    window.administrationPanel()->findChild<QTabWidget*>()->setCurrentIndex(0);
+    const QString before = documentText(window);
+    // Without its first two lines the file is one of an older version.
+    const QString outdated = fileText.section(QLatin1Char('\n'), 2);
+    SignalRecorder recorder(*window.administrationPanel()->model());
+    prompter.answers.push_back(QMessageBox::Discard);
+    prompter.answers.push_back(QMessageBox::Cancel);
+    load(window, write("outdated.vnt", outdated));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "Deprecated file version");
+    EXPECT_EQ(prompter.asked[1].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(documentText(window), before);
+    EXPECT_TRUE(recorder.take().isEmpty());
+
+    // Accepted, the file replaces the parts and keeps the tools.
+    prompter.answers.push_back(QMessageBox::Discard);
+    prompter.answers.push_back(QMessageBox::Ok);
+    load(window, write("outdated.vnt", outdated));
+    const PathDataModel* model = window.administrationPanel()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->nameOf(model->index(0, 0)), "FILED");
+    EXPECT_FALSE(window.administrationPanel()->isModified());
+}
+
+TEST_F(ProjectLoad, AFailedSaveReportsTheFileAndKeepsTheOldOne)
+{
+    DxfReaderAppWidget window;
+    window.administrationPanel()->addImported(makeSquare(0, 0, 10), true);
+    ASSERT_TRUE(QDir(folder.path(".")).mkdir("locked"));
+    const QString target = write("locked/kept.vnt", fileText);
+    const QString rememberedBefore = window.administrationPanel()->settings()->projectFile();
+    prompter.fileNames.push_back(target);
+    whileFolderRefusesWrites(folder.path("locked"), [&] {
+        buttonIn(window.administrationPanel(), QStringLiteral("Save"))->click();
+    });
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_TRUE(prompter.asked[0].text.contains(target)) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(window.administrationPanel()->settings()->projectFile(), rememberedBefore);
+    EXPECT_TRUE(window.administrationPanel()->isModified());
+    EXPECT_EQ(prompter.defaultSuffixes.last(), "vnt");
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), fileText);
+}
+
+} // namespace
