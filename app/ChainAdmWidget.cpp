@@ -6,7 +6,6 @@
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
-#include "app/SaveFile.h"
 #include "app/ToolConfigWidget.h"
 #include "app/ToolPathListWidget.h"
 #include "dxf/dxfreader.h"
@@ -243,7 +242,7 @@ bool ChainAdmWidget::saveProject()
     if (fileName.isEmpty()) {
         return false;
     }
-    if (!runCommand(this, [&] { saveWholeFile(fileName, ProjectFile::toText(*model_)); })) {
+    if (!runCommand(this, [&] { ProjectFile::save(*model_, fileName); })) {
         return false;
     }
     settings_->setProjectFile(fileName);

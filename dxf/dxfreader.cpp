@@ -31,14 +31,21 @@ std::string fileNameOf(const std::string& path)
 
 } // namespace
 
+void trimInPlace(std::string& text)
+{
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (last == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text.erase(last + 1);
+    text.erase(0, text.find_first_not_of(" \t"));
+}
+
 std::string trimString(std::string text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    trimInPlace(text);
+    return text;
 }
 
 DXFReader::DXFReader() = default;
@@ -60,12 +67,12 @@ const DXFBlock* DXFReader::block(unsigned index) const
     return index < blocks_.size() ? blocks_[index] : nullptr;
 }
 
-std::string DXFReader::readLine(std::istream& in)
+void DXFReader::readLine(std::istream& in, std::string& line)
 {
-    std::string line;
+    line.clear();
     std::streambuf* buffer = in.rdbuf();
     if (buffer == nullptr) {
-        return line;
+        return;
     }
     bool ended = false;
     try {
@@ -87,7 +94,7 @@ std::string DXFReader::readLine(std::istream& in)
         raiseError("input file cannot be read", kSource, 61);
     }
     if (ended && line.empty()) {
-        return line;
+        return;
     }
     ++linesRead_;
     if (!line.empty() && line.back() == '\r') {
@@ -96,15 +103,15 @@ std::string DXFReader::readLine(std::istream& in)
     if (linesRead_ == 1 && line.compare(0, 3, kByteOrderMark) == 0) {
         line.erase(0, 3);
     }
-    return line;
+    trimInPlace(line);
 }
 
 DXFGroup DXFReader::readGroup(std::istream& in)
 {
     DXFGroup group;
     groupLine_ = linesRead_ + 1;
-    group.code = trimString(readLine(in));
-    group.value = trimString(readLine(in));
+    readLine(in, group.code);
+    readLine(in, group.value);
     return group;
 }
 

@@ -56,7 +56,8 @@ private:
     mutable std::optional<RefusedInserts> refusedInserts_;
 
     void readGroups(std::istream& in);
-    std::string readLine(std::istream& in);
+    // The next line, trimmed, into line.
+    void readLine(std::istream& in, std::string& line);
     void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
                     DXFGroupList groups, long long line);
     void reportSkipped(const std::string& kind, long long line, const std::string& reason) const;
@@ -80,3 +81,4 @@ private:
 
 // The text without the blanks and tabs at its start and end.
 std::string trimString(std::string text);
+void trimInPlace(std::string& text);

@@ -9,3 +9,11 @@
 // A number that is not finite raises ErrorException: it must never reach a
 // program.
 QString formatGCodeNumber(double value);
+
+// The longest text of a number: the largest doubles have 309 digits before
+// the point, the smallest 329 decimals.
+constexpr int kGCodeNumberMaxLength = 352;
+
+// The same text, written at out (room for kGCodeNumberMaxLength characters);
+// answers where it ends.
+char* writeGCodeNumber(double value, char* out);

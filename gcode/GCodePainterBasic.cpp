@@ -5,16 +5,34 @@
 #include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolRepository.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
 // An arc whose end lies on its start is a full circle only with this sweep.
 constexpr double kFullCircleDegrees = 360.0 - kPointTolerance;
 
-QString coordinate(double value)
+// Room for one line of moves: a prefix and five numbers with their words.
+constexpr int kLineRoom = 6 * kGCodeNumberMaxLength + 64;
+
+char* put(char* out, const char* text)
 {
-    return formatGCodeNumber(isNearZero(value) ? 0.0 : value);
+    while (*text != '\0') {
+        *out++ = *text++;
+    }
+    return out;
+}
+
+char* putCoordinate(char* out, double value)
+{
+    return writeGCodeNumber(isNearZero(value) ? 0.0 : value, out);
+}
+
+char* putInteger(char* out, int value)
+{
+    return std::to_chars(out, out + 12, value).ptr;
 }
 
 bool sameXY(const Vertex3D& a, const Vertex3D& b)
@@ -44,30 +62,56 @@ double GCodePainterBasic::feedOf(int toolNumber) const
     return repository->tool(toolNumber)->feed() * chainInfo.feedFactor();
 }
 
-QString GCodePainterBasic::formatCoordinates(const Vertex3D& point, int mode) const
+char* GCodePainterBasic::writeCoordinates(char* out, const Vertex3D& point, int mode) const
 {
     switch (mode) {
     case FeedMove:
-        return QStringLiteral("X%1  Y%2  Z[%3+#%4]  ")
-            .arg(coordinate(point.x()), coordinate(point.y()), coordinate(point.z()),
-                 QString::number(firstVariable));
+        out = putCoordinate(put(out, "X"), point.x());
+        out = putCoordinate(put(out, "  Y"), point.y());
+        out = putCoordinate(put(out, "  Z["), point.z());
+        return put(putInteger(put(out, "+#"), firstVariable), "]  ");
     case PassLevel:
-        return QStringLiteral("Z[%1+#%2]  ")
-            .arg(coordinate(point.z()), QString::number(firstVariable));
+        out = putCoordinate(put(out, "Z["), point.z());
+        return put(putInteger(put(out, "+#"), firstVariable), "]  ");
     case Across:
-        return QStringLiteral("X%1  Y%2  ").arg(coordinate(point.x()), coordinate(point.y()));
+        out = putCoordinate(put(out, "X"), point.x());
+        return put(putCoordinate(put(out, "  Y"), point.y()), "  ");
     case Centre:
-        return QStringLiteral("I%1  J%2  ").arg(coordinate(point.x()), coordinate(point.y()));
+        out = putCoordinate(put(out, "I"), point.x());
+        return put(putCoordinate(put(out, "  J"), point.y()), "  ");
     case UpDown:
-        return QStringLiteral("Z%1  ").arg(coordinate(point.z()));
+        return put(putCoordinate(put(out, "Z"), point.z()), "  ");
     default:
-        return QString();
+        return out;
     }
 }
 
-void GCodePainterBasic::emitMove(const QString& prefix, const Vertex3D& point, int mode)
+QString GCodePainterBasic::formatCoordinates(const Vertex3D& point, int mode) const
 {
-    emitLine(prefix + formatCoordinates(point, mode));
+    char text[kLineRoom];
+    return QString::fromLatin1(text, writeCoordinates(text, point, mode) - text);
+}
+
+bool GCodePainterBasic::sameCoordinates(const Vertex3D& a, const Vertex3D& b, int mode) const
+{
+    char textA[kLineRoom];
+    char textB[kLineRoom];
+    const char* endA = writeCoordinates(textA, a, mode);
+    const char* endB = writeCoordinates(textB, b, mode);
+    return std::string_view(textA, endA - textA) == std::string_view(textB, endB - textB);
+}
+
+void GCodePainterBasic::emitText(const char* begin, const char* end)
+{
+    // Assigned, not built anew: the line's memory serves every line.
+    lineText_ = QLatin1StringView(begin, end - begin);
+    emitLine(lineText_);
+}
+
+void GCodePainterBasic::emitMove(const char* prefix, const Vertex3D& point, int mode)
+{
+    char text[kLineRoom];
+    emitText(text, writeCoordinates(put(text, prefix), point, mode));
 }
 
 void GCodePainterBasic::emitFeed(double feed)
@@ -101,11 +145,11 @@ void GCodePainterBasic::rapidTo(Vertex3D target)
         return;
     }
     const double height = rapidHeight();
-    emitMove(QStringLiteral("G0 "), Vertex3D(0.0, 0.0, height), UpDown);
-    emitMove(QStringLiteral("G0 "), target, Across);
+    emitMove("G0 ", Vertex3D(0.0, 0.0, height), UpDown);
+    emitMove("G0 ", target, Across);
     setPosition(Vertex3D(target.x(), target.y(), height));
     if (position != target) {
-        emitMove(QStringLiteral("G0 "), target, UpDown);
+        emitMove("G0 ", target, UpDown);
     }
     position = target;
 }
@@ -114,9 +158,9 @@ void GCodePainterBasic::drawLine(Vertex3D from, Vertex3D to)
 {
     rapidTo(from);
     if (position != from) {
-        emitMove(QStringLiteral("G1 "), from, FeedMove);
+        emitMove("G1 ", from, FeedMove);
     }
-    emitMove(QStringLiteral("G1 "), to, FeedMove);
+    emitMove("G1 ", to, FeedMove);
     position = to;
 }
 
@@ -124,7 +168,7 @@ void GCodePainterBasic::drawPoint(Vertex3D p)
 {
     rapidTo(p);
     if (position != p) {
-        emitMove(QStringLiteral("G1 "), p, FeedMove);
+        emitMove("G1 ", p, FeedMove);
     }
     position = p;
 }
@@ -142,18 +186,17 @@ void GCodePainterBasic::drawArc(ArcInfo arc)
     // Where the controller stands once the arc begins.
     Vertex3D here = position;
     if (position != start) {
-        emitMove(QStringLiteral("G1 "), start, FeedMove);
+        emitMove("G1 ", start, FeedMove);
         here = start;
     }
 
     // A controller cuts a full circle for an arc that ends where it starts, so
     // that form is kept for real full circles only.
     const bool fullCircle = std::fabs(arc.endAngle() - arc.startAngle()) >= kFullCircleDegrees;
-    const bool endsHere =
-        sameXY(end, here) || formatCoordinates(end, Across) == formatCoordinates(here, Across);
+    const bool endsHere = sameXY(end, here) || sameCoordinates(end, here, Across);
     if (!fullCircle && endsHere) {
-        if (end != here && formatCoordinates(end, FeedMove) != formatCoordinates(here, FeedMove)) {
-            emitMove(QStringLiteral("G1 "), end, FeedMove);
+        if (end != here && !sameCoordinates(end, here, FeedMove)) {
+            emitMove("G1 ", end, FeedMove);
             position = end;
         } else {
             position = here;
@@ -161,12 +204,13 @@ void GCodePainterBasic::drawArc(ArcInfo arc)
         return;
     }
 
-    const QString direction =
-        arc.startAngle() < arc.endAngle() ? QStringLiteral("G3 ") : QStringLiteral("G2 ");
     // A relative centre is read by the controller from where the arc begins,
     // which is past the bridging feed move when one was written.
     const Vertex3D centre = ijkRelative ? arc.centre() - here : arc.centre();
-    emitLine(direction + formatCoordinates(end, FeedMove) + formatCoordinates(centre, Centre));
+    char text[kLineRoom];
+    char* p = put(text, arc.startAngle() < arc.endAngle() ? "G3 " : "G2 ");
+    p = writeCoordinates(writeCoordinates(p, end, FeedMove), centre, Centre);
+    emitText(text, p);
     position = end;
 }
 
@@ -215,9 +259,9 @@ void GCodePainterBasic::emitStepBlock()
     emitLine(
         QStringLiteral("#%1=[#%1+%2]")
             .arg(QString::number(firstVariable), formatGCodeNumber(chainInfo.passOffset().z())));
-    emitMove(QStringLiteral("G0 "), Vertex3D(start.x(), start.y(), rapidHeight()), UpDown);
-    emitMove(QStringLiteral("G0 "), start, Across);
-    emitMove(QStringLiteral("G0 "), start, PassLevel);
+    emitMove("G0 ", Vertex3D(start.x(), start.y(), rapidHeight()), UpDown);
+    emitMove("G0 ", start, Across);
+    emitMove("G0 ", start, PassLevel);
 }
 
 QString GCodePainterBasic::commentName(const QString& name)
@@ -235,16 +279,15 @@ QString GCodePainterBasic::commentName(const QString& name)
     return cleaned;
 }
 
+QString GCodePainterBasic::assemble(std::initializer_list<GCodeLines*> lists)
+{
+    return GCodeLines::take(lists, lineNumber, showLineNumbers);
+}
+
 QString GCodePainterBasic::assemble(QStringList& lines)
 {
-    QString text;
-    while (!lines.isEmpty()) {
-        const QString line = lines.takeFirst();
-        const QString label = QStringLiteral("N%1   ").arg(lineNumber++);
-        if (showLineNumbers) {
-            text += label;
-        }
-        text += line + QLatin1Char('\n');
-    }
-    return text;
+    GCodeLines text;
+    text.append(lines);
+    lines.clear();
+    return assemble({&text});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gcode/GCodeLines.h"
 #include "gcode/GCodeSettings.h"
 #include "pathmodel/ChainInfo.h"
 #include "pathmodel/MyPainter.h"
@@ -47,6 +48,10 @@ protected:
     void changeTool(int toolNumber, int templateSlot);
 
     QString formatCoordinates(const Vertex3D& point, int mode) const;
+    // The same words written at out (room for six numbers with their words);
+    // answers where they end.
+    char* writeCoordinates(char* out, const Vertex3D& point, int mode) const;
+    bool sameCoordinates(const Vertex3D& a, const Vertex3D& b, int mode) const;
     void rapidTo(Vertex3D target);
     void setPosition(const Vertex3D& p);
 
@@ -55,7 +60,9 @@ protected:
     void emitStepBlock();
     // A name that can stand inside a comment.
     static QString commentName(const QString& name);
-    // Takes the lines from the front of the list, labels them and joins them.
+    // Takes the lines of the lists, labels them when line numbers are shown and
+    // joins them; the line numbers pass the lines either way.
+    QString assemble(std::initializer_list<GCodeLines*> lists);
     QString assemble(QStringList& lines);
 
     int currentTool = 0;
@@ -74,8 +81,12 @@ private:
     double rapidHeight() const;
     double feedOf(int toolNumber) const;
     void emitFeed(double feed);
-    void emitMove(const QString& prefix, const Vertex3D& point, int mode);
+    void emitMove(const char* prefix, const Vertex3D& point, int mode);
+    // Hands the text to emitLine as one line.
+    void emitText(const char* begin, const char* end);
 
     // The text of the last F word written; empty before the first.
     QString lastFeed;
+    // The line handed to emitLine, kept so that its memory serves every line.
+    QString lineText_;
 };

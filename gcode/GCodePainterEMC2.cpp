@@ -58,5 +58,5 @@ void GCodePainterEMC2::emitLines(QStringList lines)
 QString GCodePainterEMC2::finishProgram()
 {
     programLines.append(QStringLiteral("M30"));
-    return assemble(programLines);
+    return assemble({&programLines});
 }

@@ -19,5 +19,5 @@ public:
     QString finishProgram() override;
 
 private:
-    QStringList programLines;
+    GCodeLines programLines;
 };

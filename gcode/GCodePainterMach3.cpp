@@ -58,6 +58,5 @@ QString GCodePainterMach3::finishProgram()
 {
     writeToMain = true;
     mainLines.append(QStringLiteral("M30"));
-    const QString main = assemble(mainLines);
-    return main + assemble(subprogramLines);
+    return assemble({&mainLines, &subprogramLines});
 }

@@ -20,7 +20,7 @@ public:
     QString finishProgram() override;
 
 private:
-    QStringList mainLines;
-    QStringList subprogramLines;
+    GCodeLines mainLines;
+    GCodeLines subprogramLines;
     bool writeToMain = true;
 };

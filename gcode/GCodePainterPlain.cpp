@@ -56,5 +56,5 @@ QString GCodePainterPlain::finishProgram()
 {
     recording = false;
     programLines.append(QStringLiteral("M30"));
-    return assemble(programLines);
+    return assemble({&programLines});
 }

@@ -19,7 +19,7 @@ public:
     QString finishProgram() override;
 
 private:
-    QStringList bodyLines;
-    QStringList programLines;
+    GCodeLines bodyLines;
+    GCodeLines programLines;
     bool recording = false;
 };

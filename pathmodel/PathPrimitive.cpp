@@ -17,6 +17,29 @@ namespace {
 
 const char* const kSource = ".\\PathPrimitive";
 
+// The translated default name of a kind of primitive. All primitives of a kind
+// share one copy of its text, which counts in a drawing of a million lines.
+QString defaultKindName(const char* source)
+{
+    struct Shared
+    {
+        const char* source;
+        QString text;
+    };
+    static std::vector<Shared> shared;
+    QString translated = QCoreApplication::translate("QObject", source);
+    for (Shared& known : shared) {
+        if (known.source == source) {
+            if (known.text != translated) {
+                known.text = std::move(translated);
+            }
+            return known.text;
+        }
+    }
+    shared.push_back({source, std::move(translated)});
+    return shared.back().text;
+}
+
 unsigned idCounter = 0;
 
 unsigned nextId()
@@ -120,7 +143,7 @@ void PathPrimitive::initWaypoint(const Vertex3D& p)
     endpoints_ = {p, p};
     center_ = p;
     closed_ = true;
-    name_ = QCoreApplication::translate("QObject", "Waypoint");
+    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Waypoint"));
 }
 
 void PathPrimitive::initPoint(const Vertex3D& p)
@@ -129,7 +152,7 @@ void PathPrimitive::initPoint(const Vertex3D& p)
     endpoints_ = {p, p};
     center_ = p;
     closed_ = true;
-    name_ = QCoreApplication::translate("QObject", "Point");
+    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Point"));
 }
 
 void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
@@ -137,7 +160,7 @@ void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
     type_ = PrimitiveType::LINE;
     endpoints_ = {a, b};
     closed_ = false;
-    name_ = QCoreApplication::translate("QObject", "Line");
+    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Line"));
 }
 
 void PathPrimitive::initCircle(const Vertex3D& centre, double r)
@@ -155,7 +178,7 @@ void PathPrimitive::initCircle(const Vertex3D& centre, double r)
     const Vertex3D p = centre + Vertex3D(radius_, 0.0, 0.0);
     endpoints_ = {p, p};
     closed_ = true;
-    name_ = QCoreApplication::translate("QObject", "Circle");
+    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Circle"));
 }
 
 void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, double end)
@@ -183,7 +206,7 @@ void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, doub
     // Only a whole turn closes an arc: a short arc whose ends happen to lie
     // within the tolerance is still an arc.
     closed_ = endpoints_[0] == endpoints_[1] && isFullTurn(endAngle_ - startAngle_);
-    name_ = QCoreApplication::translate("QObject", "Arc");
+    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Arc"));
 }
 
 void PathPrimitive::setEndpointsFromArc()
@@ -195,14 +218,14 @@ void PathPrimitive::setEndpointsFromArc()
 void PathPrimitive::initChain()
 {
     type_ = PrimitiveType::CHAIN;
-    name_ = QCoreApplication::translate("QObject", "Chain");
+    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Chain"));
 }
 
 void PathPrimitive::initCollection()
 {
     type_ = PrimitiveType::COLLECTION;
     closed_ = false;
-    name_ = QCoreApplication::translate("QObject", "Collection");
+    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Collection"));
 }
 
 void PathPrimitive::initInsert(const QString& blockName, const Vertex3D& insertionPoint,

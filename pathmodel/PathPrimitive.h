@@ -19,7 +19,7 @@ class MyPainter;
 class PathPrimitive;
 class PathPrimitiveDestructionCallback;
 class ProjectFileReader;
-class QTextStream;
+class ProjectFileWriter;
 class ToolRepository;
 struct GenerationParams;
 struct PointLocation;
@@ -312,7 +312,7 @@ public:
     // line has been read, children and all, and keeps the ids of the file; a
     // damaged block raises ErrorException naming the line, and nothing of it
     // is kept.
-    void save(QTextStream& stream, int depth) const;
+    void save(ProjectFileWriter& out, int depth) const;
     static std::unique_ptr<PathPrimitive> load(ProjectFileReader& reader, int depth = 0);
     // Puts back a container's closed flag as it was before parts that are
     // taken out again were appended (a cancelled tool-path generation).

@@ -1,8 +1,7 @@
 #include "pathmodel/PathPrimitive.h"
 
 #include "pathmodel/ProjectFileReader.h"
-
-#include <QTextStream>
+#include "pathmodel/ProjectFileWriter.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ const char* const kTypeWords[] = {"UNKNOWN",  "LINE",  "ARC",        "POINT",
                                   "WAYPOINT", "CHAIN", "COLLECTION", "INSERT"};
 const char* const kConnectWords[] = {"NONE", "LINE", "AUTOLINE"};
 
-PrimitiveType typeFromWord(const QString& word)
+PrimitiveType typeFromWord(QStringView word)
 {
     for (int i = 1; i < 8; ++i) {
         if (word == QLatin1String(kTypeWords[i])) {
@@ -23,7 +22,7 @@ PrimitiveType typeFromWord(const QString& word)
     return PrimitiveType::UNKNOWN;
 }
 
-AutoConnectType connectTypeFromWord(const QString& word)
+AutoConnectType connectTypeFromWord(QStringView word)
 {
     if (word == QLatin1String("LINE")) {
         return AutoConnectType::LINE;
@@ -41,48 +40,47 @@ const char* yesNo(bool flag)
 
 } // namespace
 
-void PathPrimitive::save(QTextStream& stream, int depth) const
+void PathPrimitive::save(ProjectFileWriter& out, int depth) const
 {
-    const QString indent(depth, QLatin1Char(' '));
-    const auto line = [&](const char* key, const QString& value) {
-        stream << indent << key << ' ' << value << '\n';
-    };
     const int typeNumber = static_cast<int>(type_);
     const int connectNumber = static_cast<int>(autoConnectType_);
-    line("PATHPRIMITIVE", QStringLiteral("BEGIN"));
-    line("NAME", fileText(name_));
-    line("TYPE", QLatin1String(kTypeWords[typeNumber >= 0 && typeNumber < 8 ? typeNumber : 0]));
-    line("ENPOINT0", filePoint(endpoints_[0]));
-    line("ENPOINT1", filePoint(endpoints_[1]));
-    line("CENTER", filePoint(center_));
-    line("RADIUS", fileNumber(radius_));
-    line("ARCANGLESTART", fileNumber(startAngle_));
-    line("ARCANGLEEND", fileNumber(endAngle_));
-    line("PRIMITIVE_CLOSED", QLatin1String(yesNo(closed_)));
-    line("TOOLID", QString::number(toolId_));
-    line("FEEDOVERRIDE", fileNumber(feedOverride_));
-    line("INSERTED_BLOCK",
-         type_ == PrimitiveType::INSERT ? fileText(insertedBlock_) : QStringLiteral("NONE"));
-    line("INSERT_ORIENT_ANGLE", fileNumber(insertAngle_));
-    line("INSERT_ROWS", QString::number(insertRows_));
-    line("INSERT_COLUMNS", QString::number(insertColumns_));
-    line("INSERT_ROW_SPACE", fileNumber(insertRowSpacing_));
-    line("INSERT_COLUMN_SPACE", fileNumber(insertColumnSpacing_));
-    line("WORK_SAFE_DEPTH", fileNumber(workSafeDepth_));
-    line("AUTO_ENDPOINTS", QLatin1String(yesNo(autoEndpoints_)));
-    line("AUTOCONNECT_TYPE",
-         QLatin1String(kConnectWords[connectNumber >= 0 && connectNumber < 3 ? connectNumber : 0]));
-    line("REMOVABLE", QLatin1String(yesNo(removable_)));
-    line("MOVABLE", QLatin1String(yesNo(movable_)));
-    line("NAME_CHANGABLE", QLatin1String(yesNo(nameChangeable_)));
-    line("TOPLEVELTOOLPATH", QLatin1String(yesNo(topLevelToolPath_)));
-    line("IN_SEQ_VARIABLE", QLatin1String(yesNo(inSeqVariable_)));
-    line("DIR_CHANGABLE", QLatin1String(yesNo(dirChangeable_)));
-    line("ID", QString::number(id_));
-    for (const PathPrimitive* child : children_) {
-        child->save(stream, depth + 1);
+    out.line(depth, "PATHPRIMITIVE", "BEGIN");
+    out.textLine(depth, "NAME", name_);
+    out.line(depth, "TYPE", kTypeWords[typeNumber >= 0 && typeNumber < 8 ? typeNumber : 0]);
+    out.pointLine(depth, "ENPOINT0", endpoints_[0]);
+    out.pointLine(depth, "ENPOINT1", endpoints_[1]);
+    out.pointLine(depth, "CENTER", center_);
+    out.numberLine(depth, "RADIUS", radius_);
+    out.numberLine(depth, "ARCANGLESTART", startAngle_);
+    out.numberLine(depth, "ARCANGLEEND", endAngle_);
+    out.line(depth, "PRIMITIVE_CLOSED", yesNo(closed_));
+    out.integerLine(depth, "TOOLID", toolId_);
+    out.numberLine(depth, "FEEDOVERRIDE", feedOverride_);
+    if (type_ == PrimitiveType::INSERT) {
+        out.textLine(depth, "INSERTED_BLOCK", insertedBlock_);
+    } else {
+        out.line(depth, "INSERTED_BLOCK", "NONE");
     }
-    line("PATHPRIMITIVE", QStringLiteral("END"));
+    out.numberLine(depth, "INSERT_ORIENT_ANGLE", insertAngle_);
+    out.integerLine(depth, "INSERT_ROWS", insertRows_);
+    out.integerLine(depth, "INSERT_COLUMNS", insertColumns_);
+    out.numberLine(depth, "INSERT_ROW_SPACE", insertRowSpacing_);
+    out.numberLine(depth, "INSERT_COLUMN_SPACE", insertColumnSpacing_);
+    out.numberLine(depth, "WORK_SAFE_DEPTH", workSafeDepth_);
+    out.line(depth, "AUTO_ENDPOINTS", yesNo(autoEndpoints_));
+    out.line(depth, "AUTOCONNECT_TYPE",
+             kConnectWords[connectNumber >= 0 && connectNumber < 3 ? connectNumber : 0]);
+    out.line(depth, "REMOVABLE", yesNo(removable_));
+    out.line(depth, "MOVABLE", yesNo(movable_));
+    out.line(depth, "NAME_CHANGABLE", yesNo(nameChangeable_));
+    out.line(depth, "TOPLEVELTOOLPATH", yesNo(topLevelToolPath_));
+    out.line(depth, "IN_SEQ_VARIABLE", yesNo(inSeqVariable_));
+    out.line(depth, "DIR_CHANGABLE", yesNo(dirChangeable_));
+    out.integerLine(depth, "ID", id_);
+    for (const PathPrimitive* child : children_) {
+        child->save(out, depth + 1);
+    }
+    out.line(depth, "PATHPRIMITIVE", "END");
 }
 
 std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, int depth)
@@ -96,7 +94,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     bool numbered = false;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(kBlock);
-        const QString& key = line.key;
+        const QStringView key = line.key;
         if (key == kBlock) {
             if (line.value == QLatin1String("END")) {
                 break;
@@ -111,7 +109,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             child->parent_ = p.get();
             p->children_.push_back(child.release());
         } else if (key == QLatin1String("NAME")) {
-            p->name_ = line.text;
+            p->name_ = reader.name(line.text);
         } else if (key == QLatin1String("TYPE")) {
             p->type_ = typeFromWord(line.value);
         } else if (key == QLatin1String("ENPOINT0")) {
@@ -154,7 +152,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             reader.claimId(p->id_);
             numbered = true;
         } else if (key == QLatin1String("INSERTED_BLOCK")) {
-            p->insertedBlock_ = line.text;
+            p->insertedBlock_ = reader.name(line.text);
         } else if (key == QLatin1String("PRIMITIVE_CLOSED")) {
             p->closed_ = ProjectFileReader::flag(line);
         } else if (key == QLatin1String("AUTO_ENDPOINTS")) {

@@ -4,12 +4,12 @@
 #include "pathmodel/InstanceNesting.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/ProjectFileReader.h"
+#include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/Tolerances.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <memory>
 
@@ -63,21 +63,26 @@ QString ProjectFile::versionText()
     return QStringLiteral("DXFVantor V2.0.0");
 }
 
+void ProjectFile::write(ProjectFileWriter& out, const PathDataModel& model)
+{
+    out.put("VERSION_INFO\n");
+    out.text(versionText());
+    out.put('\n');
+    model.root()->save(out, 0);
+    model.toolRepository()->write(out);
+    model.toolPathList()->write(out);
+    out.flush();
+}
+
 QByteArray ProjectFile::toText(const PathDataModel& model)
 {
-    QString text;
-    QTextStream stream(&text);
-    stream << "VERSION_INFO\n" << versionText() << '\n';
-    model.root()->save(stream, 0);
-    model.toolRepository()->write(stream);
-    model.toolPathList()->write(stream);
-    stream.flush();
-    return text.toUtf8();
+    ProjectFileWriter out;
+    write(out, model);
+    return out.text();
 }
 
 void ProjectFile::save(const PathDataModel& model, const QString& fileName)
 {
-    const QByteArray bytes = toText(model);
     const auto fail = [&fileName](const QString& step, const QFileDevice& file) {
         // A device that takes fewer bytes than offered without an error of
         // its own leaves Qt without a reason to tell.
@@ -108,17 +113,13 @@ void ProjectFile::save(const PathDataModel& model, const QString& fileName)
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail(QStringLiteral("opening it for writing failed"), *file);
     }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        // After a short write the next one tells why.
-        const qint64 n = file->write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            fail(QStringLiteral("writing failed after %1 of %2 bytes")
-                     .arg(written)
-                     .arg(bytes.size()),
-                 *file);
-        }
-        written += n;
+    ProjectFileWriter out(file.get());
+    write(out, model);
+    if (out.failed()) {
+        fail(QStringLiteral("writing failed after %1 of %2 bytes")
+                 .arg(out.written())
+                 .arg(out.total()),
+             *file);
     }
     if (replacement != nullptr) {
         if (!replacement->commit()) {
@@ -135,6 +136,11 @@ void ProjectFile::save(const PathDataModel& model, const QString& fileName)
 ProjectContent ProjectFile::parse(const QByteArray& bytes)
 {
     ProjectFileReader reader(bytes);
+    return parse(reader);
+}
+
+ProjectContent ProjectFile::parse(ProjectFileReader& reader)
+{
     ProjectContent content;
     bool first = true;
     while (!reader.atEnd()) {
@@ -184,11 +190,17 @@ ProjectContent ProjectFile::read(const QString& fileName)
             QStringLiteral("cannot open the project file %1: %2").arg(fileName, file.errorString()),
             __LINE__);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        raiseFileError(
-            QStringLiteral("cannot read the project file %1: %2").arg(fileName, file.errorString()),
-            __LINE__);
-    }
-    return parse(bytes);
+    const auto failedReading = [&] {
+        if (file.error() != QFileDevice::NoError) {
+            raiseFileError(QStringLiteral("cannot read the project file %1: %2")
+                               .arg(fileName, file.errorString()),
+                           __LINE__);
+        }
+    };
+    // Read as it streams by: the file is never held whole.
+    ProjectFileReader reader(file);
+    failedReading();
+    ProjectContent content = parse(reader);
+    failedReading();
+    return content;
 }

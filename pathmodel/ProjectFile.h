@@ -11,6 +11,8 @@
 #include <memory>
 
 class PathDataModel;
+class ProjectFileReader;
+class ProjectFileWriter;
 
 // What a project file holds, read and checked as a whole; nothing of it has
 // reached a document yet (PathDataModel::loadProject takes it over).
@@ -44,6 +46,7 @@ public:
 
     // The whole file as written for this document.
     static QByteArray toText(const PathDataModel& model);
+    static void write(ProjectFileWriter& out, const PathDataModel& model);
     // Writes through a temporary file that replaces the old one only once
     // everything has been written: a failed save raises ErrorException and
     // leaves an existing file untouched.
@@ -55,5 +58,6 @@ public:
     // instances that nest too deep or in a cycle for the walks of the tree.
     // After a successful read no new primitive takes an id of the file.
     static ProjectContent parse(const QByteArray& bytes);
+    static ProjectContent parse(ProjectFileReader& reader);
     static ProjectContent read(const QString& fileName);
 };

@@ -5,20 +5,26 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QStringList>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <array>
+#include <memory>
 
 class PathPrimitive;
+class QIODevice;
 
 // One line of a block, split at the first blank after its indentation. A line
-// that holds only a key has an empty value.
+// that holds only a key has an empty value. The views stay valid until the
+// reader reads the next line.
 struct ProjectLine
 {
-    QString key;
+    QStringView key;
     // Without white space at either end: numbers, points, flags and words.
-    QString value;
+    QStringView value;
     // Exactly as written after the separating blank: names, which may begin
     // or end in white space of their own.
-    QString text;
+    QStringView text;
 };
 
 // The lines of a project file, handed out one by one with their numbers, and
@@ -28,12 +34,19 @@ struct ProjectLine
 class ProjectFileReader
 {
 public:
-    // UTF-8; bytes that are not valid UTF-8 come from an older file written in
-    // a Windows code page and are read as Windows-1252. LF and CR LF both end
-    // a line.
+    // UTF-8; a file that is not valid UTF-8 comes from an older version written
+    // in a Windows code page and is read as Windows-1252. LF and CR LF both
+    // end a line. A device that can seek is read twice, the first time only
+    // to tell the encoding, through a buffer of fixed size; the whole file is
+    // never held.
     explicit ProjectFileReader(const QByteArray& bytes);
+    explicit ProjectFileReader(QIODevice& device);
+    ~ProjectFileReader();
 
-    bool atEnd() const { return next_ >= lines_.size(); }
+    ProjectFileReader(const ProjectFileReader&) = delete;
+    ProjectFileReader& operator=(const ProjectFileReader&) = delete;
+
+    bool atEnd();
     // The next line as it stands in the file, without its line end.
     QString nextLine();
     // The number of the line handed out last, counted from 1.
@@ -79,23 +92,37 @@ public:
     }
     int openingLine(const PathPrimitive* primitive) const { return openingLines_.value(primitive); }
 
-    static bool isBlockKeyword(const QString& key);
+    static bool isBlockKeyword(QStringView key);
+
+    // The text of a name: names that occur again and again (the default
+    // names of the primitives) share one copy.
+    QString name(QStringView text);
 
     // Raised once reading has gone this deep into nested primitive blocks: no
     // drawing needs it, and it keeps a hostile file from exhausting the stack.
     static constexpr int kMaxNesting = 256;
 
 private:
-    QStringList lines_;
+    void start(QIODevice& device);
+    // The next line's bytes into line_; false at the end of the file.
+    bool readLine();
+    bool fill();
+
+    std::unique_ptr<QIODevice> ownDevice_;
+    QIODevice* device_ = nullptr;
+    QByteArray bytes_;
+    qsizetype begin_ = 0; // unread bytes are [begin_, bytes_.size())
+    bool deviceDone_ = false;
+    bool windows1252_ = false;
+    QStringDecoder utf8_{QStringDecoder::Utf8};
+    QString line_;
+    std::array<QString, 16> names_;
+    std::size_t nextName_ = 0;
     int next_ = 0;
     QHash<unsigned, int> ids_; // id, line that claimed it
     QHash<const PathPrimitive*, int> openingLines_;
 };
 
-// The texts written for numbers and points: the shortest form that reads back
-// to exactly the same double.
-QString fileNumber(double value);
-QString filePoint(const Vertex3D& v);
 // A name as written: control characters and line separators become blanks,
 // so that no name can start a line of its own.
 QString fileText(const QString& text);

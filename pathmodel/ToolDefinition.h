@@ -4,7 +4,7 @@
 #include <QString>
 
 class ProjectFileReader;
-class QTextStream;
+class ProjectFileWriter;
 
 // One milling tool: the values the cutting strategy, the G-code painters and
 // the views read. Setters only store; callers validate.
@@ -31,7 +31,7 @@ public:
     // Project file: the CTD block (ToolRepository_file.cpp). read is called
     // after the opening line; a damaged block raises ErrorException naming the
     // line.
-    void write(QTextStream& stream) const;
+    void write(ProjectFileWriter& out) const;
     static ToolDefinition read(ProjectFileReader& reader);
 
 private:

@@ -4,9 +4,9 @@
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ProjectFileReader.h"
+#include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/ToolPathCollector.h"
 
-#include <QTextStream>
 #include <QtDebug>
 
 namespace {
@@ -249,14 +249,14 @@ bool ToolPathList::isInsertOrHasTool(const PathPrimitive* primitive)
     return primitive != nullptr && (primitive->isInsert() || primitive->toolId() != 0);
 }
 
-void ToolPathListEntry::write(QTextStream& stream) const
+void ToolPathListEntry::write(ProjectFileWriter& out) const
 {
-    stream << "PPL_ID BEGIN\n";
-    stream << "PPL_ACTIVE " << (active ? 1 : 0) << '\n';
+    out.put("PPL_ID BEGIN\n");
+    out.integerLine(0, "PPL_ACTIVE", active ? 1 : 0);
     for (const unsigned id : idPath) {
-        stream << "PPENTRY " << id << '\n';
+        out.integerLine(0, "PPENTRY", id);
     }
-    stream << "PPL_ID END\n";
+    out.put("PPL_ID END\n");
 }
 
 ToolPathListEntry ToolPathListEntry::read(ProjectFileReader& reader)
@@ -285,15 +285,15 @@ ToolPathListEntry ToolPathListEntry::read(ProjectFileReader& reader)
     }
 }
 
-void ToolPathList::write(QTextStream& stream) const
+void ToolPathList::write(ProjectFileWriter& out) const
 {
-    stream << "PPLIST BEGIN\n";
+    out.put("PPLIST BEGIN\n");
     for (const QList<ToolPathListEntry>& list : lists_) {
         for (const ToolPathListEntry& entry : list) {
-            entry.write(stream);
+            entry.write(out);
         }
     }
-    stream << "PPLIST END\n";
+    out.put("PPLIST END\n");
 }
 
 ToolPathList::Lists ToolPathList::read(ProjectFileReader& reader)

@@ -9,7 +9,7 @@
 class PathDataModel;
 class PathPrimitive;
 class ProjectFileReader;
-class QTextStream;
+class ProjectFileWriter;
 class ToolRepository;
 
 // The cutting order of the tool paths of every top-level part, each entry
@@ -51,7 +51,7 @@ public:
     // The PPLIST block of the project file. read is called after the opening
     // line and only returns the lists; a damaged block raises ErrorException
     // naming the line.
-    void write(QTextStream& stream) const;
+    void write(ProjectFileWriter& out) const;
     static Lists read(ProjectFileReader& reader);
 
     // The repair after loading a file written without version information:

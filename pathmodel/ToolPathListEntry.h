@@ -3,7 +3,7 @@
 #include <QList>
 
 class ProjectFileReader;
-class QTextStream;
+class ProjectFileWriter;
 
 // One tool path of a part's list: the ids of the primitives on the way from
 // the document root down to the tool path, instances and their blocks
@@ -15,7 +15,7 @@ struct ToolPathListEntry
 
     // The PPL_ID block of the project file. read is called after the opening
     // line; it raises ErrorException for a damaged entry.
-    void write(QTextStream& stream) const;
+    void write(ProjectFileWriter& out) const;
     static ToolPathListEntry read(ProjectFileReader& reader);
 
     bool active = false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 class ProjectFileReader;
-class QTextStream;
+class ProjectFileWriter;
 
 // The document's tools, numbered from 1, with the rapid-move height and the
 // tool-change location.
@@ -43,7 +43,7 @@ public:
     // after the opening line and replaces the table; a block without tools
     // leaves the "default" tool. A damaged block raises ErrorException naming
     // the line.
-    void write(QTextStream& stream) const;
+    void write(ProjectFileWriter& out) const;
     void read(ProjectFileReader& reader);
 
 private:

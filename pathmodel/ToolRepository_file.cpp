@@ -1,8 +1,7 @@
 #include "pathmodel/ProjectFileReader.h"
+#include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolRepository.h"
-
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -16,21 +15,22 @@ int colourComponent(double value)
 
 } // namespace
 
-void ToolDefinition::write(QTextStream& stream) const
+void ToolDefinition::write(ProjectFileWriter& out) const
 {
-    stream << "CTD BEGIN\n";
-    stream << "NAME " << fileText(name_) << '\n';
-    stream << "SCDEPTH " << fileNumber(scDepth_) << '\n';
-    stream << "FEED " << fileNumber(feed_) << '\n';
-    stream << "PLUNGE_RAMP_LEN " << fileNumber(plungeRampLen_) << '\n';
-    stream << "SPINDLE_SPEED " << fileNumber(spindleSpeed_) << '\n';
-    stream << "RENDER_COLOR "
-           << QStringLiteral("[%1,%2,%3]")
-                  .arg(renderColor_.red())
-                  .arg(renderColor_.green())
-                  .arg(renderColor_.blue())
-           << '\n';
-    stream << "CTD END\n";
+    out.put("CTD BEGIN\n");
+    out.textLine(0, "NAME", name_);
+    out.numberLine(0, "SCDEPTH", scDepth_);
+    out.numberLine(0, "FEED", feed_);
+    out.numberLine(0, "PLUNGE_RAMP_LEN", plungeRampLen_);
+    out.numberLine(0, "SPINDLE_SPEED", spindleSpeed_);
+    out.put("RENDER_COLOR [");
+    out.integer(renderColor_.red());
+    out.put(',');
+    out.integer(renderColor_.green());
+    out.put(',');
+    out.integer(renderColor_.blue());
+    out.put("]\n");
+    out.put("CTD END\n");
 }
 
 ToolDefinition ToolDefinition::read(ProjectFileReader& reader)
@@ -47,7 +47,7 @@ ToolDefinition ToolDefinition::read(ProjectFileReader& reader)
             return tool;
         }
         if (line.key == QLatin1String("NAME")) {
-            tool.name_ = line.text;
+            tool.name_ = line.text.toString();
         } else if (line.key == QLatin1String("SCDEPTH")) {
             tool.scDepth_ = reader.real(line);
         } else if (line.key == QLatin1String("FEED")) {
@@ -66,15 +66,15 @@ ToolDefinition ToolDefinition::read(ProjectFileReader& reader)
     }
 }
 
-void ToolRepository::write(QTextStream& stream) const
+void ToolRepository::write(ProjectFileWriter& out) const
 {
-    stream << "CTDR BEGIN\n";
+    out.put("CTDR BEGIN\n");
     for (int number = 1; number <= count(); ++number) {
-        tool(number)->write(stream);
+        tool(number)->write(out);
     }
-    stream << "G00HEIGHT " << fileNumber(g00Height_) << '\n';
-    stream << "TOOLCHANGELOC " << filePoint(toolChangeLocation_) << '\n';
-    stream << "CTDR END\n";
+    out.numberLine(0, "G00HEIGHT", g00Height_);
+    out.pointLine(0, "TOOLCHANGELOC", toolChangeLocation_);
+    out.put("CTDR END\n");
 }
 
 void ToolRepository::read(ProjectFileReader& reader)

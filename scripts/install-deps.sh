@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev qt6-l10n-tools libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev xvfb xauth python3 python3-ezdxf python3-shapely)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev libdxflib-dev xvfb xauth python3 python3-ezdxf python3-shapely)
 fi
 # The G-code interpreter used to check generated programs; tests that need it
 # skip when it cannot be had.

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,60 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{-1234.56789, "-1234.5679"}, NumberCase{123.456789, "123.4568"},
                       NumberCase{12.3456789, "12.3457"}, NumberCase{99999.99999, "100000"},
                       NumberCase{2500.00004, "2500"}));
+
+// The text as Qt's number formatting gives it, which programs were written with
+// before the numbers got their own writer: a value halfway between two results
+// rounds away from zero.
+QString qtFormatted(double value)
+{
+    int decimals = 4;
+    if (value != 0.0) {
+        decimals = std::max(4, 5 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    }
+    QString text = QString::number(value, 'f', decimals);
+    while (text.endsWith(QLatin1Char('0'))) {
+        text.chop(1);
+    }
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+TEST(NumberFormat, WritesWhatQtsFormattingWrote)
+{
+    std::vector<double> values = {0.03125,      -0.03125,
+                                  1.03125,      12208.28125,
+                                  0.6494140625, 0.5,
+                                  2.5,          -0.0,
+                                  1e300,        -1.7976931348623157e308,
+                                  4.9e-324,     2.2250738585072014e-308,
+                                  0.00015,      123.45675,
+                                  1e15,         1.0 / 3.0,
+                                  999999.5,     0.000095};
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 200000; ++i) {
+        switch (i % 4) {
+        case 0: // binary fractions, where halfway values are common
+            values.push_back(std::ldexp(static_cast<double>(random() % 100000),
+                                        -static_cast<int>(random() % 24)));
+            break;
+        case 1:
+            values.push_back(static_cast<double>(random() % 10000000) / 1e4 - 500.0);
+            break;
+        case 2:
+            values.push_back(std::uniform_real_distribution<double>(-1e4, 1e4)(random));
+            break;
+        default:
+            values.push_back(std::pow(10.0, static_cast<int>(random() % 30) - 15) *
+                             std::uniform_real_distribution<double>(-10, 10)(random));
+            break;
+        }
+    }
+    for (const double v : values) {
+        ASSERT_EQ(formatGCodeNumber(v), qtFormatted(v)) << std::setprecision(17) << v;
+    }
+}
 
 TEST(NumberFormat, RefusesNumbersThatAreNotFinite)
 {

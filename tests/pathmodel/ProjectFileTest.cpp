@@ -1,22 +1,30 @@
 #include "ModelTestSupport.h"
 
 #include "pathmodel/ProjectFile.h"
+#include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <iostream>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <vector>
 
 namespace {
 
@@ -309,6 +317,51 @@ TEST(ProjectFileEncoding, BytesThatAreNotUtf8AreWindows1252)
     const ToolDefinition* tool = model.toolRepository()->tool(1);
     EXPECT_EQ(tool->name(), QStringLiteral("Fräse \u20ac\u0178"));
     EXPECT_EQ(tool->renderColor(), QColor(255, 0, 12));
+}
+
+// Files far larger than what the reader holds at once, read from disk as they
+// stream by, give what the same bytes give in memory: the names beyond ASCII
+// fall across the reader's pieces of the file, and a single byte that is not
+// UTF-8 near the end decides the encoding of the whole file.
+TEST(ProjectFileEncoding, LargeFilesReadFromDiskAsFromMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool windows1252 : {false, true}) {
+        SCOPED_TRACE(windows1252 ? "Windows-1252" : "UTF-8");
+        QByteArray bytes =
+            "VERSION_INFO\r\nV\r\nPATHPRIMITIVE BEGIN\nNAME ROOT\nTYPE COLLECTION\nID 1\n";
+        for (int i = 0; i < 12000; ++i) {
+            bytes += " PATHPRIMITIVE BEGIN\r\n  NAME " +
+                     (windows1252 ? QByteArray("\xd8") : QByteArray("\xc3\x98")) +
+                     QByteArray::number(i) + " \xe2\x80\x93" + QByteArray(120, '=') +
+                     "\r\n  TYPE POINT\n  CENTER [" + QByteArray::number(i) +
+                     ",-0.5,1e-07]\n  ID " + QByteArray::number(i + 2) + "\n PATHPRIMITIVE END\n";
+        }
+        bytes += "PATHPRIMITIVE END\nCTDR BEGIN\nCTD BEGIN\nNAME Fr" +
+                 (windows1252 ? QByteArray("\xe4") : QByteArray("\xc3\xa4")) +
+                 "se\nCTD END\nCTDR END";
+        ASSERT_GT(bytes.size(), 2 * (1 << 20));
+        const QString path = dir.filePath(QStringLiteral("large.vnt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+
+        PathDataModel fromDisk;
+        ProjectContent content = ProjectFile::read(path);
+        fromDisk.loadProject(content);
+        PathDataModel fromMemory;
+        ProjectContent same = ProjectFile::parse(bytes);
+        fromMemory.loadProject(same);
+        EXPECT_TRUE(withoutRootId(textOf(fromDisk)) == withoutRootId(textOf(fromMemory)));
+        ASSERT_EQ(fromDisk.root()->childCount(), 12000);
+        EXPECT_EQ(fromDisk.toolRepository()->tool(1)->name(), QStringLiteral("Fräse"));
+        EXPECT_EQ(fromDisk.root()->childAt(11999)->name(),
+                  (windows1252 ? QStringLiteral("Ø11999 â€“") : QStringLiteral("Ø11999 –")) +
+                      QString(120, QLatin1Char('=')));
+        EXPECT_EQ(fromDisk.root()->childAt(7)->center(), Vertex3D(7, -0.5, 1e-07));
+    }
 }
 
 TEST(ProjectFileLegacy, OldFilesAreMarkedAndRepaired)
@@ -631,6 +684,64 @@ TEST(ProjectFileNesting, AHostileDepthIsRefused)
     }
     EXPECT_NE(errorOf([&] { ProjectFile::parse(text.toUtf8()); }).find("nested deeper than"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The shortest form as Qt's number formatting writes it, which every project
+// file was written with before the file got its own writer.
+TEST(ProjectFileNumbers, AreWrittenAsQtsShortestForm)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1e15,
+                                  -1e15,
+                                  1e16,
+                                  123456789012345678.0,
+                                  1e-5,
+                                  1e-4,
+                                  0.1,
+                                  1.0 / 3,
+                                  1e300,
+                                  -1.7976931348623157e308,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  75648058518692102144.0};
+    std::mt19937_64 random(114);
+    for (int i = 0; i < 200000; ++i) {
+        double v = 0.0;
+        switch (i % 4) {
+        case 0: {
+            const std::uint64_t bits = random();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v)) {
+                continue;
+            }
+            break;
+        }
+        case 1:
+            v = std::pow(10.0, static_cast<int>(random() % 44) - 22) *
+                std::uniform_real_distribution<double>(-10, 10)(random);
+            break;
+        case 2:
+            v = static_cast<double>(static_cast<std::int64_t>(random())) /
+                std::pow(2.0, static_cast<int>(random() % 70));
+            break;
+        default:
+            v = static_cast<double>(random() % 2000000) / 1000.0 - 1000.0;
+            break;
+        }
+        values.push_back(v);
+    }
+    for (const double v : values) {
+        char text[32];
+        const char* end = writeFileNumber(v, text);
+        ASSERT_EQ(QString::fromLatin1(text, end - text),
+                  QString::number(v, 'g', QLocale::FloatingPointShortest))
+            << std::setprecision(17) << v;
+    }
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "ModelTestSupport.h"
 
+#include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QSignalSpy>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -162,11 +162,9 @@ TEST_F(ToolPathLists, InstancesGiveOneEntryPerWayWithTheirPlacements)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(lists.count(blockPrimitive), 0);
     EXPECT_EQ(lists.count(partPrimitive), 0);
-    QString text;
-    QTextStream stream(&text);
-    lists.write(stream);
-    stream.flush();
-    EXPECT_EQ(text, QStringLiteral("PPLIST BEGIN\nPPLIST END\n"));
+    ProjectFileWriter out;
+    lists.write(out);
+    EXPECT_EQ(out.text(), QByteArray("PPLIST BEGIN\nPPLIST END\n"));
 }
 
 TEST_F(ToolPathLists, AnEntryThatNoLongerResolvesIsSkippedThenDropped)

@@ -1,0 +1,546 @@
+// Import, project save and load, and G-code writing on large work, each beside
+// a reference measured in the same run: a plain loop over the drawing's
+// group-code/value pairs and dxflib's parse for the import, the import itself
+// for the project file, and a plain std::to_chars writer for the G-code.
+//
+// Peak memory is measured in a fresh process per measurement (this program
+// started again with "--peak"), so that what one measurement leaves in the
+// allocator does not hide what the next one needs.
+//
+// DXFVANTOR_BENCH_ENTITIES sets the size of the drawing (200000 entities by
+// default).
+
+#include "bench/LargeDrawing.h"
+#include "dxf/dxfreader.h"
+#include "gcode/GCodePainterBasic.h"
+#include "gcode/GCodePainterEMC2.h"
+#include "gcode/GCodePainterMach3.h"
+#include "gcode/GCodePainterPlain.h"
+#include "pathmodel/PathDataModel.h"
+#include "pathmodel/PathPrimitive.h"
+#include "pathmodel/ProjectFile.h"
+#include "pathmodel/ToolDefinition.h"
+#include "pathmodel/ToolRepository.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <benchmark/benchmark.h>
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+namespace {
+
+using benchdrawing::LargeDrawing;
+
+int entityCount()
+{
+    const char* text = std::getenv("DXFVANTOR_BENCH_ENTITIES");
+    const int count = text != nullptr ? std::atoi(text) : 0;
+    return count > 0 ? count : 200000;
+}
+
+std::string tempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() /
+            ("dxfvantor-bench-" + std::to_string(::getpid()) + "-" + name))
+        .string();
+}
+
+const LargeDrawing& drawing()
+{
+    static const LargeDrawing instance(entityCount());
+    return instance;
+}
+
+// ---------------------------------------------------------------- import
+
+// The least any reader of the format must do: read every group's two lines
+// and take the code as a number.
+std::size_t readPairs(const std::string& path)
+{
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    std::string code;
+    std::string value;
+    std::size_t groups = 0;
+    long codeSum = 0;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        codeSum += std::atoi(code.c_str());
+        ++groups;
+    }
+    benchmark::DoNotOptimize(codeSum);
+    return groups;
+}
+
+class CountingAdapter : public DL_CreationAdapter
+{
+public:
+    void addLine(const DL_LineData&) override { ++entities; }
+    void addArc(const DL_ArcData&) override { ++entities; }
+    void addCircle(const DL_CircleData&) override { ++entities; }
+    void addEllipse(const DL_EllipseData&) override { ++entities; }
+    void addPolyline(const DL_PolylineData&) override { ++entities; }
+    void addVertex(const DL_VertexData&) override { ++vertices; }
+    void addSpline(const DL_SplineData&) override { ++entities; }
+    void addInsert(const DL_InsertData&) override { ++entities; }
+    std::size_t entities = 0;
+    std::size_t vertices = 0;
+};
+
+// As "Import DXF" does it: read, convert every block (with its auto-chaining)
+// and add each non-empty one to the document.
+void importInto(PathDataModel& model, const std::string& path)
+{
+    DXFReader reader;
+    reader.readFile(path);
+    for (unsigned b = 0; b < reader.blockCount(); ++b) {
+        std::unique_ptr<PathPrimitive> part = reader.blockToPathPrimitive(b);
+        if (part && part->childCount() > 0) {
+            model.addPath(std::move(part), true);
+        }
+    }
+}
+
+std::size_t primitiveCount(const PathPrimitive* p)
+{
+    std::size_t count = 1;
+    for (const PathPrimitive* child : p->children()) {
+        count += primitiveCount(child);
+    }
+    return count;
+}
+
+void setFileCounters(benchmark::State& state, std::uintmax_t bytes)
+{
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+void BM_DXFPairLoop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readPairs(drawing().path()));
+    }
+    setFileCounters(state, drawing().size());
+}
+BENCHMARK(BM_DXFPairLoop)->Unit(benchmark::kMillisecond);
+
+void BM_DXFDxflibParse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CountingAdapter adapter;
+        DL_Dxf dxf;
+        dxf.in(drawing().path(), &adapter);
+        benchmark::DoNotOptimize(adapter.entities);
+    }
+    setFileCounters(state, drawing().size());
+}
+BENCHMARK(BM_DXFDxflibParse)->Unit(benchmark::kMillisecond);
+
+void BM_DXFImport(benchmark::State& state)
+{
+    std::size_t primitives = 0;
+    for (auto _ : state) {
+        PathDataModel model;
+        importInto(model, drawing().path());
+        primitives = primitiveCount(model.root());
+        benchmark::DoNotOptimize(primitives);
+    }
+    state.counters["primitives"] = static_cast<double>(primitives);
+    setFileCounters(state, drawing().size());
+}
+BENCHMARK(BM_DXFImport)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- project file
+
+struct ImportedDocument
+{
+    ImportedDocument()
+    {
+        importInto(model, drawing().path());
+        ProjectFile::save(model, QString::fromStdString(path));
+    }
+    ~ImportedDocument() { std::filesystem::remove(path); }
+    PathDataModel model;
+    std::string path = tempPath("project.vnt");
+};
+
+ImportedDocument& imported()
+{
+    static ImportedDocument document;
+    return document;
+}
+
+void BM_ProjectSave(benchmark::State& state)
+{
+    ImportedDocument& document = imported();
+    const QString target = QString::fromStdString(tempPath("saved.vnt"));
+    for (auto _ : state) {
+        ProjectFile::save(document.model, target);
+    }
+    QFile::remove(target);
+    setFileCounters(state, std::filesystem::file_size(document.path));
+}
+BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectLoad(benchmark::State& state)
+{
+    const std::string& path = imported().path;
+    for (auto _ : state) {
+        PathDataModel model;
+        ProjectContent content = ProjectFile::read(QString::fromStdString(path));
+        model.loadProject(content);
+        benchmark::DoNotOptimize(model.root()->childCount());
+    }
+    setFileCounters(state, std::filesystem::file_size(path));
+}
+BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- G-code
+
+constexpr int kToolPaths = 2000;
+constexpr int kTeeth = 12;
+
+// kToolPaths closed outlines of lines and arcs, each a tool path of tool 1
+// cut in three passes.
+struct GCodeDocument
+{
+    GCodeDocument()
+    {
+        tools.setG00Height(5.0);
+        tools.tool(1)->setScDepth(1.0);
+        tools.tool(1)->setSpindleSpeed(12000.0);
+        tools.tool(1)->setFeed(250.0);
+        root->initCollection();
+        for (int i = 0; i < kToolPaths; ++i) {
+            const double x0 = (i % 50) * 37.25 + 0.125;
+            const double y0 = (i / 50) * 41.5 - 0.375;
+            auto chain = std::make_unique<PathPrimitive>();
+            chain->initChain();
+            Vertex3D at(x0, y0, -3.0);
+            for (int t = 0; t < kTeeth; ++t) {
+                const Vertex3D next(at.x() + 2.5, at.y(), -3.0);
+                auto piece = std::make_unique<PathPrimitive>();
+                piece->initLine(at, next);
+                chain->append(piece);
+                auto tooth = std::make_unique<PathPrimitive>();
+                tooth->initArc(Vertex3D(next.x() + 0.6, next.y(), -3.0), 0.6, 180.0, 0.0);
+                chain->append(tooth);
+                at = Vertex3D(next.x() + 1.2, next.y(), -3.0);
+            }
+            chain->setTool(1, 1.0);
+            chain->setTopLevelToolPath(true);
+            chain->setName(QStringLiteral("Outline %1").arg(i));
+            std::unique_ptr<PathPrimitive> owned(chain.release());
+            root->append(owned);
+        }
+    }
+
+    ToolRepository tools{true};
+    std::unique_ptr<PathPrimitive> root = std::make_unique<PathPrimitive>();
+};
+
+const GCodeDocument& gcodeDocument()
+{
+    static const GCodeDocument document;
+    return document;
+}
+
+enum Dialect
+{
+    Plain,
+    Mach3,
+    EMC2
+};
+
+QString writeProgram(int dialect)
+{
+    const GCodeDocument& document = gcodeDocument();
+    GCodeSettings settings;
+    settings.ijkRelative = 0;
+    settings.firstVariable = 30;
+    settings.firstMacro = 30;
+    settings.firstLine = 1;
+    settings.showLineNumbers = false;
+    settings.config = nullptr;
+    auto* tools = const_cast<ToolRepository*>(&document.tools);
+    std::unique_ptr<GCodePainterBasic> painter;
+    switch (dialect) {
+    case Mach3:
+        painter = std::make_unique<GCodePainterMach3>(tools, settings);
+        break;
+    case EMC2:
+        painter = std::make_unique<GCodePainterEMC2>(tools, settings);
+        break;
+    default:
+        painter = std::make_unique<GCodePainterPlain>(tools, settings);
+        break;
+    }
+    painter->moveAtSafeHeight(Vertex3D(0, 0, 0), false);
+    for (const PathPrimitive* path : document.root->children()) {
+        path->paint(painter.get(), tools, document.root.get(), {}, 2);
+    }
+    painter->moveAtSafeHeight(Vertex3D(0, 0, 0), false);
+    return painter->finishProgram();
+}
+
+// The file as the G-code panel saves it: the text in UTF-8, replacing the old
+// file only once it is complete.
+void saveProgram(const QString& program, const QString& fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::abort();
+    }
+    file.write(program.toUtf8());
+    file.write("\n", 1);
+    file.commit();
+}
+
+void BM_GCodeText(benchmark::State& state)
+{
+    const int dialect = static_cast<int>(state.range(0));
+    gcodeDocument();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const QString program = writeProgram(dialect);
+        bytes = static_cast<std::size_t>(program.size());
+        benchmark::DoNotOptimize(program.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_GCodeText)->ArgName("dialect")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_GCodeFile(benchmark::State& state)
+{
+    const int dialect = static_cast<int>(state.range(0));
+    gcodeDocument();
+    const QString fileName = QString::fromStdString(tempPath("program.nc"));
+    for (auto _ : state) {
+        saveProgram(writeProgram(dialect), fileName);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(QFile(fileName).size()));
+    QFile::remove(fileName);
+}
+BENCHMARK(BM_GCodeFile)->ArgName("dialect")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The reference: the same motion lines of every pass of every tool path,
+// numbers by std::to_chars into one reserved buffer, written to a file.
+class PlainWriter
+{
+public:
+    explicit PlainWriter(std::size_t reserve) { text_.reserve(reserve); }
+
+    void word(const char* prefix, double value)
+    {
+        text_ += prefix;
+        char digits[32];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        text_.append(digits, result.ptr);
+        text_ += "  ";
+    }
+    void feedMove(const char* g, const Vertex3D& p)
+    {
+        text_ += g;
+        word("X", p.x());
+        word("Y", p.y());
+        text_ += "Z[";
+        char digits[32];
+        const auto result = std::to_chars(digits, digits + sizeof digits, p.z());
+        text_.append(digits, result.ptr);
+        text_ += "+#30]  ";
+    }
+    void end() { text_ += '\n'; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+std::string plainProgram()
+{
+    const GCodeDocument& document = gcodeDocument();
+    PlainWriter out(8 << 20);
+    for (const PathPrimitive* path : document.root->children()) {
+        for (int pass = 0; pass < 3; ++pass) {
+            for (const PathPrimitive* piece : path->children()) {
+                const Vertex3D end = piece->endpoint(true);
+                if (piece->isChain() || piece->type() == PrimitiveType::LINE) {
+                    out.feedMove("G1 ", end);
+                } else {
+                    out.feedMove("G2 ", end);
+                    out.word("I", piece->center().x());
+                    out.word("J", piece->center().y());
+                }
+                out.end();
+            }
+            out.feedMove("G0 ", path->endpoint(false));
+            out.end();
+        }
+    }
+    return out.text();
+}
+
+void BM_GCodePlainWriterReference(benchmark::State& state)
+{
+    gcodeDocument();
+    const std::string fileName = tempPath("reference.nc");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string program = plainProgram();
+        std::FILE* file = std::fopen(fileName.c_str(), "wb");
+        std::fwrite(program.data(), 1, program.size(), file);
+        std::fclose(file);
+        bytes = program.size();
+    }
+    std::filesystem::remove(fileName);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_GCodePlainWriterReference)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- peak memory
+
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':') {
+            return std::atol(line.c_str() + length + 1);
+        }
+    }
+    return -1;
+}
+
+// Forgets the peak so far: VmHWM starts again from the current size.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long settledKiB()
+{
+    malloc_trim(0);
+    return statusKiB("VmRSS");
+}
+
+// The child: one measurement, answered on standard output as
+// "<before> <peak> <after>" in KiB: the resident size before the step, its
+// peak during the step, and the size the step leaves once freed memory has
+// gone back.
+int peakChild(const std::string& what, const std::string& input)
+{
+    PathDataModel model;
+    const QString project = QString::fromStdString(input);
+    if (what == "save") {
+        ProjectContent content = ProjectFile::read(project);
+        model.loadProject(content);
+    }
+    const long before = settledKiB();
+    resetPeak();
+    if (what == "import") {
+        importInto(model, input);
+    } else if (what == "load") {
+        ProjectContent content = ProjectFile::read(project);
+        model.loadProject(content);
+    } else if (what == "save") {
+        ProjectFile::save(model, QString::fromStdString(tempPath("peak.vnt")));
+        QFile::remove(QString::fromStdString(tempPath("peak.vnt")));
+    } else {
+        return 2;
+    }
+    const long peak = statusKiB("VmHWM");
+    const long after = settledKiB();
+    std::cout << before << ' ' << peak << ' ' << after << std::endl;
+    return 0;
+}
+
+struct Peak
+{
+    double before = 0;
+    double peak = 0;
+    double after = 0;
+};
+
+Peak measurePeak(const std::string& what, const std::string& input)
+{
+    const std::string command =
+        "/proc/" + std::to_string(::getpid()) + "/exe --peak " + what + " '" + input + "'";
+    Peak result;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr ||
+        std::fscanf(pipe, "%lf %lf %lf", &result.before, &result.peak, &result.after) != 3) {
+        std::cerr << "peak measurement of " << what << " failed" << std::endl;
+    }
+    if (pipe != nullptr) {
+        ::pclose(pipe);
+    }
+    return result;
+}
+
+constexpr double kMiB = 1024.0;
+
+// Import: the peak above the starting size, against the file's size.
+void BM_PeakImport(benchmark::State& state)
+{
+    Peak peak;
+    for (auto _ : state) {
+        peak = measurePeak("import", drawing().path());
+    }
+    const double fileMiB = static_cast<double>(drawing().size()) / (1024.0 * 1024.0);
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["peak_MiB"] = (peak.peak - peak.before) / kMiB;
+    state.counters["document_MiB"] = (peak.after - peak.before) / kMiB;
+    state.counters["peak_per_file"] = (peak.peak - peak.before) / kMiB / fileMiB;
+}
+BENCHMARK(BM_PeakImport)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Load and save: the peak beyond the loaded document's own size.
+void BM_PeakProject(benchmark::State& state, const char* what)
+{
+    const std::string& path = imported().path;
+    Peak step;
+    Peak load;
+    for (auto _ : state) {
+        step = measurePeak(what, path);
+        load = std::string(what) == "load" ? step : measurePeak("load", path);
+    }
+    const double document = (load.after - load.before) / kMiB;
+    const double peak = (step.peak - step.before) / kMiB;
+    state.counters["file_MiB"] =
+        static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["document_MiB"] = document;
+    state.counters["peak_MiB"] = peak;
+    state.counters["beyond_document_MiB"] = std::string(what) == "load" ? peak - document : peak;
+}
+BENCHMARK_CAPTURE(BM_PeakProject, load, "load")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakProject, save, "save")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
+        return peakChild(argv[2], argv[3]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
