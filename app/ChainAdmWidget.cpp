@@ -157,13 +157,9 @@ void ChainAdmWidget::toolParamChangedSlot(int id)
 void ChainAdmWidget::invalidateSelection(QModelIndex invalidindex)
 {
     for (IndexWithTransformations& selection : selections) {
-        if (samePrimitive(selection.index, invalidindex)) {
-            selection.index = QModelIndex();
-        }
+        forgetIfDeleted(selection.index, invalidindex);
     }
-    if (samePrimitive(currentBlock, invalidindex)) {
-        currentBlock = QModelIndex();
-    }
+    forgetIfDeleted(currentBlock, invalidindex);
 }
 
 void ChainAdmWidget::pathListSelectionChanged(IndexWithTransformations selectedobject)

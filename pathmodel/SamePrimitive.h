@@ -11,3 +11,12 @@ inline bool samePrimitive(const QModelIndex& a, const QModelIndex& b)
     return a.isValid() && b.isValid() && a.model() == b.model() &&
            a.internalPointer() == b.internalPointer();
 }
+
+// Forgets a held index whose primitive is being deleted; answers whether it did.
+inline bool forgetIfDeleted(QModelIndex& held, const QModelIndex& deleted)
+{
+    if (!samePrimitive(held, deleted))
+        return false;
+    held = QModelIndex();
+    return true;
+}

@@ -73,12 +73,8 @@ void GraphicDisplayControl::pathDataChanged()
 
 void GraphicDisplayControl::invalidateSelection(QModelIndex invalidindex)
 {
-    if (samePrimitive(block_, invalidindex)) {
-        block_ = QModelIndex();
-    }
-    if (samePrimitive(object_.index, invalidindex)) {
-        object_.index = QModelIndex();
-    }
+    forgetIfDeleted(block_, invalidindex);
+    forgetIfDeleted(object_.index, invalidindex);
     view_->invalidateSelection(invalidindex);
 }
 

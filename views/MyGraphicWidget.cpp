@@ -49,17 +49,9 @@ void MyGraphicWidget::pathDataChanged()
 
 void MyGraphicWidget::invalidateSelection(QModelIndex invalidindex)
 {
-    bool changed = false;
-    if (samePrimitive(block_, invalidindex)) {
-        block_ = QModelIndex();
-        changed = true;
-    }
+    const bool blockGone = forgetIfDeleted(block_, invalidindex);
     // The object would otherwise be painted after its primitive is deleted.
-    if (samePrimitive(object_.index, invalidindex)) {
-        object_.index = QModelIndex();
-        changed = true;
-    }
-    if (changed) {
+    if (forgetIfDeleted(object_.index, invalidindex) || blockGone) {
         update();
     }
 }

@@ -342,16 +342,8 @@ void OGLWidget::pathDataChanged()
 
 void OGLWidget::invalidateSelection(QModelIndex invalidindex)
 {
-    bool changed = false;
-    if (samePrimitive(block_, invalidindex)) {
-        block_ = QModelIndex();
-        changed = true;
-    }
-    if (samePrimitive(object_.index, invalidindex)) {
-        object_.index = QModelIndex();
-        changed = true;
-    }
-    if (changed) {
+    const bool blockGone = forgetIfDeleted(block_, invalidindex);
+    if (forgetIfDeleted(object_.index, invalidindex) || blockGone) {
         update();
     }
 }
