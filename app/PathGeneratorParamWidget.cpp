@@ -1,10 +1,10 @@
 #include "app/PathGeneratorParamWidget.h"
 
 #include "app/Prompter.h"
-#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/PathDataModel.h"
+#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "views/GraphicDisplayControl.h"
 
-#include "views/OGLWidget.h"
 #include "pathmodel/SamePrimitive.h"
+#include "views/OGLWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,11 +4,11 @@
 #include "pathmodel/InfoException.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/SamePrimitive.h"
 #include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolPathList.h"
 #include "views/OGLPainter.h"
 #include "views/OpenGLLineSink.h"
-#include "pathmodel/SamePrimitive.h"
 
 #include <QDebug>
 #include <QMouseEvent>
