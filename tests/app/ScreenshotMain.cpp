@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,7 +92,10 @@ int main(int argc, char** argv)
     buttonIn(window.displayPanel(), QStringLiteral("Show All"))->click();
     settle(1000);
 
-    if (!window.grab().save(image)) {
+    // The screen's own pixels, as the user sees them: grabbing the widget
+    // renders the OpenGL view once more into an image of its own, which under
+    // Xvfb showed the grid as uneven stripes.
+    if (!window.screen()->grabWindow(window.winId()).save(image)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;
     }
