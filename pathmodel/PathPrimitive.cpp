@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -19,25 +20,9 @@ const char* const kSource = ".\\PathPrimitive";
 
 // The translated default name of a kind of primitive. All primitives of a kind
 // share one copy of its text, which counts in a drawing of a million lines.
-QString defaultKindName(const char* source)
+const QString& defaultKindName(const char* source)
 {
-    struct Shared
-    {
-        const char* source;
-        QString text;
-    };
-    static std::vector<Shared> shared;
-    QString translated = QCoreApplication::translate("QObject", source);
-    for (Shared& known : shared) {
-        if (known.source == source) {
-            if (known.text != translated) {
-                known.text = std::move(translated);
-            }
-            return known.text;
-        }
-    }
-    shared.push_back({source, std::move(translated)});
-    return shared.back().text;
+    return PrimitiveName::shared(QCoreApplication::translate("QObject", source));
 }
 
 unsigned idCounter = 0;
@@ -112,7 +97,12 @@ bool isContainerType(PrimitiveType type)
 
 } // namespace
 
-PathPrimitive::PathPrimitive() : id_(nextId()) {}
+PathPrimitive::PathPrimitive()
+    : closed_(false), finalised_(false), hasPendingPoint_(false), removable_(true), movable_(true),
+      inSeqVariable_(true), dirChangeable_(true), nameChangeable_(true), topLevelToolPath_(false),
+      autoEndpoints_(true), id_(nextId())
+{
+}
 
 PathPrimitive::~PathPrimitive()
 {
@@ -123,6 +113,92 @@ void PathPrimitive::raiseIdCounterAbove(unsigned id)
 {
     if (idCounter < id) {
         idCounter = id;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The extension
+
+bool PathPrimitive::sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool PathPrimitive::isOrigin(const Vertex3D& v)
+{
+    return sameBits(v.x(), 0.0) && sameBits(v.y(), 0.0) && sameBits(v.z(), 0.0);
+}
+
+PathPrimitive::Extension& PathPrimitive::extension()
+{
+    if (!extension_) {
+        extension_ = std::make_unique<Extension>();
+    }
+    return *extension_;
+}
+
+PathPrimitive::RareFields& PathPrimitive::rareFields()
+{
+    Extension& extended = extension();
+    if (!extended.rare) {
+        extended.rare = std::make_unique<RareFields>();
+    }
+    return *extended.rare;
+}
+
+PathPrimitive::RareFields* PathPrimitive::rareFieldsFor(bool isDefault)
+{
+    if (rare() == nullptr && isDefault) {
+        return nullptr;
+    }
+    return &rareFields();
+}
+
+void PathPrimitive::setCenter(const Vertex3D& center)
+{
+    if (extension_ || !isOrigin(center)) {
+        extension().center = center;
+    }
+}
+
+void PathPrimitive::setRadius(double radius)
+{
+    if (extension_ || !sameBits(radius, 0.0)) {
+        extension().radius = radius;
+    }
+}
+
+void PathPrimitive::setStartAngle(double degrees)
+{
+    if (extension_ || !sameBits(degrees, 0.0)) {
+        extension().startAngle = degrees;
+    }
+}
+
+void PathPrimitive::setEndAngle(double degrees)
+{
+    if (extension_ || !sameBits(degrees, 0.0)) {
+        extension().endAngle = degrees;
+    }
+}
+
+void PathPrimitive::setInsertAngle(double degrees)
+{
+    if (extension_ || !sameBits(degrees, 0.0)) {
+        extension().insertAngle = degrees;
+    }
+}
+
+const QString& PathPrimitive::insertedBlock() const
+{
+    static const QString none;
+    return rare() != nullptr ? rare()->insertedBlock : none;
+}
+
+void PathPrimitive::setWorkSafeDepth(double depth)
+{
+    if (RareFields* fields = rareFieldsFor(sameBits(depth, 0.0))) {
+        fields->workSafeDepth = depth;
     }
 }
 
@@ -141,18 +217,18 @@ void PathPrimitive::initWaypoint(const Vertex3D& p)
 {
     type_ = PrimitiveType::WAYPOINT;
     endpoints_ = {p, p};
-    center_ = p;
+    setCenter(p);
     closed_ = true;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Waypoint"));
+    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Waypoint")));
 }
 
 void PathPrimitive::initPoint(const Vertex3D& p)
 {
     type_ = PrimitiveType::POINT;
     endpoints_ = {p, p};
-    center_ = p;
+    setCenter(p);
     closed_ = true;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Point"));
+    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Point")));
 }
 
 void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
@@ -160,25 +236,26 @@ void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
     type_ = PrimitiveType::LINE;
     endpoints_ = {a, b};
     closed_ = false;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Line"));
+    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Line")));
 }
 
 void PathPrimitive::initCircle(const Vertex3D& centre, double r)
 {
     type_ = PrimitiveType::ARC;
-    center_ = centre;
-    radius_ = std::fabs(r);
+    Extension& arc = extension();
+    arc.center = centre;
+    arc.radius = std::fabs(r);
     if (r > 0.0) {
-        startAngle_ = 0.0;
-        endAngle_ = 360.0;
+        arc.startAngle = 0.0;
+        arc.endAngle = 360.0;
     } else {
-        startAngle_ = 360.0;
-        endAngle_ = 0.0;
+        arc.startAngle = 360.0;
+        arc.endAngle = 0.0;
     }
-    const Vertex3D p = centre + Vertex3D(radius_, 0.0, 0.0);
+    const Vertex3D p = centre + Vertex3D(arc.radius, 0.0, 0.0);
     endpoints_ = {p, p};
     closed_ = true;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Circle"));
+    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Circle")));
 }
 
 void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, double end)
@@ -198,34 +275,35 @@ void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, doub
     end -= 360.0 * down;
 
     type_ = PrimitiveType::ARC;
-    center_ = centre;
-    radius_ = r;
-    startAngle_ = start;
-    endAngle_ = end;
+    Extension& arc = extension();
+    arc.center = centre;
+    arc.radius = r;
+    arc.startAngle = start;
+    arc.endAngle = end;
     setEndpointsFromArc();
     // Only a whole turn closes an arc: a short arc whose ends happen to lie
     // within the tolerance is still an arc.
-    closed_ = endpoints_[0] == endpoints_[1] && isFullTurn(endAngle_ - startAngle_);
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Arc"));
+    closed_ = endpoints_[0] == endpoints_[1] && isFullTurn(end - start);
+    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Arc")));
 }
 
 void PathPrimitive::setEndpointsFromArc()
 {
-    endpoints_[0] = center_ + pointOnCircle(radius_, startAngle_);
-    endpoints_[1] = center_ + pointOnCircle(radius_, endAngle_);
+    endpoints_[0] = center() + pointOnCircle(radius(), startAngle());
+    endpoints_[1] = center() + pointOnCircle(radius(), endAngle());
 }
 
 void PathPrimitive::initChain()
 {
     type_ = PrimitiveType::CHAIN;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Chain"));
+    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Chain")));
 }
 
 void PathPrimitive::initCollection()
 {
     type_ = PrimitiveType::COLLECTION;
     closed_ = false;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Collection"));
+    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Collection")));
 }
 
 void PathPrimitive::initInsert(const QString& blockName, const Vertex3D& insertionPoint,
@@ -234,20 +312,32 @@ void PathPrimitive::initInsert(const QString& blockName, const Vertex3D& inserti
 {
     type_ = PrimitiveType::INSERT;
     closed_ = false;
-    insertedBlock_ = blockName;
-    center_ = insertionPoint;
-    insertAngle_ = angle;
-    insertColumns_ = columns;
-    insertRows_ = rows;
-    insertColumnSpacing_ = columnSpacing;
-    insertRowSpacing_ = rowSpacing;
-    name_ = QStringLiteral("Insert");
+    Extension& instance = extension();
+    instance.center = insertionPoint;
+    instance.insertAngle = angle;
+    RareFields& fields = rareFields();
+    fields.insertedBlock = blockName;
+    fields.insertColumns = columns;
+    fields.insertRows = rows;
+    fields.insertColumnSpacing = columnSpacing;
+    fields.insertRowSpacing = rowSpacing;
+    name_.set(QStringLiteral("Insert"));
+}
+
+void PathPrimitive::finalise()
+{
+    finalised_ = true;
+    // The room append keeps ahead for further parts would stay empty for
+    // good.
+    children_.shrink_to_fit();
 }
 
 void PathPrimitive::setTool(int toolId, double feedOverride)
 {
-    toolId_ = toolId;
-    feedOverride_ = feedOverride;
+    if (RareFields* fields = rareFieldsFor(toolId == 0 && sameBits(feedOverride, 1.0))) {
+        fields->toolId = toolId;
+        fields->feedOverride = feedOverride;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -328,12 +418,12 @@ PathPrimitive* PathPrimitive::findChildById(unsigned id, const PathPrimitive* ro
 
 PathPrimitive* PathPrimitive::findByName(const QString& name) const
 {
-    if (name_ == name) {
+    if (name_.text() == name) {
         return const_cast<PathPrimitive*>(this);
     }
     if (type_ == PrimitiveType::COLLECTION) {
         for (PathPrimitive* child : children_) {
-            if (child->name_ == name) {
+            if (child->name_.text() == name) {
                 return child;
             }
         }
@@ -368,12 +458,12 @@ const PathPrimitive* PathPrimitive::blockOfInsert(const PathPrimitive* root, int
         return false;
     };
     const PathPrimitive* top = topOf(root != nullptr ? root : this);
-    if (top->name_ == insertedBlock_ && !isSelfOrAncestor(top)) {
+    if (top->name_.text() == insertedBlock() && !isSelfOrAncestor(top)) {
         return top;
     }
     if (top->type_ == PrimitiveType::COLLECTION) {
         for (const PathPrimitive* child : top->children_) {
-            if (child->name_ == insertedBlock_ && !isSelfOrAncestor(child)) {
+            if (child->name_.text() == insertedBlock() && !isSelfOrAncestor(child)) {
                 return child;
             }
         }
@@ -406,7 +496,7 @@ Transformation PathPrimitive::insertTransformation() const
     if (type_ != PrimitiveType::INSERT) {
         return {};
     }
-    return {insertAngle_, center_};
+    return {insertAngle(), center()};
 }
 
 // ---------------------------------------------------------------------------
@@ -512,23 +602,22 @@ std::unique_ptr<PathPrimitive> PathPrimitive::clone(PathPrimitive* parent) const
     auto copy = std::make_unique<PathPrimitive>();
     copy->type_ = type_;
     copy->endpoints_ = endpoints_;
-    copy->center_ = center_;
-    copy->radius_ = radius_;
-    copy->startAngle_ = startAngle_;
-    copy->endAngle_ = endAngle_;
+    // A copy always knows its original, so it always has an extension.
+    Extension& extended = copy->extension();
+    if (extension_) {
+        extended.center = extension_->center;
+        extended.radius = extension_->radius;
+        extended.startAngle = extension_->startAngle;
+        extended.endAngle = extension_->endAngle;
+        extended.insertAngle = extension_->insertAngle;
+        if (extension_->rare) {
+            extended.rare = std::make_unique<RareFields>(*extension_->rare);
+        }
+    }
+    extended.cloneSource = this;
     copy->closed_ = closed_;
-    copy->toolId_ = toolId_;
-    copy->feedOverride_ = feedOverride_;
-    copy->insertedBlock_ = insertedBlock_;
-    copy->insertAngle_ = insertAngle_;
-    copy->insertRows_ = insertRows_;
-    copy->insertColumns_ = insertColumns_;
-    copy->insertRowSpacing_ = insertRowSpacing_;
-    copy->insertColumnSpacing_ = insertColumnSpacing_;
     copy->finalised_ = finalised_;
-    copy->pendingPoint_ = pendingPoint_;
     copy->hasPendingPoint_ = hasPendingPoint_;
-    copy->workSafeDepth_ = workSafeDepth_;
     copy->autoEndpoints_ = autoEndpoints_;
     copy->autoConnectType_ = autoConnectType_;
     copy->name_ = name_;
@@ -543,7 +632,6 @@ std::unique_ptr<PathPrimitive> PathPrimitive::clone(PathPrimitive* parent) const
         copy->children_.push_back(child->clone(copy.get()).release());
     }
     copy->parent_ = parent;
-    copy->cloneSource_ = this;
     return copy;
 }
 
@@ -554,7 +642,7 @@ void PathPrimitive::translateOnly(const Vertex3D& v)
 {
     endpoints_[0] += v;
     endpoints_[1] += v;
-    center_ += v;
+    setCenter(center() + v);
 }
 
 void PathPrimitive::rotateOnly(double degrees)
@@ -562,10 +650,10 @@ void PathPrimitive::rotateOnly(double degrees)
     const Matrix3x3 r = rotationAboutZ(degreesToRadians(degrees));
     endpoints_[0] = r * endpoints_[0];
     endpoints_[1] = r * endpoints_[1];
-    center_ = r * center_;
-    startAngle_ += degrees;
-    endAngle_ += degrees;
-    insertAngle_ += degrees;
+    setCenter(r * center());
+    setStartAngle(startAngle() + degrees);
+    setEndAngle(endAngle() + degrees);
+    setInsertAngle(insertAngle() + degrees);
 }
 
 void PathPrimitive::translate(const Vertex3D& v)
@@ -608,7 +696,9 @@ void PathPrimitive::transform(const Transformation& t)
 void PathPrimitive::reverse()
 {
     std::swap(endpoints_[0], endpoints_[1]);
-    std::swap(startAngle_, endAngle_);
+    if (extension_) {
+        std::swap(extension_->startAngle, extension_->endAngle);
+    }
     for (PathPrimitive* child : children_) {
         child->reverse();
     }
@@ -680,15 +770,15 @@ BoundingBox PathPrimitive::boundingBoxIn(const PathPrimitive* root, int depth) c
     case PrimitiveType::ARC: {
         const Vertex3D& a = endpoints_[0];
         const Vertex3D& b = endpoints_[1];
-        const double maxX = isAngleOnArc(0.0) ? center_.x() + radius_ : std::max(a.x(), b.x());
-        const double maxY = isAngleOnArc(90.0) ? center_.y() + radius_ : std::max(a.y(), b.y());
-        const double minX = isAngleOnArc(180.0) ? center_.x() - radius_ : std::min(a.x(), b.x());
-        const double minY = isAngleOnArc(270.0) ? center_.y() - radius_ : std::min(a.y(), b.y());
+        const double maxX = isAngleOnArc(0.0) ? center().x() + radius() : std::max(a.x(), b.x());
+        const double maxY = isAngleOnArc(90.0) ? center().y() + radius() : std::max(a.y(), b.y());
+        const double minX = isAngleOnArc(180.0) ? center().x() - radius() : std::min(a.x(), b.x());
+        const double minY = isAngleOnArc(270.0) ? center().y() - radius() : std::min(a.y(), b.y());
         return {{minX, minY, std::min(a.z(), b.z())}, {maxX, maxY, std::max(a.z(), b.z())}};
     }
     case PrimitiveType::POINT:
     case PrimitiveType::WAYPOINT:
-        return {center_, center_};
+        return {center(), center()};
     case PrimitiveType::CHAIN:
     case PrimitiveType::COLLECTION: {
         BoundingBox box;
@@ -737,7 +827,7 @@ bool PathPrimitive::isDegenerate() const
     case PrimitiveType::LINE:
         return endpoints_[0] == endpoints_[1];
     case PrimitiveType::ARC:
-        return radius_ < 0.0 || isNearZero(radius_) || isNearZero(startAngle_ - endAngle_);
+        return radius() < 0.0 || isNearZero(radius()) || isNearZero(startAngle() - endAngle());
     case PrimitiveType::POINT:
     case PrimitiveType::WAYPOINT:
     case PrimitiveType::UNKNOWN:
@@ -779,13 +869,13 @@ QString PathPrimitive::defaultName(PrimitiveType type, int counter, int level)
 void PathPrimitive::appendBlockName()
 {
     if (type_ == PrimitiveType::INSERT) {
-        name_ += QStringLiteral(" - %1").arg(insertedBlock_);
+        name_.set(name_.text() + QStringLiteral(" - %1").arg(insertedBlock()));
     }
 }
 
 int PathPrimitive::propertyCount() const
 {
-    return toolId_ != 0 ? 7 : 3;
+    return toolId() != 0 ? 7 : 3;
 }
 
 QString PathPrimitive::propertyText(int row, bool header, const ToolRepository* tools) const
@@ -819,7 +909,7 @@ QString PathPrimitive::propertyText(int row, bool header, const ToolRepository* 
         case PrimitiveType::COLLECTION:
             return QCoreApplication::translate("QObject", "Collection of paths");
         case PrimitiveType::INSERT:
-            return QCoreApplication::translate("QObject", "Instance of ") + insertedBlock_;
+            return QCoreApplication::translate("QObject", "Instance of ") + insertedBlock();
         case PrimitiveType::UNKNOWN:
             break;
         }
@@ -829,21 +919,21 @@ QString PathPrimitive::propertyText(int row, bool header, const ToolRepository* 
             return QCoreApplication::translate("QObject", "Tool name");
         }
         return tools != nullptr
-                   ? tools->tool(toolId_)->name()
-                   : QCoreApplication::translate("QObject", "Tool nr. %1").arg(toolId_);
+                   ? tools->tool(toolId())->name()
+                   : QCoreApplication::translate("QObject", "Tool nr. %1").arg(toolId());
     case 4:
         return header ? QCoreApplication::translate("QObject", "End depth")
                       : numberToString(boundingBox().min().z());
     case 5:
         return header ? QCoreApplication::translate("QObject", "Safe depth")
-                      : numberToString(workSafeDepth_);
+                      : numberToString(workSafeDepth());
     case 6:
         return header ? QCoreApplication::translate("QObject", "Feed override")
-                      : QStringLiteral("%1%").arg(numberToString(feedOverride_ * 100.0));
+                      : QStringLiteral("%1%").arg(numberToString(feedOverride() * 100.0));
     case 7:
         return header ? QCoreApplication::translate("QObject", "Path length")
                       : numberToString(length());
     default:
-        return header ? QCoreApplication::translate("QObject", "Name") : name_;
+        return header ? QCoreApplication::translate("QObject", "Name") : name_.text();
     }
 }

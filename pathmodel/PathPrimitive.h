@@ -2,13 +2,16 @@
 
 #include "pathmodel/BoundingBox.h"
 #include "pathmodel/ChainInfo.h"
+#include "pathmodel/ChildList.h"
 #include "pathmodel/ClosestPoint.h"
+#include "pathmodel/PrimitiveName.h"
 #include "pathmodel/Transformation.h"
 #include "pathmodel/Vertex3D.h"
 
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,7 +29,7 @@ struct PointLocation;
 struct ToolPathCollector;
 
 // The kinds of node; the numbers are those of the project file.
-enum class PrimitiveType : int
+enum class PrimitiveType : std::uint8_t
 {
     UNKNOWN = 0,
     LINE = 1,
@@ -39,7 +42,7 @@ enum class PrimitiveType : int
 };
 
 // How append joins a part that does not meet a chain's end.
-enum class AutoConnectType : int
+enum class AutoConnectType : std::uint8_t
 {
     NONE = 0,
     LINE = 1,
@@ -97,34 +100,38 @@ public:
     static constexpr unsigned kHighestLoadableId = 0xFFFFFFFFu - (1u << 28);
 
     // Fields.
-    const QString& name() const { return name_; }
-    void setName(const QString& name) { name_ = name; }
+    const QString& name() const { return name_.text(); }
+    void setName(const QString& name) { name_.set(name); }
     PrimitiveType type() const { return type_; }
     Vertex3D endpoint(bool atEnd) const { return endpoints_[atEnd ? 1 : 0]; }
-    Vertex3D center() const { return center_; }
-    double radius() const { return radius_; }
-    double startAngle() const { return startAngle_; }
-    double endAngle() const { return endAngle_; }
-    const std::vector<PathPrimitive*>& children() const { return children_; }
+    Vertex3D center() const { return extension_ ? extension_->center : Vertex3D(); }
+    double radius() const { return extension_ ? extension_->radius : 0.0; }
+    double startAngle() const { return extension_ ? extension_->startAngle : 0.0; }
+    double endAngle() const { return extension_ ? extension_->endAngle : 0.0; }
+    const std::vector<PathPrimitive*>& children() const { return children_.list(); }
     PathPrimitive* parent() const { return parent_; }
-    const PathPrimitive* cloneSource() const { return cloneSource_; }
+    const PathPrimitive* cloneSource() const
+    {
+        return extension_ ? extension_->cloneSource : nullptr;
+    }
 
     bool finalised() const { return finalised_; }
-    void finalise() { finalised_ = true; }
-    Vertex3D pendingPoint() const { return pendingPoint_; }
+    // A finalised chain accepts no further parts.
+    void finalise();
+    Vertex3D pendingPoint() const { return rare() ? rare()->pendingPoint : Vertex3D(); }
     bool hasPendingPoint() const { return hasPendingPoint_; }
 
-    const QString& insertedBlock() const { return insertedBlock_; }
-    double insertAngle() const { return insertAngle_; }
-    int insertRows() const { return insertRows_; }
-    int insertColumns() const { return insertColumns_; }
-    double insertRowSpacing() const { return insertRowSpacing_; }
-    double insertColumnSpacing() const { return insertColumnSpacing_; }
+    const QString& insertedBlock() const;
+    double insertAngle() const { return extension_ ? extension_->insertAngle : 0.0; }
+    int insertRows() const { return rare() ? rare()->insertRows : 0; }
+    int insertColumns() const { return rare() ? rare()->insertColumns : 0; }
+    double insertRowSpacing() const { return rare() ? rare()->insertRowSpacing : 0.0; }
+    double insertColumnSpacing() const { return rare() ? rare()->insertColumnSpacing : 0.0; }
 
-    double workSafeDepth() const { return workSafeDepth_; }
-    void setWorkSafeDepth(double depth) { workSafeDepth_ = depth; }
-    int toolId() const { return toolId_; }
-    double feedOverride() const { return feedOverride_; }
+    double workSafeDepth() const { return rare() ? rare()->workSafeDepth : 0.0; }
+    void setWorkSafeDepth(double depth);
+    int toolId() const { return rare() ? rare()->toolId : 0; }
+    double feedOverride() const { return rare() ? rare()->feedOverride : 1.0; }
     void setTool(int toolId, double feedOverride);
 
     // The raw permission flags; the is... queries below apply the rules of
@@ -351,45 +358,88 @@ private:
 
     friend void deleteTree(PathPrimitive* p, PathPrimitiveDestructionCallback* callback);
 
+    // What only instances, tool paths and chains built point by point carry.
+    struct RareFields
+    {
+        QString insertedBlock;
+        Vertex3D pendingPoint;
+        double insertRowSpacing = 0.0;
+        double insertColumnSpacing = 0.0;
+        double workSafeDepth = 0.0;
+        double feedOverride = 1.0;
+        int insertRows = 0;
+        int insertColumns = 0;
+        int toolId = 0;
+    };
+
+    // What most primitives of a drawing (its lines) leave at the defaults:
+    // the geometry of arcs and circles (the centre also places points and
+    // instances), the angle rotations add up in, the original of a copy, and
+    // the rare fields. It is allocated on the first write of a value other
+    // than the default, so that a plain line costs no more than its own
+    // fields.
+    struct Extension
+    {
+        Vertex3D center;
+        double radius = 0.0;
+        double startAngle = 0.0;
+        double endAngle = 0.0;
+        double insertAngle = 0.0;
+        const PathPrimitive* cloneSource = nullptr;
+        std::unique_ptr<RareFields> rare;
+    };
+
+    const RareFields* rare() const { return extension_ ? extension_->rare.get() : nullptr; }
+    // The extension and its rare part for writing, created when absent.
+    Extension& extension();
+    RareFields& rareFields();
+    // Equality to the bit: the saved text tells -0 from 0, so -0 is no
+    // default.
+    static bool sameBits(double a, double b);
+    static bool isOrigin(const Vertex3D& v);
+    // Writes that keep a primitive without an extension as it is while the
+    // value written is the default.
+    void setCenter(const Vertex3D& center);
+    void setRadius(double radius);
+    void setStartAngle(double degrees);
+    void setEndAngle(double degrees);
+    void setInsertAngle(double degrees);
+    // The rare fields for a write, or null when there are none yet and the
+    // value to write is their default.
+    RareFields* rareFieldsFor(bool isDefault);
+
     // What chaining reads and writes of every part it takes, and
     // auto-chaining of every primitive it registers, lies together at the
     // start, so that linking many primitives that no longer fit into the
-    // cache touches few cache lines of each.
-    PrimitiveType type_ = PrimitiveType::UNKNOWN;
-    bool closed_ = false;
+    // cache touches few cache lines of each. The flags are single bits (set
+    // in the constructor) beside the kind.
     std::array<Vertex3D, 2> endpoints_;
-    double radius_ = 0.0;
-    double startAngle_ = 0.0;
-    double endAngle_ = 0.0;
-    std::vector<PathPrimitive*> children_;
     PathPrimitive* parent_ = nullptr;
+    ChildList children_;
     std::array<EndpointNode*, 2> endpointNodes_{{nullptr, nullptr}};
-
-    QString name_;
-    Vertex3D center_;
-    bool finalised_ = false;
-    Vertex3D pendingPoint_;
-    bool hasPendingPoint_ = false;
-    QString insertedBlock_;
-    double insertAngle_ = 0.0;
-    int insertRows_ = 0;
-    int insertColumns_ = 0;
-    double insertRowSpacing_ = 0.0;
-    double insertColumnSpacing_ = 0.0;
-    const PathPrimitive* cloneSource_ = nullptr;
-    unsigned id_ = 0;
-    double workSafeDepth_ = 0.0;
-    int toolId_ = 0;
-    double feedOverride_ = 1.0;
-    bool removable_ = true;
-    bool movable_ = true;
-    bool inSeqVariable_ = true;
-    bool dirChangeable_ = true;
-    bool nameChangeable_ = true;
-    bool topLevelToolPath_ = false;
-    bool autoEndpoints_ = true;
+    PrimitiveType type_ = PrimitiveType::UNKNOWN;
     AutoConnectType autoConnectType_ = AutoConnectType::NONE;
+    bool closed_ : 1;
+    bool finalised_ : 1;
+    bool hasPendingPoint_ : 1;
+    bool removable_ : 1;
+    bool movable_ : 1;
+    bool inSeqVariable_ : 1;
+    bool dirChangeable_ : 1;
+    bool nameChangeable_ : 1;
+    bool topLevelToolPath_ : 1;
+    bool autoEndpoints_ : 1;
+    unsigned id_ = 0;
+
+    std::unique_ptr<Extension> extension_;
+    PrimitiveName name_;
 };
+
+// A drawing holds a primitive for each of its lines: with a million lines,
+// every byte added to all primitives costs a megabyte. The allocator gives an
+// object of up to 104 bytes a block of 112, one of 105 a block of 128.
+static_assert(sizeof(void*) != 8 || sizeof(PathPrimitive) <= 104,
+              "a field for all primitives belongs into the extension unless all need it");
 
 // Deletes p's subtree, children first; the callback (if any) hears of each
 // primitive just before it is deleted. A container that lists p must drop it

@@ -1347,12 +1347,12 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
         break;
     }
     case PrimitiveType::ARC: {
-        const double grow = endAngle_ < startAngle_ ? -offset : offset;
-        const double r = radius_ + grow;
+        const double grow = endAngle() < startAngle() ? -offset : offset;
+        const double r = radius() + grow;
         if (r <= 0.0) {
             return nullptr;
         }
-        result->initArc(center_, r, startAngle_, endAngle_);
+        result->initArc(center(), r, startAngle(), endAngle());
         if (topLevel && result->length() <= kMinimumOffsetLength) {
             return nullptr;
         }
@@ -1361,9 +1361,9 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
     case PrimitiveType::POINT:
     case PrimitiveType::WAYPOINT:
         if (isNearZero(offset)) {
-            result->initPoint(center_);
+            result->initPoint(center());
         } else {
-            result->initCircle(center_, offset);
+            result->initCircle(center(), offset);
             if (result->length() <= kMinimumOffsetLength) {
                 return nullptr;
             }
@@ -1451,7 +1451,7 @@ void PathPrimitive::removeOffsetLoops(double offset, bool closed)
         return;
     }
     int made = 0;
-    std::vector<OffsetSegment> segments = findCuts(children_, offset, closed, made);
+    std::vector<OffsetSegment> segments = findCuts(children_.list(), offset, closed, made);
     if (made == 0) {
         return;
     }
@@ -1520,7 +1520,7 @@ int PathPrimitive::splitAtGaps()
         auto chain = std::make_unique<PathPrimitive>();
         chain->initChain();
         chain->setName(defaultName(PrimitiveType::CHAIN, number, 1));
-        chain->setTool(toolId_, feedOverride_);
+        chain->setTool(toolId(), feedOverride());
         return chain;
     };
     std::vector<std::unique_ptr<PathPrimitive>> chains;
@@ -1608,11 +1608,11 @@ void PathPrimitive::removeLoop()
             continue;
         }
         if (b < a) {
-            deleteRange(children_, a + 1, static_cast<int>(children_.size()));
-            deleteRange(children_, 0, b);
+            deleteRange(children_.edit(), a + 1, static_cast<int>(children_.size()));
+            deleteRange(children_.edit(), 0, b);
             break;
         }
-        deleteRange(children_, a + 1, b);
+        deleteRange(children_.edit(), a + 1, b);
     }
     refreshEndpointsFromChildren();
     notifyParent();

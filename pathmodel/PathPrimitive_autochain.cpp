@@ -19,8 +19,8 @@ void PathPrimitive::registerEndpoints(EndpointGraph& graph)
 
 void PathPrimitive::prefetchChainingFields() const
 {
-    const char* first = reinterpret_cast<const char*>(&type_);
-    const char* last = reinterpret_cast<const char*>(&endpointNodes_ + 1) - 1;
+    const char* first = reinterpret_cast<const char*>(&endpoints_);
+    const char* last = reinterpret_cast<const char*>(&id_ + 1) - 1;
     for (const char* p = first; p < last; p += 64) {
         __builtin_prefetch(p);
     }

@@ -33,6 +33,8 @@ AutoConnectType connectTypeFromWord(QStringView word)
     return AutoConnectType::NONE;
 }
 
+const QString kNone = QStringLiteral("NONE");
+
 const char* yesNo(bool flag)
 {
     return flag ? "YES" : "NO";
@@ -45,28 +47,28 @@ void PathPrimitive::save(ProjectFileWriter& out, int depth) const
     const int typeNumber = static_cast<int>(type_);
     const int connectNumber = static_cast<int>(autoConnectType_);
     out.line(depth, "PATHPRIMITIVE", "BEGIN");
-    out.textLine(depth, "NAME", name_);
+    out.textLine(depth, "NAME", name_.text());
     out.line(depth, "TYPE", kTypeWords[typeNumber >= 0 && typeNumber < 8 ? typeNumber : 0]);
     out.pointLine(depth, "ENPOINT0", endpoints_[0]);
     out.pointLine(depth, "ENPOINT1", endpoints_[1]);
-    out.pointLine(depth, "CENTER", center_);
-    out.numberLine(depth, "RADIUS", radius_);
-    out.numberLine(depth, "ARCANGLESTART", startAngle_);
-    out.numberLine(depth, "ARCANGLEEND", endAngle_);
+    out.pointLine(depth, "CENTER", center());
+    out.numberLine(depth, "RADIUS", radius());
+    out.numberLine(depth, "ARCANGLESTART", startAngle());
+    out.numberLine(depth, "ARCANGLEEND", endAngle());
     out.line(depth, "PRIMITIVE_CLOSED", yesNo(closed_));
-    out.integerLine(depth, "TOOLID", toolId_);
-    out.numberLine(depth, "FEEDOVERRIDE", feedOverride_);
+    out.integerLine(depth, "TOOLID", toolId());
+    out.numberLine(depth, "FEEDOVERRIDE", feedOverride());
     if (type_ == PrimitiveType::INSERT) {
-        out.textLine(depth, "INSERTED_BLOCK", insertedBlock_);
+        out.textLine(depth, "INSERTED_BLOCK", insertedBlock());
     } else {
         out.line(depth, "INSERTED_BLOCK", "NONE");
     }
-    out.numberLine(depth, "INSERT_ORIENT_ANGLE", insertAngle_);
-    out.integerLine(depth, "INSERT_ROWS", insertRows_);
-    out.integerLine(depth, "INSERT_COLUMNS", insertColumns_);
-    out.numberLine(depth, "INSERT_ROW_SPACE", insertRowSpacing_);
-    out.numberLine(depth, "INSERT_COLUMN_SPACE", insertColumnSpacing_);
-    out.numberLine(depth, "WORK_SAFE_DEPTH", workSafeDepth_);
+    out.numberLine(depth, "INSERT_ORIENT_ANGLE", insertAngle());
+    out.integerLine(depth, "INSERT_ROWS", insertRows());
+    out.integerLine(depth, "INSERT_COLUMNS", insertColumns());
+    out.numberLine(depth, "INSERT_ROW_SPACE", insertRowSpacing());
+    out.numberLine(depth, "INSERT_COLUMN_SPACE", insertColumnSpacing());
+    out.numberLine(depth, "WORK_SAFE_DEPTH", workSafeDepth());
     out.line(depth, "AUTO_ENDPOINTS", yesNo(autoEndpoints_));
     out.line(depth, "AUTOCONNECT_TYPE",
              kConnectWords[connectNumber >= 0 && connectNumber < 3 ? connectNumber : 0]);
@@ -92,6 +94,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     auto p = std::make_unique<PathPrimitive>();
     reader.noteOpening(p.get(), reader.lineNumber());
     bool numbered = false;
+    QString insertedBlock;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(kBlock);
         const QStringView key = line.key;
@@ -109,7 +112,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             child->parent_ = p.get();
             p->children_.push_back(child.release());
         } else if (key == QLatin1String("NAME")) {
-            p->name_ = reader.name(line.text);
+            p->name_.set(reader.name(line.text));
         } else if (key == QLatin1String("TYPE")) {
             p->type_ = typeFromWord(line.value);
         } else if (key == QLatin1String("ENPOINT0")) {
@@ -117,29 +120,47 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         } else if (key == QLatin1String("ENPOINT1")) {
             p->endpoints_[1] = reader.point(line);
         } else if (key == QLatin1String("CENTER")) {
-            p->center_ = reader.point(line);
+            p->setCenter(reader.point(line));
         } else if (key == QLatin1String("RADIUS")) {
-            p->radius_ = reader.real(line);
+            p->setRadius(reader.real(line));
         } else if (key == QLatin1String("ARCANGLESTART")) {
-            p->startAngle_ = reader.real(line);
+            p->setStartAngle(reader.real(line));
         } else if (key == QLatin1String("ARCANGLEEND")) {
-            p->endAngle_ = reader.real(line);
+            p->setEndAngle(reader.real(line));
         } else if (key == QLatin1String("FEEDOVERRIDE")) {
-            p->feedOverride_ = reader.real(line);
+            const double feed = reader.real(line);
+            if (RareFields* fields = p->rareFieldsFor(sameBits(feed, 1.0))) {
+                fields->feedOverride = feed;
+            }
         } else if (key == QLatin1String("INSERT_ORIENT_ANGLE")) {
-            p->insertAngle_ = reader.real(line);
+            p->setInsertAngle(reader.real(line));
         } else if (key == QLatin1String("INSERT_ROW_SPACE")) {
-            p->insertRowSpacing_ = reader.real(line);
+            const double spacing = reader.real(line);
+            if (RareFields* fields = p->rareFieldsFor(sameBits(spacing, 0.0))) {
+                fields->insertRowSpacing = spacing;
+            }
         } else if (key == QLatin1String("INSERT_COLUMN_SPACE")) {
-            p->insertColumnSpacing_ = reader.real(line);
+            const double spacing = reader.real(line);
+            if (RareFields* fields = p->rareFieldsFor(sameBits(spacing, 0.0))) {
+                fields->insertColumnSpacing = spacing;
+            }
         } else if (key == QLatin1String("WORK_SAFE_DEPTH")) {
-            p->workSafeDepth_ = reader.real(line);
+            p->setWorkSafeDepth(reader.real(line));
         } else if (key == QLatin1String("TOOLID")) {
-            p->toolId_ = reader.integer(line);
+            const int tool = reader.integer(line);
+            if (RareFields* fields = p->rareFieldsFor(tool == 0)) {
+                fields->toolId = tool;
+            }
         } else if (key == QLatin1String("INSERT_ROWS")) {
-            p->insertRows_ = reader.integer(line);
+            const int rows = reader.integer(line);
+            if (RareFields* fields = p->rareFieldsFor(rows == 0)) {
+                fields->insertRows = rows;
+            }
         } else if (key == QLatin1String("INSERT_COLUMNS")) {
-            p->insertColumns_ = reader.integer(line);
+            const int columns = reader.integer(line);
+            if (RareFields* fields = p->rareFieldsFor(columns == 0)) {
+                fields->insertColumns = columns;
+            }
         } else if (key == QLatin1String("ID")) {
             if (numbered) {
                 reader.fail(QStringLiteral("a second ID line in one primitive block"));
@@ -152,7 +173,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             reader.claimId(p->id_);
             numbered = true;
         } else if (key == QLatin1String("INSERTED_BLOCK")) {
-            p->insertedBlock_ = reader.name(line.text);
+            insertedBlock = reader.name(line.text);
         } else if (key == QLatin1String("PRIMITIVE_CLOSED")) {
             p->closed_ = ProjectFileReader::flag(line);
         } else if (key == QLatin1String("AUTO_ENDPOINTS")) {
@@ -177,6 +198,11 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     }
     if (!numbered) {
         reader.claimId(p->id_);
+    }
+    // Every other kind is saved with the word NONE here and never shows the
+    // text: keeping it would give each of them the rare fields.
+    if (p->type_ == PrimitiveType::INSERT || (!insertedBlock.isNull() && insertedBlock != kNone)) {
+        p->rareFields().insertedBlock = std::move(insertedBlock);
     }
     if (!p->children_.empty() && p->type_ != PrimitiveType::CHAIN &&
         p->type_ != PrimitiveType::COLLECTION) {

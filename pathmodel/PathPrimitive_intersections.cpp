@@ -187,10 +187,10 @@ PointLocation PathPrimitive::locatePoint(const Vertex3D& p) const
         return location;
     }
     case PrimitiveType::ARC: {
-        if (isNearZero(endAngle_ - startAngle_)) {
+        if (isNearZero(endAngle() - startAngle())) {
             raiseError("baaaad shit happened!!!", kSource, 475);
         }
-        if (!isNearZero(planeDistance(center_, p) - radius_)) {
+        if (!isNearZero(planeDistance(center(), p) - radius())) {
             location.kind = OFF_PRIMITIVE;
             location.position = (p - endpoints_[0]).length();
             return location;
@@ -198,17 +198,17 @@ PointLocation PathPrimitive::locatePoint(const Vertex3D& p) const
         const double a = angleOfPoint(p);
         // The angle that kPointTolerance of arc length makes: an arc's own
         // end points are always on it.
-        const double slack = radiansToDegrees(kPointTolerance / radius_);
-        const double sweep = std::fabs(endAngle_ - startAngle_);
+        const double slack = radiansToDegrees(kPointTolerance / radius());
+        const double sweep = std::fabs(endAngle() - startAngle());
         double travelled = 0.0;
-        if (startAngle_ < endAngle_) {
+        if (startAngle() < endAngle()) {
             // The turn of a at or after the start, less the slack.
-            const double k = std::ceil((startAngle_ - slack - a) / 360.0);
-            travelled = a + 360.0 * k - startAngle_;
+            const double k = std::ceil((startAngle() - slack - a) / 360.0);
+            travelled = a + 360.0 * k - startAngle();
         } else {
             // The turn of a at or before the start, plus the slack.
-            const double k = std::floor((startAngle_ + slack - a) / 360.0);
-            travelled = startAngle_ - (a + 360.0 * k);
+            const double k = std::floor((startAngle() + slack - a) / 360.0);
+            travelled = startAngle() - (a + 360.0 * k);
         }
         if (closed_ || travelled <= sweep + slack) {
             location.kind = ON_PRIMITIVE;
@@ -216,17 +216,17 @@ PointLocation PathPrimitive::locatePoint(const Vertex3D& p) const
         } else {
             location.kind = OFF_ARC;
         }
-        location.position = degreesToRadians(travelled) * radius_;
+        location.position = degreesToRadians(travelled) * radius();
         return location;
     }
     case PrimitiveType::POINT:
     case PrimitiveType::WAYPOINT:
-        if (p == center_) {
+        if (p == center()) {
             location.kind = ON_PRIMITIVE;
             location.position = 0.0;
         } else {
             location.kind = OFF_PRIMITIVE;
-            location.position = (p - center_).length();
+            location.position = (p - center()).length();
         }
         return location;
     case PrimitiveType::UNKNOWN:
@@ -267,7 +267,7 @@ IntersectionList PathPrimitive::intersections(const PathPrimitive* other) const
         } else if (other->type_ == PrimitiveType::ARC) {
             addIntersections(
                 result,
-                intersectLineCircle(endpoints_[0], endpoints_[1], other->center_, other->radius_),
+                intersectLineCircle(endpoints_[0], endpoints_[1], other->center(), other->radius()),
                 this, other);
         }
         break;
@@ -275,15 +275,15 @@ IntersectionList PathPrimitive::intersections(const PathPrimitive* other) const
         if (other->type_ == PrimitiveType::LINE) {
             addIntersections(
                 result,
-                intersectLineCircle(other->endpoints_[0], other->endpoints_[1], center_, radius_),
+                intersectLineCircle(other->endpoints_[0], other->endpoints_[1], center(), radius()),
                 this, other);
         } else if (other->type_ == PrimitiveType::ARC) {
             const PathPrimitive* first = inCanonicalOrder(this, other) ? this : other;
             const PathPrimitive* second = first == this ? other : this;
-            addIntersections(
-                result,
-                intersectCircles(first->center_, first->radius_, second->center_, second->radius_),
-                this, other);
+            addIntersections(result,
+                             intersectCircles(first->center(), first->radius(), second->center(),
+                                              second->radius()),
+                             this, other);
         }
         break;
     case PrimitiveType::CHAIN:

@@ -102,9 +102,9 @@ void PathPrimitive::paintAt(MyPainter* painter, ToolRepository* tools, const Pat
 
     // In mode 2 every path reaching here has a tool; painted bare it would be
     // cut at full depth in one plunge, without its tool change.
-    const bool cutAsWhole = toolId_ != 0 && (topLevelToolPath_ || (mode == 2 && isPath()));
+    const bool cutAsWhole = toolId() != 0 && (topLevelToolPath_ || (mode == 2 && isPath()));
     if (cutAsWhole) {
-        CuttingStrategy strategy(tools, toolId_);
+        CuttingStrategy strategy(tools, toolId());
         strategy.cut(target, root, painter);
     } else {
         target->paintPrimitiveAt(painter, root, mode, depth);
@@ -128,13 +128,13 @@ void PathPrimitive::paintPrimitiveAt(MyPainter* painter, const PathPrimitive* ro
         break;
     case PrimitiveType::ARC:
         painter->drawArc(
-            ArcInfo(center_, radius_, startAngle_, endAngle_, endpoints_[0], endpoints_[1]));
+            ArcInfo(center(), radius(), startAngle(), endAngle(), endpoints_[0], endpoints_[1]));
         break;
     case PrimitiveType::POINT:
-        painter->drawPoint(center_);
+        painter->drawPoint(center());
         break;
     case PrimitiveType::WAYPOINT:
-        painter->drawWaypoint(center_);
+        painter->drawWaypoint(center());
         break;
     case PrimitiveType::CHAIN:
     case PrimitiveType::COLLECTION:
@@ -183,7 +183,7 @@ void PathPrimitive::paintRangeAt(MyPainter* painter, const PathPrimitive* root, 
     }
     case PrimitiveType::ARC: {
         const double sweep = arcSweep(*this) * (to - from);
-        if (std::fabs(radius_ * degreesToRadians(sweep)) < kPointTolerance) {
+        if (std::fabs(radius() * degreesToRadians(sweep)) < kPointTolerance) {
             return;
         }
         const Vertex3D a = isNearZero(from) ? endpoints_[0] : arcPoint(*this, from);
@@ -194,16 +194,16 @@ void PathPrimitive::paintRangeAt(MyPainter* painter, const PathPrimitive* root, 
             painter->drawLine(a, b);
             return;
         }
-        const double startAngle = startAngle_ + arcSweep(*this) * from;
-        const double endAngle = startAngle_ + arcSweep(*this) * to;
-        painter->drawArc(ArcInfo(center_, radius_, startAngle, endAngle, a, b));
+        const double fromAngle = startAngle() + arcSweep(*this) * from;
+        const double toAngle = startAngle() + arcSweep(*this) * to;
+        painter->drawArc(ArcInfo(center(), radius(), fromAngle, toAngle, a, b));
         break;
     }
     case PrimitiveType::POINT:
-        painter->drawPoint(center_);
+        painter->drawPoint(center());
         break;
     case PrimitiveType::WAYPOINT:
-        painter->drawWaypoint(center_);
+        painter->drawWaypoint(center());
         break;
     case PrimitiveType::INSERT: {
         const std::unique_ptr<PathPrimitive> block = placedBlock(root, depth);
@@ -264,7 +264,7 @@ Vertex3D PathPrimitive::pointAtFraction(const PathPrimitive* root, double f, int
         return arcPoint(*this, f);
     case PrimitiveType::POINT:
     case PrimitiveType::WAYPOINT:
-        return center_;
+        return center();
     case PrimitiveType::INSERT: {
         const std::unique_ptr<PathPrimitive> block = placedBlock(root, depth);
         if (block == nullptr) {
@@ -312,7 +312,7 @@ void PathPrimitive::visitToolPathsAt(ToolPathCollector& collector, const PathPri
                                      int depth) const
 {
     collector.currentPath.append(id_);
-    if (toolId_ != 0) {
+    if (toolId() != 0) {
         collector.paths.append(collector.currentPath);
     } else if (!isPath()) {
         for (const PathPrimitive* child : children_) {
@@ -330,9 +330,10 @@ void PathPrimitive::visitToolPathsAt(ToolPathCollector& collector, const PathPri
 
 ChainInfo PathPrimitive::makeChainInfo() const
 {
-    const QString chainName = parent_ != nullptr ? name_ + " - " + parent_->name_ : name_;
+    const QString chainName =
+        parent_ != nullptr ? name_.text() + " - " + parent_->name_.text() : name_.text();
     ChainInfo chain(chainName, closed_, endpoints_[0], endpoints_[1], boundingBox().max().z(),
-                    workSafeDepth_, toolId_);
-    chain.setFeedFactor(feedOverride_);
+                    workSafeDepth(), toolId());
+    chain.setFeedFactor(feedOverride());
     return chain;
 }

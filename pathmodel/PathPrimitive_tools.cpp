@@ -79,7 +79,7 @@ Vertex3D PathPrimitive::pointOnCircle(double radius, double degrees)
 
 double PathPrimitive::angleOfPoint(const Vertex3D& p) const
 {
-    return planeDirection(center_, p);
+    return planeDirection(center(), p);
 }
 
 bool PathPrimitive::isAngleOnArc(double degrees) const
@@ -89,8 +89,8 @@ bool PathPrimitive::isAngleOnArc(double degrees) const
     }
     // Measured from the lower of the two angles, so that any turn of
     // either angle or of the angle asked about is handled alike.
-    const double low = std::min(startAngle_, endAngle_);
-    const double sweep = std::fabs(endAngle_ - startAngle_);
+    const double low = std::min(startAngle(), endAngle());
+    const double sweep = std::fabs(endAngle() - startAngle());
     double offset = std::fmod(degrees - low, 360.0);
     if (offset < 0.0) {
         offset += 360.0;
@@ -101,7 +101,7 @@ bool PathPrimitive::isAngleOnArc(double degrees) const
 bool PathPrimitive::isPointOnArc(const Vertex3D& p) const
 {
     const double a = angleOfPoint(p);
-    return isNearZero(planeDistance(center_, p) - radius_) && isAngleOnArc(a);
+    return isNearZero(planeDistance(center(), p) - radius()) && isAngleOnArc(a);
 }
 
 bool PathPrimitive::isPointOnLine(const Vertex3D& p) const
@@ -126,7 +126,7 @@ bool PathPrimitive::contains(const Vertex3D& p) const
         return isPointOnArc(p);
     case PrimitiveType::POINT:
     case PrimitiveType::WAYPOINT:
-        return p == center_;
+        return p == center();
     case PrimitiveType::CHAIN:
         return std::any_of(children_.begin(), children_.end(),
                            [&p](const PathPrimitive* child) { return child->contains(p); });
@@ -146,11 +146,11 @@ double PathPrimitive::length() const
     case PrimitiveType::ARC:
         // Equal angles are a whole circle only when the arc is closed;
         // otherwise they are an arc of no length.
-        if (!closed_ && startAngle_ == endAngle_) {
+        if (!closed_ && startAngle() == endAngle()) {
             return 0.0;
         }
-        return std::fabs(radius_ * kTwoPi *
-                         arcSpan(startAngle_, endAngle_, endAngle_ >= startAngle_) / 360.0);
+        return std::fabs(radius() * kTwoPi *
+                         arcSpan(startAngle(), endAngle(), endAngle() >= startAngle()) / 360.0);
     case PrimitiveType::CHAIN:
     case PrimitiveType::COLLECTION: {
         double sum = 0.0;
@@ -181,7 +181,7 @@ double PathPrimitive::tangentAngle(const Vertex3D& p, const PathPrimitive* sub) 
         if (a >= 360.0) {
             a -= 360.0;
         }
-        if (startAngle_ > endAngle_) {
+        if (startAngle() > endAngle()) {
             a += 180.0;
             if (a >= 360.0) {
                 a -= 360.0;
@@ -278,7 +278,7 @@ bool cornerArcAngles(double tangentIn, double tangentOut, double offset, double&
 void PathPrimitive::collapseToPoint(const Vertex3D& p)
 {
     type_ = PrimitiveType::POINT;
-    center_ = p;
+    setCenter(p);
     // A point has no parts; a chain that shrank to one keeps none.
     deleteChildren();
 }
@@ -303,25 +303,27 @@ void PathPrimitive::trim(const Vertex3D& p, int kind, int whichEnd, const PathPr
             break;
         case PrimitiveType::ARC: {
             const double d = angleOfPoint(p);
-            if (endAngle_ > startAngle_) {
-                (moved == 0 ? startAngle_ : endAngle_) = d;
-                if (endAngle_ < startAngle_) {
-                    endAngle_ += 360.0;
+            Extension& arc = extension();
+            if (arc.endAngle > arc.startAngle) {
+                (moved == 0 ? arc.startAngle : arc.endAngle) = d;
+                if (arc.endAngle < arc.startAngle) {
+                    arc.endAngle += 360.0;
                 }
-                if (endAngle_ - startAngle_ > 360.0) {
-                    endAngle_ -= 360.0;
+                if (arc.endAngle - arc.startAngle > 360.0) {
+                    arc.endAngle -= 360.0;
                 }
             } else {
-                (moved == 0 ? startAngle_ : endAngle_) = d;
-                if (startAngle_ < endAngle_) {
-                    startAngle_ += 360.0;
+                (moved == 0 ? arc.startAngle : arc.endAngle) = d;
+                if (arc.startAngle < arc.endAngle) {
+                    arc.startAngle += 360.0;
                 }
-                if (startAngle_ - endAngle_ > 360.0) {
-                    startAngle_ -= 360.0;
+                if (arc.startAngle - arc.endAngle > 360.0) {
+                    arc.startAngle -= 360.0;
                 }
             }
             endpoints_[moved] = p;
-            closed_ = endAngle_ == startAngle_ + 360.0 || endAngle_ == startAngle_ - 360.0;
+            closed_ =
+                arc.endAngle == arc.startAngle + 360.0 || arc.endAngle == arc.startAngle - 360.0;
             break;
         }
         case PrimitiveType::CHAIN: {
@@ -330,7 +332,7 @@ void PathPrimitive::trim(const Vertex3D& p, int kind, int whichEnd, const PathPr
             }
             const auto cut =
                 std::find_if(children_.begin(), children_.end(), [sub](const PathPrimitive* c) {
-                    return c == sub || c->cloneSource_ == sub;
+                    return c == sub || c->cloneSource() == sub;
                 });
             if (cut == children_.end()) {
                 raiseError("cannot trimm - object not in chain", kSource, 895);
@@ -368,12 +370,12 @@ void PathPrimitive::trim(const Vertex3D& p, int kind, int whichEnd, const PathPr
     }
 
     if (kind == BEFORE_START && moved == 1) {
-        endAngle_ = startAngle_;
+        setEndAngle(startAngle());
         endpoints_[1] = endpoints_[0];
         collapseToPoint(endpoints_[0]);
         notifyParent();
     } else if (kind == AFTER_END && moved == 0) {
-        startAngle_ = endAngle_;
+        setStartAngle(endAngle());
         endpoints_[0] = endpoints_[1];
         collapseToPoint(endpoints_[1]);
         notifyParent();
@@ -407,8 +409,8 @@ ClosestPoint PathPrimitive::closestPoint(const Vertex3D& q) const
     }
     case PrimitiveType::ARC: {
         const double a = degreesToRadians(angleOfPoint(q));
-        const Vertex3D c(center_.x() + radius_ * std::cos(a), center_.y() + radius_ * std::sin(a),
-                         center_.z());
+        const Vertex3D c(center().x() + radius() * std::cos(a),
+                         center().y() + radius() * std::sin(a), center().z());
         if (isPointOnArc(c)) {
             result.point = c;
         } else {
@@ -434,7 +436,7 @@ ClosestPoint PathPrimitive::closestPoint(const Vertex3D& q) const
     case PrimitiveType::WAYPOINT:
     case PrimitiveType::UNKNOWN:
     case PrimitiveType::INSERT:
-        result.point = center_;
+        result.point = center();
         break;
     }
     result.distance = planeDistance(q, result.point);
@@ -475,7 +477,7 @@ bool PathPrimitive::append(std::unique_ptr<PathPrimitive>& part)
             if (autoConnectType_ == AutoConnectType::LINE && endpoints_[1] != p->endpoints_[0]) {
                 auto connector = std::make_unique<PathPrimitive>();
                 connector->initLine(endpoints_[1], p->endpoints_[0]);
-                connector->setTool(p->toolId_, p->feedOverride_);
+                connector->setTool(p->toolId(), p->feedOverride());
                 append(connector);
             }
             endpoints_[1] = p->endpoints_[1];
@@ -539,10 +541,10 @@ void PathPrimitive::addPoint(const Vertex3D& p)
     }
     if (hasPendingPoint_) {
         auto line = std::make_unique<PathPrimitive>();
-        line->initLine(pendingPoint_, p);
+        line->initLine(pendingPoint(), p);
         append(line);
     }
-    pendingPoint_ = p;
+    rareFields().pendingPoint = p;
     hasPendingPoint_ = true;
 }
 

@@ -1,0 +1,84 @@
+#include "pathmodel/PrimitiveName.h"
+
+#include <deque>
+
+namespace {
+
+// A deque keeps the address of every text it holds.
+std::deque<QString>& sharedTexts()
+{
+    static std::deque<QString> texts;
+    return texts;
+}
+
+} // namespace
+
+PrimitiveName::PrimitiveName(const PrimitiveName& other)
+    : bits_(other.owned() ? reinterpret_cast<std::uintptr_t>(new QString(other.text())) | kOwned
+                          : other.bits_)
+{
+}
+
+PrimitiveName& PrimitiveName::operator=(const PrimitiveName& other)
+{
+    if (this != &other) {
+        set(other.text());
+    }
+    return *this;
+}
+
+PrimitiveName::~PrimitiveName()
+{
+    release();
+}
+
+const QString* PrimitiveName::pointer() const
+{
+    return reinterpret_cast<const QString*>(bits_ & ~kOwned);
+}
+
+const QString& PrimitiveName::text() const
+{
+    static const QString empty;
+    return bits_ != 0 ? *pointer() : empty;
+}
+
+void PrimitiveName::release()
+{
+    if (owned()) {
+        delete pointer();
+    }
+    bits_ = 0;
+}
+
+const QString* PrimitiveName::findShared(const QString& text)
+{
+    for (const QString& known : sharedTexts()) {
+        if (&known == &text || (known.size() == text.size() && known == text)) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+const QString& PrimitiveName::shared(const QString& text)
+{
+    if (const QString* known = findShared(text)) {
+        return *known;
+    }
+    sharedTexts().push_back(text);
+    return sharedTexts().back();
+}
+
+void PrimitiveName::set(const QString& text)
+{
+    if (const QString* known = findShared(text)) {
+        release();
+        bits_ = reinterpret_cast<std::uintptr_t>(known);
+    } else if (owned()) {
+        // Assigned in place: text may be this very string.
+        *reinterpret_cast<QString*>(bits_ & ~kOwned) = text;
+    } else {
+        bits_ = reinterpret_cast<std::uintptr_t>(new QString(text)) | kOwned;
+    }
+}
