@@ -18,6 +18,15 @@ namespace {
 
 const char* const kSource = ".\\PathPrimitive";
 
+// The default names of the kinds, untranslated.
+const char* const kWaypointName = QT_TRANSLATE_NOOP("QObject", "Waypoint");
+const char* const kPointName = QT_TRANSLATE_NOOP("QObject", "Point");
+const char* const kLineName = QT_TRANSLATE_NOOP("QObject", "Line");
+const char* const kCircleName = QT_TRANSLATE_NOOP("QObject", "Circle");
+const char* const kArcName = QT_TRANSLATE_NOOP("QObject", "Arc");
+const char* const kChainName = QT_TRANSLATE_NOOP("QObject", "Chain");
+const char* const kCollectionName = QT_TRANSLATE_NOOP("QObject", "Collection");
+
 // The translated default name of a kind of primitive. All primitives of a kind
 // share one copy of its text, which counts in a drawing of a million lines.
 const QString& defaultKindName(const char* source)
@@ -219,7 +228,7 @@ void PathPrimitive::initWaypoint(const Vertex3D& p)
     endpoints_ = {p, p};
     setCenter(p);
     closed_ = true;
-    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Waypoint")));
+    name_.set(defaultKindName(kWaypointName));
 }
 
 void PathPrimitive::initPoint(const Vertex3D& p)
@@ -228,7 +237,7 @@ void PathPrimitive::initPoint(const Vertex3D& p)
     endpoints_ = {p, p};
     setCenter(p);
     closed_ = true;
-    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Point")));
+    name_.set(defaultKindName(kPointName));
 }
 
 void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
@@ -236,7 +245,7 @@ void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
     type_ = PrimitiveType::LINE;
     endpoints_ = {a, b};
     closed_ = false;
-    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Line")));
+    name_.set(defaultKindName(kLineName));
 }
 
 void PathPrimitive::initCircle(const Vertex3D& centre, double r)
@@ -255,7 +264,7 @@ void PathPrimitive::initCircle(const Vertex3D& centre, double r)
     const Vertex3D p = centre + Vertex3D(arc.radius, 0.0, 0.0);
     endpoints_ = {p, p};
     closed_ = true;
-    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Circle")));
+    name_.set(defaultKindName(kCircleName));
 }
 
 void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, double end)
@@ -284,7 +293,7 @@ void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, doub
     // Only a whole turn closes an arc: a short arc whose ends happen to lie
     // within the tolerance is still an arc.
     closed_ = endpoints_[0] == endpoints_[1] && isFullTurn(end - start);
-    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Arc")));
+    name_.set(defaultKindName(kArcName));
 }
 
 void PathPrimitive::setEndpointsFromArc()
@@ -296,14 +305,14 @@ void PathPrimitive::setEndpointsFromArc()
 void PathPrimitive::initChain()
 {
     type_ = PrimitiveType::CHAIN;
-    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Chain")));
+    name_.set(defaultKindName(kChainName));
 }
 
 void PathPrimitive::initCollection()
 {
     type_ = PrimitiveType::COLLECTION;
     closed_ = false;
-    name_.set(defaultKindName(QT_TRANSLATE_NOOP("QObject", "Collection")));
+    name_.set(defaultKindName(kCollectionName));
 }
 
 void PathPrimitive::initInsert(const QString& blockName, const Vertex3D& insertionPoint,
@@ -330,6 +339,14 @@ void PathPrimitive::finalise()
     // The room append keeps ahead for further parts would stay empty for
     // good.
     children_.shrink_to_fit();
+}
+
+void PathPrimitive::shareKindNames()
+{
+    for (const char* source : {kWaypointName, kPointName, kLineName, kCircleName, kArcName,
+                               kChainName, kCollectionName}) {
+        defaultKindName(source);
+    }
 }
 
 void PathPrimitive::setTool(int toolId, double feedOverride)

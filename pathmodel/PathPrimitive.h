@@ -393,10 +393,13 @@ private:
     // The extension and its rare part for writing, created when absent.
     Extension& extension();
     RareFields& rareFields();
-    // Equality to the bit: the saved text tells -0 from 0, so -0 is no
-    // default.
+    // Equality to the bit, so that a -0 written is read back as -0 and not
+    // as the default.
     static bool sameBits(double a, double b);
     static bool isOrigin(const Vertex3D& v);
+    // Makes the default names of the kinds (in the language now in use)
+    // shared texts, so that loaded primitives that have them share them too.
+    static void shareKindNames();
     // Writes that keep a primitive without an extension as it is while the
     // value written is the default.
     void setCenter(const Vertex3D& center);

@@ -91,6 +91,9 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         reader.fail(QStringLiteral("primitive blocks nested deeper than %1")
                         .arg(ProjectFileReader::kMaxNesting));
     }
+    if (depth == 0) {
+        shareKindNames();
+    }
     auto p = std::make_unique<PathPrimitive>();
     reader.noteOpening(p.get(), reader.lineNumber());
     bool numbered = false;

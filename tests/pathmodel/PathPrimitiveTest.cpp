@@ -581,6 +581,46 @@ TEST(Clone, DeepCopyWithNewIdsAndParents)
     EXPECT_EQ(source->endpoint(false), Vertex3D(0, 0, 0));
 }
 
+// Kinds' names are shared texts and other names a primitive's own: renaming
+// one primitive never renames another.
+TEST(Clone, NamesOfACopyAndItsSourceChangeApart)
+{
+    auto source = makeChain();
+    source->setName(QStringLiteral("SRC"));
+    add(*source, makeLine({0, 0, 0}, {1, 0, 0}));
+    const auto copy = source->clone();
+    copy->setName(QStringLiteral("COPY"));
+    EXPECT_EQ(source->name(), QStringLiteral("SRC"));
+    source->setName(source->name() + QStringLiteral(" 2"));
+    source->setName(source->name());
+    EXPECT_EQ(source->name(), QStringLiteral("SRC 2"));
+    EXPECT_EQ(copy->name(), QStringLiteral("COPY"));
+
+    PathPrimitive* copiedLine = copy->childAt(0);
+    copiedLine->setName(QStringLiteral("EDGE"));
+    EXPECT_EQ(source->childAt(0)->name(), QStringLiteral("Line"));
+    EXPECT_EQ(makeLine({0, 0, 0}, {2, 0, 0})->name(), QStringLiteral("Line"));
+    copiedLine->setName(source->childAt(0)->name());
+    copiedLine->setName(copiedLine->name());
+    EXPECT_EQ(copiedLine->name(), QStringLiteral("Line"));
+    source->childAt(0)->setName(QStringLiteral("EDGE 2"));
+    EXPECT_EQ(copiedLine->name(), QStringLiteral("Line"));
+}
+
+// A finalised chain takes no more parts, so the room append keeps ahead for
+// them would be lost for good.
+TEST(Finalise, KeepsNoRoomForFurtherParts)
+{
+    auto chain = makeChain();
+    for (int i = 0; i < 5; ++i) {
+        add(*chain, makeLine({i * 1.0, 0, 0}, {i + 1.0, 0, 0}));
+    }
+    ASSERT_GT(chain->children().capacity(), 5u);
+    chain->finalise();
+    EXPECT_EQ(chain->children().capacity(), 5u);
+    EXPECT_EQ(chain->endpoint(true), Vertex3D(5, 0, 0));
+}
+
 TEST(Transformations, RotateTranslateAndTransformLines)
 {
     auto line = makeLine({1, 0, 0}, {2, 0, 0});

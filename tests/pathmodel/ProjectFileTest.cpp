@@ -745,3 +745,53 @@ TEST(ProjectFileNumbers, AreWrittenAsQtsShortestForm)
 }
 
 } // namespace
+
+// A line leaves most fields of the block at their defaults and keeps them
+// apart from its own; whatever a file gives them, saving the line and saving
+// a copy of it write again.
+TEST(ProjectFileFields, ALinesRareFieldsKeepTheirValuesThroughLoadSaveAndCopy)
+{
+    struct Field
+    {
+        const char* key;
+        const char* value;
+    };
+    const Field fields[] = {
+        {"CENTER", "[1.5,-2,3]"},
+        {"RADIUS", "2.5"},
+        {"ARCANGLESTART", "-30"},
+        {"ARCANGLEEND", "90"},
+        {"TOOLID", "3"},
+        {"FEEDOVERRIDE", "0"},
+        {"INSERT_ORIENT_ANGLE", "45"},
+        {"INSERT_ROWS", "2"},
+        {"INSERT_COLUMNS", "-1"},
+        {"INSERT_ROW_SPACE", "0.5"},
+        {"INSERT_COLUMN_SPACE", "7"},
+        {"WORK_SAFE_DEPTH", "1.25"},
+    };
+    PathDataModel model;
+    auto part = makeCollection(QStringLiteral("PART"));
+    add(*part, makeLine({0, 0, 0}, {1, 0, 0}));
+    model.addPath(std::move(part), false);
+    const QString text = textOf(model);
+    const int lineBlock = text.indexOf(QStringLiteral("TYPE LINE"));
+    ASSERT_GE(lineBlock, 0);
+    for (const Field& field : fields) {
+        const QString key = QString::fromLatin1(field.key) + QLatin1Char(' ');
+        const QString wanted = QStringLiteral("  ") + key + QLatin1String(field.value);
+        QString changed = text;
+        const int at = changed.indexOf(QStringLiteral("\n  ") + key, lineBlock) + 1;
+        changed.replace(at, changed.indexOf(QLatin1Char('\n'), at) - at, wanted);
+        PathDataModel other;
+        load(other, changed);
+        const QString saved = textOf(other);
+        EXPECT_EQ(lineStartingWith(saved.mid(saved.indexOf(QStringLiteral("TYPE LINE"))), key),
+                  wanted);
+
+        const std::unique_ptr<PathPrimitive> copy = other.root()->childAt(0)->childAt(0)->clone();
+        ProjectFileWriter writer;
+        copy->save(writer, 2);
+        EXPECT_EQ(lineStartingWith(QString::fromUtf8(writer.text()), key), wanted) << "the copy";
+    }
+}
