@@ -155,14 +155,6 @@ PathPrimitive::RareFields& PathPrimitive::rareFields()
     return *extended.rare;
 }
 
-PathPrimitive::RareFields* PathPrimitive::rareFieldsFor(bool isDefault)
-{
-    if (rare() == nullptr && isDefault) {
-        return nullptr;
-    }
-    return &rareFields();
-}
-
 void PathPrimitive::setCenter(const Vertex3D& center)
 {
     if (extension_ || !isOrigin(center)) {
@@ -170,31 +162,24 @@ void PathPrimitive::setCenter(const Vertex3D& center)
     }
 }
 
-void PathPrimitive::setRadius(double radius)
+void PathPrimitive::setExtended(double Extension::*field, double value)
 {
-    if (extension_ || !sameBits(radius, 0.0)) {
-        extension().radius = radius;
+    if (extension_ || !sameBits(value, 0.0)) {
+        extension().*field = value;
     }
 }
 
-void PathPrimitive::setStartAngle(double degrees)
+void PathPrimitive::setRare(double RareFields::*field, double value, double byDefault)
 {
-    if (extension_ || !sameBits(degrees, 0.0)) {
-        extension().startAngle = degrees;
+    if (rare() != nullptr || !sameBits(value, byDefault)) {
+        rareFields().*field = value;
     }
 }
 
-void PathPrimitive::setEndAngle(double degrees)
+void PathPrimitive::setRare(int RareFields::*field, int value)
 {
-    if (extension_ || !sameBits(degrees, 0.0)) {
-        extension().endAngle = degrees;
-    }
-}
-
-void PathPrimitive::setInsertAngle(double degrees)
-{
-    if (extension_ || !sameBits(degrees, 0.0)) {
-        extension().insertAngle = degrees;
+    if (rare() != nullptr || value != 0) {
+        rareFields().*field = value;
     }
 }
 
@@ -206,9 +191,7 @@ const QString& PathPrimitive::insertedBlock() const
 
 void PathPrimitive::setWorkSafeDepth(double depth)
 {
-    if (RareFields* fields = rareFieldsFor(sameBits(depth, 0.0))) {
-        fields->workSafeDepth = depth;
-    }
+    setRare(&RareFields::workSafeDepth, depth, 0.0);
 }
 
 void PathPrimitive::deleteChildren()
@@ -351,10 +334,8 @@ void PathPrimitive::shareKindNames()
 
 void PathPrimitive::setTool(int toolId, double feedOverride)
 {
-    if (RareFields* fields = rareFieldsFor(toolId == 0 && sameBits(feedOverride, 1.0))) {
-        fields->toolId = toolId;
-        fields->feedOverride = feedOverride;
-    }
+    setRare(&RareFields::toolId, toolId);
+    setRare(&RareFields::feedOverride, feedOverride, 1.0);
 }
 
 // ---------------------------------------------------------------------------

@@ -400,16 +400,16 @@ private:
     // Makes the default names of the kinds (in the language now in use)
     // shared texts, so that loaded primitives that have them share them too.
     static void shareKindNames();
-    // Writes that keep a primitive without an extension as it is while the
-    // value written is the default.
+    // Writes that keep a primitive without an extension (or without rare
+    // fields) as it is while the value written is the field's default.
     void setCenter(const Vertex3D& center);
-    void setRadius(double radius);
-    void setStartAngle(double degrees);
-    void setEndAngle(double degrees);
-    void setInsertAngle(double degrees);
-    // The rare fields for a write, or null when there are none yet and the
-    // value to write is their default.
-    RareFields* rareFieldsFor(bool isDefault);
+    void setExtended(double Extension::*field, double value);
+    void setRadius(double radius) { setExtended(&Extension::radius, radius); }
+    void setStartAngle(double degrees) { setExtended(&Extension::startAngle, degrees); }
+    void setEndAngle(double degrees) { setExtended(&Extension::endAngle, degrees); }
+    void setInsertAngle(double degrees) { setExtended(&Extension::insertAngle, degrees); }
+    void setRare(double RareFields::*field, double value, double byDefault);
+    void setRare(int RareFields::*field, int value);
 
     // What chaining reads and writes of every part it takes, and
     // auto-chaining of every primitive it registers, lies together at the

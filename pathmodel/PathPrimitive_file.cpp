@@ -131,39 +131,21 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         } else if (key == QLatin1String("ARCANGLEEND")) {
             p->setEndAngle(reader.real(line));
         } else if (key == QLatin1String("FEEDOVERRIDE")) {
-            const double feed = reader.real(line);
-            if (RareFields* fields = p->rareFieldsFor(sameBits(feed, 1.0))) {
-                fields->feedOverride = feed;
-            }
+            p->setRare(&RareFields::feedOverride, reader.real(line), 1.0);
         } else if (key == QLatin1String("INSERT_ORIENT_ANGLE")) {
             p->setInsertAngle(reader.real(line));
         } else if (key == QLatin1String("INSERT_ROW_SPACE")) {
-            const double spacing = reader.real(line);
-            if (RareFields* fields = p->rareFieldsFor(sameBits(spacing, 0.0))) {
-                fields->insertRowSpacing = spacing;
-            }
+            p->setRare(&RareFields::insertRowSpacing, reader.real(line), 0.0);
         } else if (key == QLatin1String("INSERT_COLUMN_SPACE")) {
-            const double spacing = reader.real(line);
-            if (RareFields* fields = p->rareFieldsFor(sameBits(spacing, 0.0))) {
-                fields->insertColumnSpacing = spacing;
-            }
+            p->setRare(&RareFields::insertColumnSpacing, reader.real(line), 0.0);
         } else if (key == QLatin1String("WORK_SAFE_DEPTH")) {
             p->setWorkSafeDepth(reader.real(line));
         } else if (key == QLatin1String("TOOLID")) {
-            const int tool = reader.integer(line);
-            if (RareFields* fields = p->rareFieldsFor(tool == 0)) {
-                fields->toolId = tool;
-            }
+            p->setRare(&RareFields::toolId, reader.integer(line));
         } else if (key == QLatin1String("INSERT_ROWS")) {
-            const int rows = reader.integer(line);
-            if (RareFields* fields = p->rareFieldsFor(rows == 0)) {
-                fields->insertRows = rows;
-            }
+            p->setRare(&RareFields::insertRows, reader.integer(line));
         } else if (key == QLatin1String("INSERT_COLUMNS")) {
-            const int columns = reader.integer(line);
-            if (RareFields* fields = p->rareFieldsFor(columns == 0)) {
-                fields->insertColumns = columns;
-            }
+            p->setRare(&RareFields::insertColumns, reader.integer(line));
         } else if (key == QLatin1String("ID")) {
             if (numbered) {
                 reader.fail(QStringLiteral("a second ID line in one primitive block"));
