@@ -117,6 +117,11 @@ TEST(NumberFormat, WritesWhatQtsFormattingWrote)
                                   0.00015,      123.45675,
                                   1e15,         1.0 / 3.0,
                                   999999.5,     0.000095};
+    // Where the count of decimals changes, where rounding carries into a new
+    // digit, and at the edges of the writing in 64-bit integers.
+    values.insert(values.end(), {9.9999999999999982, 10.999999999999998, 11.0, 9.999995,
+                                 0.99999949999999994, 0.0999999999999999, 99999.99995, -99999.99995,
+                                 99999999999999.98, 1e14, 1.23e-11, 1.5e-12, 9.99999999999e-13});
     std::mt19937_64 random(16);
     for (int i = 0; i < 200000; ++i) {
         switch (i % 4) {
