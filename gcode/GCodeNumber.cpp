@@ -3,6 +3,7 @@
 #include "pathmodel/ErrorException.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,16 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr double kExactMagnitudeLimit = 1e14;
 constexpr int kMaxExactDecimals = 17;
 
+constexpr std::array<std::uint64_t, kMaxExactDecimals + 1> kPowersOfTen = [] {
+    std::array<std::uint64_t, kMaxExactDecimals + 1> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 // The magnitude times 10^decimals, rounded to an integer with a value halfway
 // between two rounded away from zero; false where that is not done here.
 //
@@ -68,18 +79,21 @@ bool scaledDigits(double magnitude, int decimals, std::uint64_t& digits)
     if (!(magnitude < kExactMagnitudeLimit) || decimals > kMaxExactDecimals) {
         return false;
     }
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - binaryExponent;
+    if (magnitude == 0.0) {
+        digits = 0;
+        return true;
+    }
+    // A normal double is (2^52 + fraction bits) * 2^(exponent bits - 1075);
+    // a subnormal one is far too small to get here.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int exponentBits = static_cast<int>(bits >> 52);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const int shift = 1075 - exponentBits;
     if (shift < 1 || shift > 120) {
         return false;
     }
-    Wide power = 1;
-    for (int i = 0; i < decimals; ++i) {
-        power *= 10;
-    }
-    const Wide scaled = mantissa * power;
+    const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[decimals];
     Wide whole = scaled >> shift;
     const Wide dropped = scaled - (whole << shift);
     if (dropped >= (static_cast<Wide>(1) << (shift - 1))) {
@@ -165,4 +179,12 @@ QString formatGCodeNumber(double value)
     char text[kGCodeNumberMaxLength];
     const char* end = writeGCodeNumber(value, text);
     return QString::fromLatin1(text, end - text);
+}
+
+bool gcodeNumbersMayMatch(double a, double b)
+{
+    // Twice the widest spread, for the rounding of the difference itself.
+    constexpr double kCertainlyApart = 2e-4;
+    const double apart = std::fabs(a - b);
+    return !(apart > kCertainlyApart) || !std::isfinite(apart);
 }

@@ -146,6 +146,28 @@ TEST(NumberFormat, WritesWhatQtsFormattingWrote)
     }
 }
 
+// The painter compares points by their texts and skips writing them for
+// numbers this says are apart: two numbers written alike must never be.
+TEST(NumberFormat, NumbersWrittenAlikeAreNeverTakenForApart)
+{
+    std::mt19937_64 random(7);
+    int alike = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double a = std::pow(10.0, static_cast<int>(random() % 20) - 6) *
+                         std::uniform_real_distribution<double>(-10, 10)(random);
+        const double b = a + std::uniform_real_distribution<double>(-3e-4, 3e-4)(random);
+        if (formatGCodeNumber(a) == formatGCodeNumber(b)) {
+            ++alike;
+            ASSERT_TRUE(gcodeNumbersMayMatch(a, b)) << std::setprecision(17) << a << " " << b;
+        }
+    }
+    EXPECT_GT(alike, 1000);
+    EXPECT_FALSE(gcodeNumbersMayMatch(1.0, 1.001));
+    EXPECT_FALSE(gcodeNumbersMayMatch(-1234.5, 1234.5));
+    EXPECT_TRUE(gcodeNumbersMayMatch(std::numeric_limits<double>::infinity(), 1.0));
+    EXPECT_TRUE(gcodeNumbersMayMatch(std::numeric_limits<double>::quiet_NaN(), 1.0));
+}
+
 TEST(NumberFormat, RefusesNumbersThatAreNotFinite)
 {
     for (double v :
