@@ -10,6 +10,7 @@
 // DXFVANTOR_BENCH_ENTITIES sets the size of the drawing (200000 entities by
 // default).
 
+#include "app/GCodeFile.h"
 #include "bench/LargeDrawing.h"
 #include "dxf/dxfreader.h"
 #include "gcode/GCodePainterBasic.h"
@@ -23,7 +24,6 @@
 #include "pathmodel/ToolRepository.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <benchmark/benchmark.h>
 #include <dxflib/dl_creationadapter.h>
@@ -232,11 +232,15 @@ struct GCodeDocument
             Vertex3D at(x0, y0, -3.0);
             for (int t = 0; t < kTeeth; ++t) {
                 const Vertex3D next(at.x() + 2.5, at.y(), -3.0);
+                // Every piece carries the tool path's tool, as in a generated
+                // tool path: the cut skips pieces without one.
                 auto piece = std::make_unique<PathPrimitive>();
                 piece->initLine(at, next);
+                piece->setTool(1, 1.0);
                 chain->append(piece);
                 auto tooth = std::make_unique<PathPrimitive>();
                 tooth->initArc(Vertex3D(next.x() + 0.6, next.y(), -3.0), 0.6, 180.0, 0.0);
+                tooth->setTool(1, 1.0);
                 chain->append(tooth);
                 at = Vertex3D(next.x() + 1.2, next.y(), -3.0);
             }
@@ -296,19 +300,6 @@ QString writeProgram(int dialect)
     return painter->finishProgram();
 }
 
-// The file as the G-code panel saves it: the text in UTF-8, replacing the old
-// file only once it is complete.
-void saveProgram(const QString& program, const QString& fileName)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::abort();
-    }
-    file.write(program.toUtf8());
-    file.write("\n", 1);
-    file.commit();
-}
-
 void BM_GCodeText(benchmark::State& state)
 {
     const int dialect = static_cast<int>(state.range(0));
@@ -328,8 +319,10 @@ void BM_GCodeFile(benchmark::State& state)
     const int dialect = static_cast<int>(state.range(0));
     gcodeDocument();
     const QString fileName = QString::fromStdString(tempPath("program.nc"));
+    // The path of the G-code panel: the program it shows and keeps, saved by
+    // its Save command.
     for (auto _ : state) {
-        saveProgram(writeProgram(dialect), fileName);
+        saveGCodeFile(fileName, writeProgram(dialect));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(QFile(fileName).size()));
     QFile::remove(fileName);
