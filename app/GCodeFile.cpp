@@ -16,14 +16,28 @@ bool changesInView(char16_t c)
     return endsLineInView(c) || c == u'\u00A0';
 }
 
+// Whether some character may change, by a test without branches that the
+// compiler runs on many characters at once: a program is mostly ASCII.
+bool mayChangeInView(const char16_t* begin, const char16_t* end)
+{
+    unsigned found = 0;
+    for (const char16_t* p = begin; p != end; ++p) {
+        found |= static_cast<unsigned>(*p == u'\r') | static_cast<unsigned>(*p >= u'\u00A0');
+    }
+    return found != 0;
+}
+
 } // namespace
 
 QString plainTextAsShown(const QString& text)
 {
     const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = begin + text.size();
-    const char16_t* first = std::find_if(begin, end, changesInView);
     // A program holds none of these: it is not copied.
+    if (!mayChangeInView(begin, end)) {
+        return text;
+    }
+    const char16_t* first = std::find_if(begin, end, changesInView);
     if (first == end) {
         return text;
     }
@@ -47,9 +61,21 @@ QString plainTextAsShown(const QString& text)
 
 void saveGCodeFile(const QString& fileName, const QString& program)
 {
-    // The line end goes after the encoding: appended to the program it would
-    // copy the whole text, shared with the panel.
-    QByteArray content = plainTextAsShown(program).toUtf8();
-    content.append('\n');
-    saveWholeFile(fileName, content);
+    // Encoded part by part: the memory of a part serves the next one, where
+    // the whole program in UTF-8 would be fresh memory, as large again.
+    constexpr qsizetype kPartLength = 16 * 1024;
+    const QString text = plainTextAsShown(program);
+    saveWholeFile(fileName, [&](const FilePartWriter& write) {
+        qsizetype at = 0;
+        while (at < text.size()) {
+            qsizetype length = std::min(kPartLength, text.size() - at);
+            // A surrogate pair is encoded whole, in one part.
+            if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate()) {
+                ++length;
+            }
+            write(QStringView(text).mid(at, length).toUtf8());
+            at += length;
+        }
+        write("\n");
+    });
 }

@@ -10,5 +10,6 @@ QString plainTextAsShown(const QString& text);
 
 // Saves a G-code program as the G-code panel shows it, followed by one line
 // end, in UTF-8, through saveWholeFile (which raises ErrorException on
-// failure and then leaves an existing file as it was).
+// failure and then leaves an existing file as it was). This is the panel's
+// Save command; the benchmarks measure the file through it.
 void saveGCodeFile(const QString& fileName, const QString& program);

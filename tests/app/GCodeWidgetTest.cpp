@@ -235,3 +235,24 @@ TEST_F(GCodePanel, SavesWhatTheViewShowsEvenWhereTheViewChangesCharacters)
     panel.save();
     EXPECT_EQ(contentOf(path("named.txt")), (text() + "\n").toUtf8());
 }
+
+// The file is written in parts: a long program comes out whole, a character
+// outside the basic plane unbroken wherever it falls.
+TEST(GCodeFileText, ALongProgramIsSavedWholeWhereverItsCharactersFall)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString line = QString::fromUtf16(u"(\u00E4\U0001F600)\n");
+    for (int shift = 0; shift < 6; ++shift) {
+        QString program = QString(shift, QLatin1Char('x'));
+        while (program.size() < 50000) {
+            program += line;
+        }
+        program += QStringLiteral("M30\n");
+        const QString fileName = folder.filePath(QStringLiteral("long%1.txt").arg(shift));
+        saveGCodeFile(fileName, program);
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), (program + "\n").toUtf8()) << shift;
+    }
+}
