@@ -51,9 +51,9 @@ QString GCodeLines::take(std::initializer_list<GCodeLines*> lists, int& lineNumb
 
 QString GCodeLines::joined(std::initializer_list<GCodeLines*> lists)
 {
-    // The largest list becomes the program: it grows at its end in place
-    // (a large block is remapped, not copied), its text moves up once and the
-    // other lists are copied around it.
+    // The largest list becomes the program: its memory grows at the end (the
+    // system remaps a large block rather than copying it), its text moves up
+    // behind the lists before it, and the other lists are copied around it.
     GCodeLines* largest = *lists.begin();
     qsizetype length = 0;
     for (GCodeLines* list : lists) {
