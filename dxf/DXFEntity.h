@@ -25,7 +25,7 @@ public:
     DXFEntity& operator=(const DXFEntity&) = delete;
 
     // Reads the common groups; every kind then reads its own.
-    virtual void parse(DXFGroupList groups);
+    virtual void parse(DXFGroupRange groups);
 
     // The entity's name as the factory knows it ("LINE", "ARC", ...). Unlike
     // typeName, no group of the entity changes it.
@@ -39,9 +39,8 @@ public:
 protected:
     explicit DXFEntity(const std::string& entityName);
 
-    // What the base parse does, for the kinds' parses to run first without
-    // copying the list once more.
-    void parseCommon(const DXFGroupList& groups);
+    // What the base parse does, for the kinds' parses to run first.
+    void parseCommon(DXFGroupRange groups);
 
     // Stores the group in the matching coordinate of the point; false when the
     // group is none of the three.
@@ -51,10 +50,10 @@ protected:
     // Stores a group of the extrusion direction (210, 220, 230) in the vector.
     static bool readExtrusion(const DXFGroup& group, Vertex3D& extrusion);
 
-    template <class Entity> static std::unique_ptr<DXFEntity> createParsed(DXFGroupList groups)
+    template <class Entity> static std::unique_ptr<DXFEntity> createParsed(DXFGroupRange groups)
     {
         std::unique_ptr<DXFEntity> entity(new Entity);
-        entity->parse(std::move(groups));
+        entity->parse(groups);
         return entity;
     }
 
@@ -71,11 +70,13 @@ private:
 class DXFEntityFactory
 {
 public:
-    using Creator = std::unique_ptr<DXFEntity> (*)(DXFGroupList);
+    using Creator = std::unique_ptr<DXFEntity> (*)(DXFGroupRange);
 
     DXFEntityFactory();
 
-    std::unique_ptr<DXFEntity> create(std::string name, DXFGroupList groups) const;
+    std::unique_ptr<DXFEntity> create(const std::string& name, const DXFGroupList& groups) const;
+    // The same for groups that lie elsewhere, such as in the reader's buffer.
+    std::unique_ptr<DXFEntity> createFrom(const std::string& name, DXFGroupRange groups) const;
 
 private:
     std::map<std::string, Creator> creators_;

@@ -57,17 +57,34 @@ bool isFinite(const Vertex3D& v)
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
-// Geometry that overflowed while it was computed is not converted.
-void requireFinite(const PathPrimitive& p)
+// Geometry that overflowed while it was computed is not converted. The
+// children are not looked at: every piece of a chain is checked as it is
+// appended.
+void requireFiniteFields(const PathPrimitive& p)
 {
     if (!isFinite(p.endpoint(false)) || !isFinite(p.endpoint(true)) || !isFinite(p.center()) ||
         !std::isfinite(p.radius()) || !std::isfinite(p.startAngle()) ||
         !std::isfinite(p.endAngle())) {
         raiseNumberOutOfRange();
     }
+}
+
+// The same for a whole tree, once it was moved.
+void requireFinite(const PathPrimitive& p)
+{
+    requireFiniteFields(p);
     for (const PathPrimitive* child : p.children()) {
         requireFinite(*child);
     }
+}
+
+// Whether adding the offset changes no number at all: adding -0 leaves every
+// number as it is, while adding +0 would turn -0 into +0. The offset of a block
+// whose base point is the origin is (-0, -0, -0).
+bool isIdentityOffset(const Vertex3D& offset)
+{
+    const auto unchanging = [](double c) { return c == 0.0 && std::signbit(c); };
+    return unchanging(offset.x()) && unchanging(offset.y()) && unchanging(offset.z());
 }
 
 // The part from a to b: a line, or for a bulge other than 0 the arc whose
@@ -147,7 +164,7 @@ private:
     void appendPiece(const Vertex3D& a, const Vertex3D& b, double bulge)
     {
         std::unique_ptr<PathPrimitive> piece = segment(a, b, bulge);
-        requireFinite(*piece);
+        requireFiniteFields(*piece);
         chain_.append(piece);
     }
 
@@ -175,7 +192,7 @@ std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEnti
     try {
         std::unique_ptr<PathPrimitive> product = convert(entity);
         if (product) {
-            requireFinite(*product);
+            requireFiniteFields(*product);
         }
         return product;
     } catch (const ErrorException& e) {
@@ -189,6 +206,11 @@ std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEnti
 bool DXFEntityConverter::place(PathPrimitive& product, const std::string& kind,
                                const Vertex3D& offset) const
 {
+    // Each product was checked when it was made; a pass over every primitive
+    // that changes nothing is worth skipping in a large drawing.
+    if (isIdentityOffset(offset)) {
+        return true;
+    }
     product.translate(offset);
     try {
         requireFinite(product);

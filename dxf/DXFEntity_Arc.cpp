@@ -21,12 +21,12 @@ double reduceDegrees(double angle)
 
 DXFEntity_Arc::DXFEntity_Arc() : DXFEntity(entityName()) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Arc::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Arc::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Arc>(std::move(groups));
+    return createParsed<DXFEntity_Arc>(groups);
 }
 
-void DXFEntity_Arc::parse(DXFGroupList groups)
+void DXFEntity_Arc::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

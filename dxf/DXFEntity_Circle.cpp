@@ -4,12 +4,12 @@
 
 DXFEntity_Circle::DXFEntity_Circle() : DXFEntity(entityName()) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Circle>(std::move(groups));
+    return createParsed<DXFEntity_Circle>(groups);
 }
 
-void DXFEntity_Circle::parse(DXFGroupList groups)
+void DXFEntity_Circle::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

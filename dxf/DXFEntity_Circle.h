@@ -8,9 +8,9 @@ public:
     DXFEntity_Circle();
 
     static std::string entityName() { return "CIRCLE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D centre() const { return centre_; }
     double radius() const { return radius_; }

@@ -11,9 +11,9 @@ public:
     DXFEntity_Ellipse();
 
     static std::string entityName() { return "ELLIPSE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D centre() const { return centre_; }
     // End of the major axis, relative to the centre.

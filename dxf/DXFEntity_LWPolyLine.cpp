@@ -4,12 +4,12 @@
 
 DXFEntity_LWPolyLine::DXFEntity_LWPolyLine() : DXFEntity(entityName()) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_LWPolyLine::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_LWPolyLine::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_LWPolyLine>(std::move(groups));
+    return createParsed<DXFEntity_LWPolyLine>(groups);
 }
 
-void DXFEntity_LWPolyLine::parse(DXFGroupList groups)
+void DXFEntity_LWPolyLine::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     // A vertex is formed by a 10 and a 20 in either order; its bulge follows.

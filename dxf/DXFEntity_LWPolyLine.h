@@ -14,9 +14,9 @@ public:
     DXFEntity_LWPolyLine();
 
     static std::string entityName() { return "LWPOLYLINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     // The count the file states; the vertices themselves are counted instead.
     int vertexCount() const { return vertexCount_; }

@@ -8,9 +8,9 @@ public:
     DXFEntity_Line();
 
     static std::string entityName() { return "LINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D start() const { return start_; }
     Vertex3D end() const { return end_; }

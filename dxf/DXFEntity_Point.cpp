@@ -2,12 +2,12 @@
 
 DXFEntity_Point::DXFEntity_Point() : DXFEntity(entityName()) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Point::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Point::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Point>(std::move(groups));
+    return createParsed<DXFEntity_Point>(groups);
 }
 
-void DXFEntity_Point::parse(DXFGroupList groups)
+void DXFEntity_Point::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

@@ -8,9 +8,9 @@ public:
     DXFEntity_Point();
 
     static std::string entityName() { return "POINT"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D location() const { return location_; }
 

@@ -13,9 +13,9 @@ public:
     DXFEntity_PolyLine();
 
     static std::string entityName() { return "POLYLINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     // One per bit value 1, 2, 4, 8, 16, 32, 64, 128 of group 70, in that order.
     const std::array<bool, 8>& flags() const { return flags_; }

@@ -2,9 +2,9 @@
 
 DXFEntity_SeqEnd::DXFEntity_SeqEnd() : DXFEntity(entityName()) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_SeqEnd::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_SeqEnd::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_SeqEnd>(std::move(groups));
+    return createParsed<DXFEntity_SeqEnd>(groups);
 }
 
-void DXFEntity_SeqEnd::parse(DXFGroupList) {}
+void DXFEntity_SeqEnd::parse(DXFGroupRange) {}

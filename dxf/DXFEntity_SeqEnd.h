@@ -10,7 +10,7 @@ public:
     DXFEntity_SeqEnd();
 
     static std::string entityName() { return "SEQEND"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 };

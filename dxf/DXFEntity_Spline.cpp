@@ -28,12 +28,12 @@ Vertex3D toVertex(const Vector3D& v)
 
 DXFEntity_Spline::DXFEntity_Spline() : DXFEntity(entityName()) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Spline::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Spline::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Spline>(std::move(groups));
+    return createParsed<DXFEntity_Spline>(groups);
 }
 
-void DXFEntity_Spline::parse(DXFGroupList groups)
+void DXFEntity_Spline::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     // A point is formed by an x group and a y group in either order; the later

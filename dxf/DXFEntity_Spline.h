@@ -18,9 +18,9 @@ public:
     DXFEntity_Spline();
 
     static std::string entityName() { return "SPLINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     bool closed() const { return closed_; }
     bool periodic() const { return periodic_; }

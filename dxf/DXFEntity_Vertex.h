@@ -13,9 +13,9 @@ public:
     DXFEntity_Vertex();
 
     static std::string entityName() { return "VERTEX"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D location() const { return location_; }
     double startWidth() const { return startWidth_; }

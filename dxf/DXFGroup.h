@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,3 +16,24 @@ struct DXFGroup
 };
 
 using DXFGroupList = std::vector<DXFGroup>;
+
+// The groups an entity or a block header is made from, viewed where they lie:
+// the reader collects them in a buffer it reuses for every entity, so that
+// neither the groups nor their texts are copied or allocated again.
+class DXFGroupRange
+{
+public:
+    DXFGroupRange(const DXFGroup* first, const DXFGroup* last) : first_(first), last_(last) {}
+    DXFGroupRange(const DXFGroupList& groups)
+        : first_(groups.data()), last_(groups.data() + groups.size())
+    {
+    }
+
+    const DXFGroup* begin() const { return first_; }
+    const DXFGroup* end() const { return last_; }
+    std::size_t size() const { return static_cast<std::size_t>(last_ - first_); }
+
+private:
+    const DXFGroup* first_;
+    const DXFGroup* last_;
+};
