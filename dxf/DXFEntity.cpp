@@ -14,9 +14,17 @@
 #include "dxf/DXFNumber.h"
 #include "pathmodel/ErrorException.h"
 
-DXFEntity::DXFEntity() : DXFEntity("UNKNOWN") {}
+DXFEntity::DXFEntity() : DXFEntity(DXFEntityType::Unknown) {}
 
-DXFEntity::DXFEntity(const std::string& entityName) : kind_(entityName), typeName_(entityName) {}
+DXFEntity::DXFEntity(DXFEntityType type) : type_(type), typeName_(kindName(type)) {}
+
+const std::string& DXFEntity::kindName(DXFEntityType type)
+{
+    static const std::string names[] = {"UNKNOWN", "LINE",       "CIRCLE", "ARC",
+                                        "ELLIPSE", "LWPOLYLINE", "POINT",  "POLYLINE",
+                                        "VERTEX",  "SEQEND",     "INSERT", "SPLINE"};
+    return names[static_cast<std::size_t>(type)];
+}
 
 DXFEntity::~DXFEntity() = default;
 

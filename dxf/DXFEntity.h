@@ -8,6 +8,23 @@
 #include <string>
 #include <string_view>
 
+// The kinds of entity the importer understands.
+enum class DXFEntityType
+{
+    Unknown,
+    Line,
+    Circle,
+    Arc,
+    Ellipse,
+    LWPolyLine,
+    Point,
+    PolyLine,
+    Vertex,
+    SeqEnd,
+    Insert,
+    Spline
+};
+
 // An entity of a DXF drawing, made from the groups between its group 0 and the
 // next one. Each kind the importer understands derives from this class and
 // picks the group codes it knows out of the list.
@@ -27,9 +44,14 @@ public:
     // Reads the common groups; every kind then reads its own.
     virtual void parse(DXFGroupRange groups);
 
-    // The entity's name as the factory knows it ("LINE", "ARC", ...). Unlike
-    // typeName, no group of the entity changes it.
-    const std::string& kind() const { return kind_; }
+    // The name of a kind as the factory knows it ("LINE", "ARC", ...;
+    // "UNKNOWN" for Unknown).
+    static const std::string& kindName(DXFEntityType type);
+
+    // The entity's kind, for code that handles each kind its own way, and its
+    // name. Unlike typeName, no group of the entity changes them.
+    DXFEntityType type() const { return type_; }
+    const std::string& kind() const { return kindName(type_); }
 
     const std::string& typeName() const { return typeName_; }
     bool inModelSpace() const { return inModelSpace_; }
@@ -37,7 +59,7 @@ public:
     double thickness() const { return thickness_; }
 
 protected:
-    explicit DXFEntity(const std::string& entityName);
+    explicit DXFEntity(DXFEntityType type);
 
     // What the base parse does, for the kinds' parses to run first.
     void parseCommon(DXFGroupRange groups);
@@ -58,7 +80,7 @@ protected:
     }
 
 private:
-    std::string kind_;
+    DXFEntityType type_;
     std::string typeName_;
     bool inModelSpace_ = true;
     std::string layer_;

@@ -9,7 +9,6 @@
 #include "dxf/DXFEntity_Line.h"
 #include "dxf/DXFEntity_Point.h"
 #include "dxf/DXFEntity_PolyLine.h"
-#include "dxf/DXFEntity_SeqEnd.h"
 #include "dxf/DXFEntity_Spline.h"
 #include "dxf/DXFEntity_Vertex.h"
 #include "dxf/DXFNumber.h"
@@ -184,8 +183,8 @@ DXFEntityConverter::~DXFEntityConverter() = default;
 
 std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEntity& entity)
 {
-    const bool partOfPolyLine = dynamic_cast<const DXFEntity_Vertex*>(&entity) != nullptr ||
-                                dynamic_cast<const DXFEntity_SeqEnd*>(&entity) != nullptr;
+    const bool partOfPolyLine =
+        entity.type() == DXFEntityType::Vertex || entity.type() == DXFEntityType::SeqEnd;
     if (!partOfPolyLine) {
         finish();
     }
@@ -232,43 +231,40 @@ void DXFEntityConverter::finish()
 
 std::unique_ptr<PathPrimitive> DXFEntityConverter::convert(const DXFEntity& entity)
 {
-    if (const auto* line = dynamic_cast<const DXFEntity_Line*>(&entity)) {
+    switch (entity.type()) {
+    case DXFEntityType::Line: {
+        const auto& line = static_cast<const DXFEntity_Line&>(entity);
         auto p = std::make_unique<PathPrimitive>();
-        p->initLine(line->start(), line->end());
+        p->initLine(line.start(), line.end());
         return p;
     }
-    if (const auto* point = dynamic_cast<const DXFEntity_Point*>(&entity)) {
+    case DXFEntityType::Point: {
         auto p = std::make_unique<PathPrimitive>();
-        p->initPoint(point->location());
+        p->initPoint(static_cast<const DXFEntity_Point&>(entity).location());
         return p;
     }
-    if (const auto* arc = dynamic_cast<const DXFEntity_Arc*>(&entity)) {
-        return convertArc(*arc);
-    }
-    if (const auto* circle = dynamic_cast<const DXFEntity_Circle*>(&entity)) {
-        return convertCircle(*circle);
-    }
-    if (const auto* ellipse = dynamic_cast<const DXFEntity_Ellipse*>(&entity)) {
-        return convertEllipse(*ellipse);
-    }
-    if (const auto* polyline = dynamic_cast<const DXFEntity_LWPolyLine*>(&entity)) {
-        return convertLWPolyLine(*polyline);
-    }
-    if (const auto* spline = dynamic_cast<const DXFEntity_Spline*>(&entity)) {
-        return convertSpline(*spline);
-    }
-    if (const auto* insert = dynamic_cast<const DXFEntity_Insert*>(&entity)) {
-        return convertInsert(*insert);
-    }
-    if (const auto* polyline = dynamic_cast<const DXFEntity_PolyLine*>(&entity)) {
-        return beginPolyLine(*polyline);
-    }
-    if (const auto* vertex = dynamic_cast<const DXFEntity_Vertex*>(&entity)) {
-        addVertex(*vertex);
+    case DXFEntityType::Arc:
+        return convertArc(static_cast<const DXFEntity_Arc&>(entity));
+    case DXFEntityType::Circle:
+        return convertCircle(static_cast<const DXFEntity_Circle&>(entity));
+    case DXFEntityType::Ellipse:
+        return convertEllipse(static_cast<const DXFEntity_Ellipse&>(entity));
+    case DXFEntityType::LWPolyLine:
+        return convertLWPolyLine(static_cast<const DXFEntity_LWPolyLine&>(entity));
+    case DXFEntityType::Spline:
+        return convertSpline(static_cast<const DXFEntity_Spline&>(entity));
+    case DXFEntityType::Insert:
+        return convertInsert(static_cast<const DXFEntity_Insert&>(entity));
+    case DXFEntityType::PolyLine:
+        return beginPolyLine(static_cast<const DXFEntity_PolyLine&>(entity));
+    case DXFEntityType::Vertex:
+        addVertex(static_cast<const DXFEntity_Vertex&>(entity));
         return nullptr;
-    }
-    if (dynamic_cast<const DXFEntity_SeqEnd*>(&entity) != nullptr) {
+    case DXFEntityType::SeqEnd:
         endPolyLine();
+        return nullptr;
+    case DXFEntityType::Unknown:
+        break;
     }
     return nullptr;
 }

@@ -19,7 +19,7 @@ double reduceDegrees(double angle)
 
 } // namespace
 
-DXFEntity_Arc::DXFEntity_Arc() : DXFEntity(entityName()) {}
+DXFEntity_Arc::DXFEntity_Arc() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Arc::create(DXFGroupRange groups)
 {

@@ -11,7 +11,8 @@ class DXFEntity_Arc : public DXFEntity
 public:
     DXFEntity_Arc();
 
-    static std::string entityName() { return "ARC"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Arc;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

@@ -2,7 +2,7 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_Circle::DXFEntity_Circle() : DXFEntity(entityName()) {}
+DXFEntity_Circle::DXFEntity_Circle() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupRange groups)
 {

@@ -7,7 +7,8 @@ class DXFEntity_Circle : public DXFEntity
 public:
     DXFEntity_Circle();
 
-    static std::string entityName() { return "CIRCLE"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Circle;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

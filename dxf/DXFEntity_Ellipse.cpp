@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-DXFEntity_Ellipse::DXFEntity_Ellipse() : DXFEntity(entityName()) {}
+DXFEntity_Ellipse::DXFEntity_Ellipse() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Ellipse::create(DXFGroupRange groups)
 {

@@ -10,7 +10,8 @@ class DXFEntity_Ellipse : public DXFEntity
 public:
     DXFEntity_Ellipse();
 
-    static std::string entityName() { return "ELLIPSE"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Ellipse;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

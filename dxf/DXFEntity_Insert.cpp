@@ -2,7 +2,7 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_Insert::DXFEntity_Insert() : DXFEntity(entityName()) {}
+DXFEntity_Insert::DXFEntity_Insert() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Insert::create(DXFGroupRange groups)
 {

@@ -9,7 +9,8 @@ class DXFEntity_Insert : public DXFEntity
 public:
     DXFEntity_Insert();
 
-    static std::string entityName() { return "INSERT"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Insert;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

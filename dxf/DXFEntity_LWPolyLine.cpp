@@ -2,7 +2,7 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_LWPolyLine::DXFEntity_LWPolyLine() : DXFEntity(entityName()) {}
+DXFEntity_LWPolyLine::DXFEntity_LWPolyLine() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_LWPolyLine::create(DXFGroupRange groups)
 {

@@ -13,7 +13,8 @@ class DXFEntity_LWPolyLine : public DXFEntity
 public:
     DXFEntity_LWPolyLine();
 
-    static std::string entityName() { return "LWPOLYLINE"; }
+    static constexpr DXFEntityType kType = DXFEntityType::LWPolyLine;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

@@ -1,6 +1,6 @@
 #include "dxf/DXFEntity_Line.h"
 
-DXFEntity_Line::DXFEntity_Line() : DXFEntity(entityName()) {}
+DXFEntity_Line::DXFEntity_Line() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Line::create(DXFGroupRange groups)
 {

@@ -7,7 +7,8 @@ class DXFEntity_Line : public DXFEntity
 public:
     DXFEntity_Line();
 
-    static std::string entityName() { return "LINE"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Line;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

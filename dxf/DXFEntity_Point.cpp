@@ -1,6 +1,6 @@
 #include "dxf/DXFEntity_Point.h"
 
-DXFEntity_Point::DXFEntity_Point() : DXFEntity(entityName()) {}
+DXFEntity_Point::DXFEntity_Point() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Point::create(DXFGroupRange groups)
 {

@@ -7,7 +7,8 @@ class DXFEntity_Point : public DXFEntity
 public:
     DXFEntity_Point();
 
-    static std::string entityName() { return "POINT"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Point;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

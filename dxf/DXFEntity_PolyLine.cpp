@@ -10,7 +10,7 @@ constexpr int kPolyfaceMesh = 64;
 
 } // namespace
 
-DXFEntity_PolyLine::DXFEntity_PolyLine() : DXFEntity(entityName()) {}
+DXFEntity_PolyLine::DXFEntity_PolyLine() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_PolyLine::create(DXFGroupRange groups)
 {

@@ -12,7 +12,8 @@ class DXFEntity_PolyLine : public DXFEntity
 public:
     DXFEntity_PolyLine();
 
-    static std::string entityName() { return "POLYLINE"; }
+    static constexpr DXFEntityType kType = DXFEntityType::PolyLine;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

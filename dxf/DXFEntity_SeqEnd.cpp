@@ -1,6 +1,6 @@
 #include "dxf/DXFEntity_SeqEnd.h"
 
-DXFEntity_SeqEnd::DXFEntity_SeqEnd() : DXFEntity(entityName()) {}
+DXFEntity_SeqEnd::DXFEntity_SeqEnd() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_SeqEnd::create(DXFGroupRange groups)
 {

@@ -9,7 +9,8 @@ class DXFEntity_SeqEnd : public DXFEntity
 public:
     DXFEntity_SeqEnd();
 
-    static std::string entityName() { return "SEQEND"; }
+    static constexpr DXFEntityType kType = DXFEntityType::SeqEnd;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

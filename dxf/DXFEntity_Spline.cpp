@@ -26,7 +26,7 @@ Vertex3D toVertex(const Vector3D& v)
 
 } // namespace
 
-DXFEntity_Spline::DXFEntity_Spline() : DXFEntity(entityName()) {}
+DXFEntity_Spline::DXFEntity_Spline() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Spline::create(DXFGroupRange groups)
 {

@@ -17,7 +17,8 @@ public:
 
     DXFEntity_Spline();
 
-    static std::string entityName() { return "SPLINE"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Spline;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;

@@ -2,7 +2,7 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_Vertex::DXFEntity_Vertex() : DXFEntity(entityName()) {}
+DXFEntity_Vertex::DXFEntity_Vertex() : DXFEntity(kType) {}
 
 std::unique_ptr<DXFEntity> DXFEntity_Vertex::create(DXFGroupRange groups)
 {

@@ -12,7 +12,8 @@ class DXFEntity_Vertex : public DXFEntity
 public:
     DXFEntity_Vertex();
 
-    static std::string entityName() { return "VERTEX"; }
+    static constexpr DXFEntityType kType = DXFEntityType::Vertex;
+    static std::string entityName() { return kindName(kType); }
     static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
     void parse(DXFGroupRange groups) override;
