@@ -12,7 +12,20 @@ struct DXFGroup
     std::string code;
     std::string value;
 
-    bool hasCode(std::string_view text) const { return std::string_view(code) == text; }
+    // Codes are a few characters long: compared in line, since a call of the
+    // library's comparison costs more than the comparison itself.
+    bool hasCode(std::string_view text) const
+    {
+        if (code.size() != text.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (code[i] != text[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 using DXFGroupList = std::vector<DXFGroup>;

@@ -82,7 +82,9 @@ void DXFReader::readLine(DXFLineSource& lines, std::string& line)
     while (last != first && isBlank(last[-1])) {
         --last;
     }
-    line.assign(first, last);
+    // Short lines fit the room the string kept from earlier ones.
+    line.clear();
+    line.append(first, static_cast<std::size_t>(last - first));
 }
 
 void DXFReader::readGroupInto(DXFLineSource& lines, DXFGroup& group)

@@ -213,6 +213,7 @@ std::unique_ptr<PathPrimitive> DXFBlock::toPathPrimitive(const Vertex3D& offset,
 {
     DXFEntityConverter converter(name_, refusedInserts);
     std::vector<std::pair<const DXFEntity*, std::unique_ptr<PathPrimitive>>> made;
+    made.reserve(entities_.size());
     for (const DXFEntity* entity : entities_) {
         std::unique_ptr<PathPrimitive> product = converter.toPathPrimitive(*entity);
         if (product) {
@@ -223,6 +224,7 @@ std::unique_ptr<PathPrimitive> DXFBlock::toPathPrimitive(const Vertex3D& offset,
     // Only now: the pieces that VERTEX entities added to a polyline move with
     // its chain.
     OwnedPrimitiveList products;
+    products.reserve(made.size());
     for (auto& [entity, product] : made) {
         if (converter.place(*product, entity->kind(), offset)) {
             products.push_back(std::move(product));
