@@ -7,6 +7,8 @@
 #include "pathmodel/ToolRepository.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -17,27 +19,63 @@ namespace {
 
 const char* const kSource = ".\\PathPrimitive";
 
-// The translated default name of a kind of primitive. All primitives of a kind
-// share one copy of its text, which counts in a drawing of a million lines.
-QString defaultKindName(const char* source)
+// Translations of the default names' texts, each asked of the translators
+// once: an import names every primitive it makes, and a translator lookup
+// builds a new string each time. Installing or removing a translator sends
+// the application a LanguageChange, which empties the cache; while no
+// application exists nothing is translated and nothing is kept.
+class DefaultNameTexts : public QObject
 {
-    struct Shared
+public:
+    // The translation of source, one shared copy of its text per source.
+    QString translated(const char* source)
+    {
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (application != application_) {
+            texts_.clear();
+            if (application) {
+                application->installEventFilter(this);
+            }
+            application_ = application;
+        }
+        for (const Text& known : texts_) {
+            if (known.source == source) {
+                return known.text;
+            }
+        }
+        QString text = QCoreApplication::translate("QObject", source);
+        if (!application) {
+            return text;
+        }
+        texts_.push_back({source, std::move(text)});
+        return texts_.back().text;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            texts_.clear();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Text
     {
         const char* source;
         QString text;
     };
-    static std::vector<Shared> shared;
-    QString translated = QCoreApplication::translate("QObject", source);
-    for (Shared& known : shared) {
-        if (known.source == source) {
-            if (known.text != translated) {
-                known.text = std::move(translated);
-            }
-            return known.text;
-        }
-    }
-    shared.push_back({source, std::move(translated)});
-    return shared.back().text;
+    std::vector<Text> texts_;
+    QPointer<QCoreApplication> application_;
+};
+
+// Primitives of a kind share their default name's text, which counts in a
+// drawing of a million lines.
+QString translatedDefaultText(const char* source)
+{
+    static DefaultNameTexts texts;
+    return texts.translated(source);
 }
 
 unsigned idCounter = 0;
@@ -143,7 +181,7 @@ void PathPrimitive::initWaypoint(const Vertex3D& p)
     endpoints_ = {p, p};
     center_ = p;
     closed_ = true;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Waypoint"));
+    name_ = translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "Waypoint"));
 }
 
 void PathPrimitive::initPoint(const Vertex3D& p)
@@ -152,7 +190,7 @@ void PathPrimitive::initPoint(const Vertex3D& p)
     endpoints_ = {p, p};
     center_ = p;
     closed_ = true;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Point"));
+    name_ = translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "Point"));
 }
 
 void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
@@ -160,7 +198,7 @@ void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
     type_ = PrimitiveType::LINE;
     endpoints_ = {a, b};
     closed_ = false;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Line"));
+    name_ = translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "Line"));
 }
 
 void PathPrimitive::initCircle(const Vertex3D& centre, double r)
@@ -178,7 +216,7 @@ void PathPrimitive::initCircle(const Vertex3D& centre, double r)
     const Vertex3D p = centre + Vertex3D(radius_, 0.0, 0.0);
     endpoints_ = {p, p};
     closed_ = true;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Circle"));
+    name_ = translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "Circle"));
 }
 
 void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, double end)
@@ -206,7 +244,7 @@ void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, doub
     // Only a whole turn closes an arc: a short arc whose ends happen to lie
     // within the tolerance is still an arc.
     closed_ = endpoints_[0] == endpoints_[1] && isFullTurn(endAngle_ - startAngle_);
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Arc"));
+    name_ = translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "Arc"));
 }
 
 void PathPrimitive::setEndpointsFromArc()
@@ -218,14 +256,14 @@ void PathPrimitive::setEndpointsFromArc()
 void PathPrimitive::initChain()
 {
     type_ = PrimitiveType::CHAIN;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Chain"));
+    name_ = translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "Chain"));
 }
 
 void PathPrimitive::initCollection()
 {
     type_ = PrimitiveType::COLLECTION;
     closed_ = false;
-    name_ = defaultKindName(QT_TRANSLATE_NOOP("QObject", "Collection"));
+    name_ = translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "Collection"));
 }
 
 void PathPrimitive::initInsert(const QString& blockName, const Vertex3D& insertionPoint,
@@ -768,12 +806,12 @@ QString PathPrimitive::typeKeyword(PrimitiveType type)
 
 QString PathPrimitive::defaultName(PrimitiveType type, int counter, int level)
 {
-    const QString keyword = QCoreApplication::translate("QObject", keywordOf(type));
+    const QString keyword = translatedDefaultText(keywordOf(type));
     const QString number = QString::number(counter);
     if (level <= 0) {
-        return QStringLiteral("%1%2").arg(keyword, number);
+        return keyword + number;
     }
-    return QCoreApplication::translate("QObject", "SUB%1%2").arg(keyword, number);
+    return translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "SUB%1%2")).arg(keyword, number);
 }
 
 void PathPrimitive::appendBlockName()
