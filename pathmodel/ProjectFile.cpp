@@ -36,7 +36,7 @@ void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
             ProjectFileReader::failAt(
                 QStringLiteral("a part of type %1 without extent, which the document cannot hold")
                     .arg(PathPrimitive::typeKeyword(part->type())),
-                reader.openingLine(part));
+                reader.openingLine(&savedRoot, part));
         }
     }
     const InstanceNesting nesting(parts, PathDataModel::rootName());
@@ -47,12 +47,12 @@ void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
     case InstanceNesting::Fault::TooDeep:
         ProjectFileReader::failAt(
             QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
-            reader.openingLine(insert));
+            reader.openingLine(&savedRoot, insert));
     case InstanceNesting::Fault::Cycle:
         ProjectFileReader::failAt(
             QStringLiteral("the instance of block \"%1\" leads back into itself")
                 .arg(insert->insertedBlock()),
-            reader.openingLine(insert));
+            reader.openingLine(&savedRoot, insert));
     }
 }
 
@@ -162,8 +162,7 @@ ProjectContent ProjectFile::parse(ProjectFileReader& reader)
                                __LINE__);
             }
             checkParts(*content.tree, reader);
-            content.partIds = reader.claimedIds();
-            content.partIds.remove(content.tree->id());
+            content.ids = reader.takeClaimedIds();
         } else if (line == QLatin1String("CTDR BEGIN")) {
             content.tools = std::make_unique<ToolRepository>(true);
             content.tools->read(reader);
@@ -171,13 +170,13 @@ ProjectContent ProjectFile::parse(ProjectFileReader& reader)
             content.lists = ToolPathList::read(reader);
             content.hasLists = true;
         } else if (ProjectFileReader::isBlockKeyword(
-                       line.trimmed().section(QLatin1Char(' '), 0, 0))) {
+                       line.trimmed().section(QLatin1Char(' '), 0, 0).toStdString())) {
             reader.fail(
                 QStringLiteral("\"%1\" outside the block it belongs to").arg(line.trimmed()));
         }
     }
     if (content.tree) {
-        PathPrimitive::raiseIdCounterAbove(reader.highestId());
+        PathPrimitive::raiseIdCounterAbove(content.ids.highest());
     }
     return content;
 }

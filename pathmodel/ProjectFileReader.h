@@ -1,36 +1,41 @@
 #pragma once
 
+#include "pathmodel/ClaimedIds.h"
 #include "pathmodel/Vertex3D.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringView>
 
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class PathPrimitive;
 class QIODevice;
 
-// One line of a block, split at the first blank after its indentation. A line
-// that holds only a key has an empty value. The views stay valid until the
-// reader reads the next line.
+// One line of a block, split at the first blank after its indentation, in
+// UTF-8 whatever the file's encoding. A line that holds only a key has an
+// empty value. The views stay valid until the reader reads the next line.
 struct ProjectLine
 {
-    QStringView key;
+    std::string_view key;
     // Without white space at either end: numbers, points, flags and words.
-    QStringView value;
+    std::string_view value;
     // Exactly as written after the separating blank: names, which may begin
     // or end in white space of their own.
-    QStringView text;
+    std::string_view text;
 };
 
 // The lines of a project file, handed out one by one with their numbers, and
 // the strict reading of the values in them. Every problem raises an
 // ErrorException that names the line, so that a damaged file is refused as a
 // whole before anything of it reaches the document.
+//
+// Lines are taken as the bytes they are: only names and the texts of error
+// messages are ever decoded.
 class ProjectFileReader
 {
 public:
@@ -54,10 +59,10 @@ public:
 
     // The next line inside the block named block. The end of the file and an
     // empty line both end a block before its closing line.
-    ProjectLine nextBlockLine(const QString& block);
+    ProjectLine nextBlockLine(std::string_view block);
     // Passes over a line that block's reader does not use. A line that opens
     // or closes some other block fails: the nesting is broken.
-    void passOver(const ProjectLine& line, const QString& block) const;
+    void passOver(const ProjectLine& line, std::string_view block) const;
 
     // Values. An empty value reads as 0; any other text that is not a finite
     // number fails.
@@ -65,7 +70,7 @@ public:
     int integer(const ProjectLine& line) const;
     unsigned id(const ProjectLine& line) const;
     Vertex3D point(const ProjectLine& line) const;
-    static bool flag(const ProjectLine& line) { return line.value == QLatin1String("YES"); }
+    static bool flag(const ProjectLine& line) { return line.value == "YES"; }
 
     // Both raise naming a line: fail the one handed out last, failAt the given one.
     [[noreturn]] void fail(const QString& problem) const;
@@ -80,33 +85,39 @@ public:
         ids_.clear();
         openingLines_.clear();
     }
-    unsigned highestId() const;
-    // Every id claimed since forgetIds, with the line that claimed it.
-    const QHash<unsigned, int>& claimedIds() const { return ids_; }
+    // Hands over every id claimed since forgetIds, with the line that
+    // claimed it, and forgets them.
+    ClaimedIds takeClaimedIds();
 
-    // Where each primitive read since forgetIds opens, for the checks of the
-    // whole tree that follow its reading.
-    void noteOpening(const PathPrimitive* primitive, int line)
-    {
-        openingLines_.insert(primitive, line);
-    }
-    int openingLine(const PathPrimitive* primitive) const { return openingLines_.value(primitive); }
+    // Where each primitive read since forgetIds opens, noted in the order the
+    // blocks open, for the checks of the whole tree that follow its reading.
+    void noteOpening(int line) { openingLines_.push_back(line); }
+    // The line where primitive opens; root is the primitive read first.
+    int openingLine(const PathPrimitive* root, const PathPrimitive* primitive) const;
 
-    static bool isBlockKeyword(QStringView key);
+    static bool isBlockKeyword(std::string_view key);
 
+    // The text of a line's part.
+    static QString text(std::string_view utf8);
+    // "key value", for the messages that quote a line.
+    static QString keyAndValue(const ProjectLine& line);
     // The text of a name: names that occur again and again (the default
     // names of the primitives) share one copy.
-    QString name(QStringView text);
+    QString name(std::string_view utf8);
 
     // Raised once reading has gone this deep into nested primitive blocks: no
     // drawing needs it, and it keeps a hostile file from exhausting the stack.
     static constexpr int kMaxNesting = 256;
 
 private:
-    void start(QIODevice& device);
-    // The next line's bytes into line_; false at the end of the file.
+    // The next line's bytes, without the line end, into line_; false at the
+    // end of the file.
     bool readLine();
     bool fill();
+    // The line as text, decoded from the file's encoding.
+    QString decodedLine() const;
+    // A line beyond ASCII is split as text and its parts encoded again.
+    ProjectLine splitDecodedLine();
 
     std::unique_ptr<QIODevice> ownDevice_;
     QIODevice* device_ = nullptr;
@@ -114,13 +125,19 @@ private:
     qsizetype begin_ = 0; // unread bytes are [begin_, bytes_.size())
     bool deviceDone_ = false;
     bool windows1252_ = false;
-    QStringDecoder utf8_{QStringDecoder::Utf8};
-    QString line_;
-    std::array<QString, 16> names_;
+    // Whether the bytes held hold nothing beyond ASCII; then no line needs a
+    // look of its own.
+    bool bytesAscii_ = true;
+    std::string_view line_;
+    bool lineAscii_ = true;
+    // Whether a line that holds anything has been read.
+    bool started_ = false;
+    std::array<std::string, 3> splitParts_;
+    std::array<std::pair<std::string, QString>, 16> names_;
     std::size_t nextName_ = 0;
     int next_ = 0;
-    QHash<unsigned, int> ids_; // id, line that claimed it
-    QHash<const PathPrimitive*, int> openingLines_;
+    ClaimedIds ids_;
+    std::vector<int> openingLines_;
 };
 
 // A name as written: control characters and line separators become blanks,
