@@ -1,13 +1,13 @@
 #include "pathmodel/ProjectFileReader.h"
 
 #include "pathmodel/ErrorException.h"
-
-#include <QLocale>
-#include <QStringDecoder>
+#include "pathmodel/PathPrimitive.h"
 
 #include <QIODevice>
-
-#include "pathmodel/PathPrimitive.h"
+#include <QLocale>
+#include <QStringDecoder>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
@@ -52,35 +52,29 @@ bool isAscii(std::string_view text)
     return isAscii(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Whether the decoder takes the bytes as UTF-8, fed in pieces as they come.
-// Pieces of ASCII after a piece that ended in ASCII cannot change its verdict
-// and are passed over.
-class Utf8Check
-{
-public:
-    void feed(const char* p, qsizetype n)
-    {
-        if (n <= 0 || (!pending_ && isAscii(p, n))) {
-            return;
-        }
-        sink_.resize(decoder_.requiredSpace(n));
-        decoder_.appendToBuffer(sink_.data(), QByteArrayView(p, n));
-        valid_ = valid_ && !decoder_.hasError();
-        pending_ = static_cast<unsigned char>(p[n - 1]) >= 0x80;
-    }
-    bool valid() const { return valid_; }
-
-private:
-    QStringDecoder decoder_{QStringDecoder::Utf8};
-    QString sink_;
-    bool pending_ = false;
-    bool valid_ = true;
-};
-
 // White space as QChar::isSpace has it, within ASCII.
 bool isAsciiSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The first blank in [p, end), or end. Eight bytes at a time: every line's
+// key is looked through for it.
+const char* findBlank(const char* p, const char* end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101u;
+    for (; end - p >= 8; p += 8) {
+        // A blank gives a zero byte; the lowest bit found marks the first.
+        const quint64 x = qFromLittleEndian<quint64>(p) ^ (kOnes * ' ');
+        const quint64 found = (x - kOnes) & ~x & (kOnes * 0x80);
+        if (found != 0) {
+            return p + qCountTrailingZeroBits(found) / 8;
+        }
+    }
+    while (p != end && *p != ' ') {
+        ++p;
+    }
+    return p;
 }
 
 std::string_view trimmedAscii(std::string_view text)
@@ -184,88 +178,134 @@ void assignUtf8(std::string& out, QStringView text)
 
 } // namespace
 
-ProjectFileReader::ProjectFileReader(const QByteArray& bytes) : bytes_(bytes)
+ProjectFileReader::ProjectFileReader(const QByteArray& bytes)
 {
-    deviceDone_ = true;
-    Utf8Check check;
-    check.feed(bytes_.constData(), bytes_.size());
-    windows1252_ = !check.valid();
-    bytesAscii_ = isAscii(bytes_.constData(), bytes_.size());
+    hold(bytes);
 }
 
 ProjectFileReader::ProjectFileReader(QIODevice& device)
 {
     if (device.isSequential()) {
-        bytes_ = device.readAll();
-        deviceDone_ = true;
-        Utf8Check check;
-        check.feed(bytes_.constData(), bytes_.size());
-        windows1252_ = !check.valid();
-        bytesAscii_ = isAscii(bytes_.constData(), bytes_.size());
+        hold(device.readAll());
         return;
     }
-    const qint64 start = device.pos();
-    Utf8Check check;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (qint64 n; (n = device.read(chunk.data(), kChunk)) > 0;) {
-        check.feed(chunk.constData(), n);
-    }
-    windows1252_ = !check.valid();
     device_ = &device;
-    if (!device.seek(start)) {
-        deviceDone_ = true;
-    }
+    start_ = device.pos();
+    buffer_.resize(static_cast<std::size_t>(kChunk));
 }
 
 ProjectFileReader::~ProjectFileReader() = default;
+
+void ProjectFileReader::hold(const QByteArray& bytes)
+{
+    held_ = bytes;
+    data_ = held_.constData();
+    size_ = held_.size();
+    deviceDone_ = true;
+    bytesAscii_ = isAscii(data_, size_);
+    windows1252_ = !stillUtf8(data_, size_, bytesAscii_);
+    encodingKnown_ = true;
+}
+
+bool ProjectFileReader::stillUtf8(const char* p, qsizetype n, bool ascii)
+{
+    // Pieces of ASCII after a piece that ended in ASCII cannot change the
+    // verdict and are passed over.
+    if (n <= 0 || (!utf8Pending_ && ascii)) {
+        return !utf8Check_.hasError();
+    }
+    utf8Sink_.resize(utf8Check_.requiredSpace(n));
+    utf8Check_.appendToBuffer(utf8Sink_.data(), QByteArrayView(p, n));
+    utf8Pending_ = static_cast<unsigned char>(p[n - 1]) >= 0x80;
+    return !utf8Check_.hasError();
+}
 
 bool ProjectFileReader::fill()
 {
     if (deviceDone_ || device_ == nullptr) {
         return false;
     }
-    bytes_.remove(0, begin_);
+    // The line not yet complete moves to the front, the next piece of the
+    // file follows it.
+    const auto kept = static_cast<std::size_t>(size_ - begin_);
+    std::memmove(buffer_.data(), data_ + begin_, kept);
+    if (buffer_.size() < kept + static_cast<std::size_t>(kChunk)) {
+        buffer_.resize(kept + static_cast<std::size_t>(kChunk));
+    }
+    const qint64 n = device_->read(buffer_.data() + kept, kChunk);
+    data_ = buffer_.data();
+    size_ = static_cast<qsizetype>(kept) + std::max<qint64>(n, 0);
     begin_ = 0;
-    const qsizetype kept = bytes_.size();
-    bytes_.resize(kept + kChunk);
-    const qint64 n = device_->read(bytes_.data() + kept, kChunk);
-    bytes_.resize(kept + std::max<qint64>(n, 0));
-    bytesAscii_ = isAscii(bytes_.constData(), bytes_.size());
     if (n <= 0) {
         deviceDone_ = true;
+        encodingKnown_ = true;
+        return false;
+    }
+    const bool pieceAscii = isAscii(data_ + kept, n);
+    if (!encodingKnown_ && !stillUtf8(data_ + kept, n, pieceAscii)) {
+        throw NotUtf8();
+    }
+    bytesAscii_ = pieceAscii && isAscii(data_, static_cast<qsizetype>(kept));
+    return true;
+}
+
+bool ProjectFileReader::restIsUtf8()
+{
+    try {
+        while (fill()) {
+            begin_ = size_;
+        }
+    } catch (const NotUtf8&) {
         return false;
     }
     return true;
 }
 
+void ProjectFileReader::restartAsWindows1252()
+{
+    if (device_ != nullptr) {
+        deviceDone_ = !device_->seek(start_);
+        data_ = buffer_.data();
+        size_ = 0;
+    }
+    begin_ = 0;
+    windows1252_ = true;
+    encodingKnown_ = true;
+    bytesAscii_ = true;
+    started_ = false;
+    next_ = 0;
+    names_ = {};
+    nextName_ = 0;
+    forgetIds();
+}
+
 bool ProjectFileReader::atEnd()
 {
-    return begin_ >= bytes_.size() && !fill();
+    return begin_ >= size_ && !fill();
 }
 
 bool ProjectFileReader::readLine()
 {
     qsizetype end = -1;
     for (qsizetype from = begin_;;) {
-        const char* data = bytes_.constData();
         const void* newline =
-            std::memchr(data + from, '\n', static_cast<std::size_t>(bytes_.size() - from));
+            std::memchr(data_ + from, '\n', static_cast<std::size_t>(size_ - from));
         if (newline != nullptr) {
-            end = static_cast<const char*>(newline) - data;
+            end = static_cast<const char*>(newline) - data_;
             break;
         }
-        from = bytes_.size() - begin_;
+        from = size_ - begin_;
         if (!fill()) {
-            if (begin_ >= bytes_.size()) {
+            if (begin_ >= size_) {
                 return false;
             }
-            end = bytes_.size();
+            end = size_;
             break;
         }
     }
-    const char* p = bytes_.constData() + begin_;
+    const char* p = data_ + begin_;
     auto n = static_cast<std::size_t>(end - begin_);
-    begin_ = std::min(end + 1, bytes_.size());
+    begin_ = std::min(end + 1, size_);
     if (n > 0 && p[n - 1] == '\r') {
         --n;
     }
@@ -371,16 +411,12 @@ ProjectLine ProjectFileReader::nextBlockLine(std::string_view block)
     if (!lineAscii_) {
         return splitDecodedLine();
     }
-    // Keys are short: plain loops beat library calls here.
     const char* const end = line_.data() + line_.size();
     const char* key = line_.data();
     while (key != end && isAsciiSpace(*key)) {
         ++key;
     }
-    const char* blank = key;
-    while (blank != end && *blank != ' ') {
-        ++blank;
-    }
+    const char* blank = findBlank(key, end);
     if (blank == end) {
         return {trimmedAscii(std::string_view(key, static_cast<std::size_t>(end - key))), {}, {}};
     }

@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,15 +41,25 @@ class ProjectFileReader
 public:
     // UTF-8; a file that is not valid UTF-8 comes from an older version written
     // in a Windows code page and is read as Windows-1252. LF and CR LF both
-    // end a line. A device that can seek is read twice, the first time only
-    // to tell the encoding, through a buffer of fixed size; the whole file is
-    // never held.
+    // end a line. A device that can seek is read as it streams by, through a
+    // buffer of fixed size, and taken for UTF-8 until a byte says otherwise:
+    // then reading raises NotUtf8, and the reader of the file starts again
+    // from restartAsWindows1252. The whole file is never held.
     explicit ProjectFileReader(const QByteArray& bytes);
     explicit ProjectFileReader(QIODevice& device);
     ~ProjectFileReader();
 
     ProjectFileReader(const ProjectFileReader&) = delete;
     ProjectFileReader& operator=(const ProjectFileReader&) = delete;
+
+    struct NotUtf8
+    {
+    };
+    // Whether the file is still taken for UTF-8 once the rest of it is read:
+    // what was read so far stands only then.
+    bool restIsUtf8();
+    // Back to the start of the file, to read it all again as Windows-1252.
+    void restartAsWindows1252();
 
     bool atEnd();
     // The next line as it stands in the file, without its line end.
@@ -114,17 +124,31 @@ private:
     // end of the file.
     bool readLine();
     bool fill();
+    void hold(const QByteArray& bytes);
+    // Whether the bytes that follow those checked so far keep the file UTF-8;
+    // ascii tells whether they are all ASCII.
+    bool stillUtf8(const char* p, qsizetype n, bool ascii);
     // The line as text, decoded from the file's encoding.
     QString decodedLine() const;
     // A line beyond ASCII is split as text and its parts encoded again.
     ProjectLine splitDecodedLine();
 
-    std::unique_ptr<QIODevice> ownDevice_;
     QIODevice* device_ = nullptr;
-    QByteArray bytes_;
-    qsizetype begin_ = 0; // unread bytes are [begin_, bytes_.size())
+    qint64 start_ = 0;
+    // The whole text, when it was given or its device cannot seek.
+    QByteArray held_;
+    // The piece of the file at hand when reading from a device.
+    std::vector<char> buffer_;
+    const char* data_ = "";
+    qsizetype size_ = 0;
+    qsizetype begin_ = 0; // unread bytes are [begin_, size_)
     bool deviceDone_ = false;
     bool windows1252_ = false;
+    // Whether every byte has been checked for the encoding.
+    bool encodingKnown_ = false;
+    QStringDecoder utf8Check_{QStringDecoder::Utf8};
+    QString utf8Sink_;
+    bool utf8Pending_ = false; // the last byte checked may start a sequence
     // Whether the bytes held hold nothing beyond ASCII; then no line needs a
     // look of its own.
     bool bytesAscii_ = true;

@@ -5,7 +5,9 @@
 
 #include "pathmodel/ProjectFile.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,53 @@ TEST(ProjectFileReading, TheLinesOfABlockMayComeInAnyOrder)
     ProjectContent same = parse(text);
     other.loadProject(same);
     EXPECT_EQ(QString::fromUtf8(fromShuffled), QString::fromUtf8(ProjectFile::toText(other)));
+}
+
+} // namespace
+
+namespace {
+
+// A file read from disk is taken for UTF-8 until a byte says otherwise; a
+// byte far beyond the lines already read still decides how they read, names
+// and messages alike, as when the file is read from memory.
+TEST(ProjectFileReading, AByteFarOnDecidesTheEncodingOfTheLinesBeforeIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("old.vnt"));
+    const auto write = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+        // Lists of a few MiB, whose last line (one the reader passes over)
+        // holds the byte that decides.
+        QByteArray lists = "PPLIST BEGIN\n";
+        while (lists.size() < 3 * (1 << 20)) {
+            lists += "PPL_ID BEGIN\nPPL_ACTIVE 1\nPPENTRY 1\nPPENTRY 2\nPPL_ID END\n";
+        }
+        lists += "NOTE " + QByteArray(utf8 ? "\xc3\xa4" : "\xe4") + "\nPPLIST END\n";
+        const QByteArray tools = "VERSION_INFO\nV\nCTDR BEGIN\nCTD BEGIN\nNAME Fr\xc3\xa4se\n";
+
+        const QByteArray bytes = tools + "CTD END\nCTDR END\n" + lists;
+        write(bytes);
+        const QString name = utf8 ? QStringLiteral("Fräse") : QStringLiteral("FrÃ¤se");
+        EXPECT_EQ(ProjectFile::read(path).tools->tool(1)->name(), name);
+        EXPECT_EQ(ProjectFile::parse(bytes).tools->tool(1)->name(), name);
+
+        const QByteArray damaged = tools + "SCDEPTH 5\xc3\xa4\nCTD END\nCTDR END\n" + lists;
+        write(damaged);
+        const std::string message =
+            QStringLiteral("SCDEPTH \"%1\" is not a finite number at line 6")
+                .arg(utf8 ? QStringLiteral("5ä") : QStringLiteral("5Ã¤"))
+                .toStdString();
+        for (const std::string& error : {errorOf([&] { ProjectFile::read(path); }),
+                                         errorOf([&] { ProjectFile::parse(damaged); })}) {
+            EXPECT_NE(error.find(message), std::string::npos) << error;
+        }
+    }
 }
 
 } // namespace
