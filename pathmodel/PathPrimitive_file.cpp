@@ -186,6 +186,8 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     }
     auto p = std::make_unique<PathPrimitive>();
     reader.noteOpening(reader.lineNumber());
+    OwnedPrimitiveList& parts = reader.partsAt(depth);
+    parts.clear();
     bool numbered = false;
     FieldLookup fields;
     for (;;) {
@@ -198,11 +200,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                 reader.fail(QStringLiteral("\"%1\" is neither BEGIN nor END")
                                 .arg(ProjectFileReader::keyAndValue(line)));
             }
-            // Taken as it stands in the file: the chaining rules would reorder
-            // or refuse what was saved.
-            std::unique_ptr<PathPrimitive> child = load(reader, depth + 1);
-            child->parent_ = p.get();
-            p->children_.push_back(child.release());
+            parts.push_back(load(reader, depth + 1));
             continue;
         }
         switch (fields.find(line.key)) {
@@ -304,10 +302,19 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     if (!numbered) {
         reader.claimId(p->id_);
     }
-    if (!p->children_.empty() && p->type_ != PrimitiveType::CHAIN &&
+    if (!parts.empty() && p->type_ != PrimitiveType::CHAIN &&
         p->type_ != PrimitiveType::COLLECTION) {
         reader.fail(QStringLiteral("a primitive of type %1 holds parts")
                         .arg(QLatin1String(kTypeWords[static_cast<int>(p->type_)])));
     }
+    // Taken as they stand in the file: the chaining rules would reorder or
+    // refuse what was saved. Collected first, the list of parts is made once
+    // at its size.
+    p->children_.reserve(parts.size());
+    for (std::unique_ptr<PathPrimitive>& part : parts) {
+        part->parent_ = p.get();
+        p->children_.push_back(part.release());
+    }
+    parts.clear();
     return p;
 }

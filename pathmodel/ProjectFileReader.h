@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pathmodel/ClaimedIds.h"
+#include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Vertex3D.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-class PathPrimitive;
 class QIODevice;
 
 // One line of a block, split at the first blank after its indentation, in
@@ -94,6 +94,9 @@ public:
     {
         ids_.clear();
         openingLines_.clear();
+        for (OwnedPrimitiveList& parts : parts_) {
+            parts.clear();
+        }
     }
     // Hands over every id claimed since forgetIds, with the line that
     // claimed it, and forgets them.
@@ -104,6 +107,10 @@ public:
     void noteOpening(int line) { openingLines_.push_back(line); }
     // The line where primitive opens; root is the primitive read first.
     int openingLine(const PathPrimitive* root, const PathPrimitive* primitive) const;
+
+    // Where the primitive block being read at depth collects its parts,
+    // kept from block to block so that its memory is reused.
+    OwnedPrimitiveList& partsAt(int depth) { return parts_[static_cast<std::size_t>(depth)]; }
 
     static bool isBlockKeyword(std::string_view key);
 
@@ -162,6 +169,8 @@ private:
     int next_ = 0;
     ClaimedIds ids_;
     std::vector<int> openingLines_;
+    std::vector<OwnedPrimitiveList> parts_ =
+        std::vector<OwnedPrimitiveList>(static_cast<std::size_t>(kMaxNesting));
 };
 
 // A name as written: control characters and line separators become blanks,
