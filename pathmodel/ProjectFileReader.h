@@ -34,8 +34,8 @@ struct ProjectLine
 // ErrorException that names the line, so that a damaged file is refused as a
 // whole before anything of it reaches the document.
 //
-// Lines are taken as the bytes they are: only names and the texts of error
-// messages are ever decoded.
+// Lines are split and their values read as the bytes they are: only names,
+// lines beyond ASCII and the texts of error messages are decoded.
 class ProjectFileReader
 {
 public:
