@@ -7,8 +7,8 @@ namespace {
 
 constexpr std::size_t kFirstSparseSize = 1024;
 
-// The array may cover ids up to this, for count ids claimed: its memory stays
-// within a few times what the ids need.
+// The array grows to cover an id below this, for count ids claimed: its
+// memory stays within a few times what the ids need.
 std::size_t denseRoom(std::size_t count)
 {
     return 4 * count + 65536;
@@ -54,9 +54,9 @@ void ClaimedIds::clear()
 
 void ClaimedIds::growDense(unsigned id)
 {
-    // The caller holds id below the room: the array comes to cover it.
-    dense_.resize(std::min(std::max<std::size_t>(id + std::size_t{1}, 2 * dense_.size()),
-                           denseRoom(count_ + 1)));
+    // At least doubled: each growth moves the ids of the table that the
+    // array comes to cover, which must not happen claim after claim.
+    dense_.resize(std::max<std::size_t>(id + std::size_t{1}, 2 * dense_.size()));
     // The ids of the table that the array now covers move into it.
     if (sparseCount_ == 0) {
         return;
