@@ -181,8 +181,41 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
 bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
                                     double limit)
 {
+    int nearLeaf = -1;
+    return leafComesCloser(leaf, other, limit, nearLeaf);
+}
+
+bool ClearanceTree::nearLeafComesCloser(const PathPrimitive& leaf, double limit,
+                                        int& nearLeaf) const
+{
+    const int count = static_cast<int>(leaves_.size());
+    if (nearLeaf < 0 || nearLeaf >= count) {
+        return false;
+    }
+    // Only a leaf nearer by more than the rounding of the bounds counts: no
+    // bound of the walk can then keep it apart, so the walk would answer the
+    // same.
+    const Vertex3D at = leaf.endpoint(false);
+    const double sure =
+        limit - kClearanceRounding * (1.0 + std::fabs(at.x()) + std::fabs(at.y()) + limit);
+    for (int step = -1; step <= 2; ++step) {
+        const int k = (nearLeaf + step + count) % count;
+        if (leafDistanceXY(leaf, *leaves_[k]) < sure) {
+            nearLeaf = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
+                                    double limit, int& nearLeaf)
+{
     if (other.root_ < 0) {
         return false;
+    }
+    if (other.nearLeafComesCloser(leaf, limit, nearLeaf)) {
+        return true;
     }
     // The walk of comesCloser with a tree of the one leaf: only other's side
     // is ever divided.
@@ -198,6 +231,7 @@ bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTr
         }
         if (b.left < 0) {
             if (leafDistanceXY(leaf, *other.leaves_[b.first]) < limit) {
+                nearLeaf = b.first;
                 return true;
             }
             continue;

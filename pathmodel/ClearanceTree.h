@@ -26,6 +26,13 @@ public:
     static bool leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
                                 double limit);
 
+    // The same answer, measuring first the leaves of other next to nearLeaf
+    // (an index in path order, or -1), which it then sets to a leaf found
+    // nearer than limit. Parts asked about one after the other along a path
+    // mostly come too close to the same few leaves of the source.
+    static bool leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other, double limit,
+                                int& nearLeaf);
+
 private:
     struct Node
     {
@@ -50,6 +57,7 @@ private:
     };
 
     static Node leafNode(const PathPrimitive& leaf, int index);
+    bool nearLeafComesCloser(const PathPrimitive& leaf, double limit, int& nearLeaf) const;
     int build(int first, int last);
 
     std::vector<const PathPrimitive*> leaves_;

@@ -3,6 +3,7 @@
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/IntersectionList.h"
+#include "pathmodel/LeafDistance.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
@@ -12,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -112,6 +115,17 @@ public:
         return comesCloserThan(candidate, clearance_);
     }
 
+    // Whether candidate keeps the clearance from the source with room to
+    // spare beyond rounding: then so does every shape that strays from it
+    // by no more than room.
+    bool keepsClearance(const PathPrimitive& candidate, double room) const
+    {
+        const Vertex3D at = candidate.endpoint(false);
+        const double rounding =
+            kClearanceRounding * (1.0 + std::fabs(at.x()) + std::fabs(at.y()) + offset_);
+        return !comesCloserThan(candidate, clearance_ + room + rounding);
+    }
+
     const PathPrimitive& source() const { return source_; }
     double offset() const { return offset_; }
 
@@ -136,7 +150,7 @@ private:
         case PrimitiveType::ARC:
         case PrimitiveType::POINT:
         case PrimitiveType::WAYPOINT:
-            return ClearanceTree::leafComesCloser(candidate, *sourceTree_, limit);
+            return ClearanceTree::leafComesCloser(candidate, *sourceTree_, limit, nearLeaf_);
         default:
             return ClearanceTree(candidate).comesCloser(*sourceTree_, limit);
         }
@@ -148,6 +162,8 @@ private:
     bool mustNotGrow_;
     mutable BoundingBox sourceBox_;
     mutable std::unique_ptr<ClearanceTree> sourceTree_;
+    // The leaf of the source that the last part found too close came near.
+    mutable int nearLeaf_ = -1;
 };
 
 // Finds the chains whose start or end may lie near a point. While there
@@ -775,6 +791,65 @@ std::unique_ptr<PathPrimitive> partBetween(const PathPrimitive& piece, const Pie
     return part;
 }
 
+// How far the parts of piece between its cuts may lie from the piece: an arc
+// part keeps its circle, but a line part runs between cut points that were
+// placed on the crossing piece, off this one by its rounding.
+double strayFrom(const PathPrimitive& piece, const std::vector<PieceCut>& cuts)
+{
+    if (piece.type() != PrimitiveType::LINE) {
+        return 0.0;
+    }
+    const Vertex3D a = piece.endpoint(false);
+    const Vertex3D b = piece.endpoint(true);
+    double stray = 0.0;
+    for (const PieceCut& cut : cuts) {
+        stray = std::max(stray, segmentDistanceXY(cut.point, cut.point, a, b));
+    }
+    return stray;
+}
+
+// A point of groupNearPoints in its grid cell; points sort by cell, then by
+// the bits of their coordinates, so that equal points lie together.
+struct PlacedPoint
+{
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    int index = 0;
+    bool operator<(const PlacedPoint& other) const
+    {
+        return std::tie(cx, cy, x, y, index) <
+               std::tie(other.cx, other.cy, other.x, other.y, other.index);
+    }
+};
+
+std::uint64_t bitsOf(double v)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The points in a grid of cells as wide as the point tolerance (near points
+// lie in the same or a neighbouring cell), sorted by cell, column by column:
+// the points of a cell are one run, the next cell up follows it, and the
+// runs of the next column that neighbour it come in the same order.
+std::vector<PlacedPoint> pointsByCell(const std::vector<Vertex3D>& points)
+{
+    const auto cellOf = [](double v) {
+        const double c = std::floor(v / kPointTolerance);
+        return std::isfinite(c) ? static_cast<std::int64_t>(std::clamp(c, -1e15, 1e15)) : 0;
+    };
+    std::vector<PlacedPoint> placed(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        placed[i] = {cellOf(points[i].x()), cellOf(points[i].y()), bitsOf(points[i].x()),
+                     bitsOf(points[i].y()), static_cast<int>(i)};
+    }
+    std::sort(placed.begin(), placed.end());
+    return placed;
+}
+
 // Joins the cut points that lie within the point tolerance of each other
 // (also through others) or that links pairs, and answers, for every point,
 // the first of its group.
@@ -800,63 +875,62 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
             parent[std::max(a, b)] = std::min(a, b);
         }
     };
-    // A grid of cells as wide as the tolerance: near points lie in the same
-    // or a neighbouring cell. Each cell lists its points through next.
-    const auto cellOf = [](double v) {
-        const double c = std::floor(v / kPointTolerance);
-        return std::isfinite(c) ? static_cast<std::int64_t>(std::clamp(c, -1e15, 1e15)) : 0;
-    };
-    const auto keyOf = [](std::int64_t x, std::int64_t y) {
-        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
-               static_cast<std::uint64_t>(y);
+    const auto near = [&points](int a, int b) {
+        return std::fabs(points[a].x() - points[b].x()) <= kPointTolerance &&
+               std::fabs(points[a].y() - points[b].y()) <= kPointTolerance;
     };
     // Most cut points stand several times in the list (both pieces of a
-    // crossing, both parts beside a cut): equal ones are joined first, and
-    // only the first of each goes into the grid.
-    std::vector<int> order(count);
-    for (int i = 0; i < count; ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&points](int a, int b) {
-        return points[a].x() < points[b].x() ||
-               (points[a].x() == points[b].x() && points[a].y() < points[b].y());
-    });
-    std::vector<int> distinct;
-    distinct.reserve(static_cast<std::size_t>(count));
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const int i = order[k];
-        if (k > 0 && points[i].x() == points[order[k - 1]].x() &&
-            points[i].y() == points[order[k - 1]].y()) {
-            join(order[k - 1], i);
+    // crossing, both parts beside a cut): equal ones, together within their
+    // cell, are joined first, and only the first of each is compared further.
+    std::vector<PlacedPoint> placed = pointsByCell(points);
+    std::size_t distinctCount = 0;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const int i = placed[k].index;
+        const int previous = k > 0 ? placed[k - 1].index : -1;
+        if (previous >= 0 && points[i].x() == points[previous].x() &&
+            points[i].y() == points[previous].y()) {
+            join(previous, i);
         } else {
-            distinct.push_back(i);
+            placed[distinctCount++] = placed[k];
         }
     }
-    std::unordered_map<std::uint64_t, int> first;
-    first.reserve(distinct.size());
-    std::vector<int> next(count, -1);
-    for (int i : distinct) {
-        const std::uint64_t key = keyOf(cellOf(points[i].x()), cellOf(points[i].y()));
-        const auto [it, added] = first.emplace(key, i);
-        if (!added) {
-            next[i] = it->second;
-            it->second = i;
-        }
-    }
-    for (int i : distinct) {
-        const std::int64_t cx = cellOf(points[i].x());
-        const std::int64_t cy = cellOf(points[i].y());
-        for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
-            for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
-                const auto it = first.find(keyOf(x, y));
-                for (int j = it == first.end() ? -1 : it->second; j >= 0; j = next[j]) {
-                    if (j != i && std::fabs(points[j].x() - points[i].x()) <= kPointTolerance &&
-                        std::fabs(points[j].y() - points[i].y()) <= kPointTolerance) {
-                        join(i, j);
-                    }
+    const std::vector<PlacedPoint>& distinct = placed;
+    // Each pair of neighbouring cells is looked at once, from the lower: the
+    // cell itself, the one above it and the three of the next column.
+    const auto joinNear = [&](std::size_t first, std::size_t last, std::size_t from,
+                              std::size_t to) {
+        for (std::size_t a = first; a < last; ++a) {
+            for (std::size_t b = std::max(from, a + 1); b < to; ++b) {
+                if (near(distinct[a].index, distinct[b].index)) {
+                    join(distinct[a].index, distinct[b].index);
                 }
             }
         }
+    };
+    const auto cellEnd = [&](std::size_t from, std::int64_t cx, std::int64_t cy) {
+        while (from < distinctCount && distinct[from].cx == cx && distinct[from].cy == cy) {
+            ++from;
+        }
+        return from;
+    };
+    std::size_t nextColumn = 0;
+    for (std::size_t first = 0; first < distinctCount;) {
+        const std::int64_t cx = distinct[first].cx;
+        const std::int64_t cy = distinct[first].cy;
+        const std::size_t last = cellEnd(first, cx, cy);
+        joinNear(first, last, first, last);
+        joinNear(first, last, last, cellEnd(last, cx, cy + 1));
+        while (nextColumn < distinctCount &&
+               (distinct[nextColumn].cx < cx + 1 ||
+                (distinct[nextColumn].cx == cx + 1 && distinct[nextColumn].cy < cy - 1))) {
+            ++nextColumn;
+        }
+        std::size_t to = nextColumn;
+        while (to < distinctCount && distinct[to].cx == cx + 1 && distinct[to].cy <= cy + 1) {
+            ++to;
+        }
+        joinNear(first, last, nextColumn, to);
+        first = last;
     }
     for (const auto& link : links) {
         join(link.first, link.second);
@@ -1124,22 +1198,35 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
         });
     }
 
+    std::size_t between = 0;
+    for (const std::vector<PieceCut>& along : cuts) {
+        between += along.size() - 1;
+    }
+    // Reserved whole, joined points included: for a finely divided contour
+    // these lists are large, and each time one grew it would fill fresh
+    // memory again.
     OwnedPrimitiveList parts;
-    parts.reserve(pieces.size());
+    parts.reserve(between);
     std::vector<Vertex3D> ends;
-    ends.reserve(2 * pieces.size());
+    ends.reserve(2 * between + 2 * joints.size());
     // Only the parts that are kept are made; the others are judged by their
     // shape alone.
     PathPrimitive shape;
     for (int i = 0; i < count; ++i) {
         const std::vector<PieceCut>& along = cuts[i];
+        // Most pieces that are cut keep their clearance all along: asked
+        // about once, they need no asking part by part.
+        const bool clearPiece =
+            along.size() > 2 && guard.keepsClearance(*pieces[i], strayFrom(*pieces[i], along));
         for (std::size_t j = 1; j < along.size(); ++j) {
             if (!(along[j].position > along[j - 1].position)) {
                 continue;
             }
-            shapeBetween(*pieces[i], along[j - 1], along[j], shape);
-            if (guard.comesTooClose(shape)) {
-                continue;
+            if (!clearPiece) {
+                shapeBetween(*pieces[i], along[j - 1], along[j], shape);
+                if (guard.comesTooClose(shape)) {
+                    continue;
+                }
             }
             ends.push_back(along[j - 1].point);
             ends.push_back(along[j].point);

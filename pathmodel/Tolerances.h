@@ -74,3 +74,7 @@ constexpr int kFineContourPieces = 50;
 // There, a line piece's crossing with another may lie this far beyond its
 // ends (rounding of pieces that meet end to end).
 constexpr double kLineCrossingSlack = 1e-9;
+// A clearance decided by more than this, times the size of the coordinates,
+// stays decided whatever the rounding of distances and bounds: far more than
+// that rounding and far less than any tolerance.
+constexpr double kClearanceRounding = 1e-12;

@@ -78,6 +78,9 @@ TEST(OffsetParity, BenchmarkContoursKeepTheirOffsetsPieceForPiece)
     const std::unique_ptr<PathPrimitive> wavy = wavyContour(2000);
     const std::unique_ptr<PathPrimitive> gear = gearContour(2000);
     const std::unique_ptr<PathPrimitive> curve = finelyDividedCurve(2000);
+    // Finer still, where many more parts lie within the doubt of the
+    // clearance.
+    const std::unique_ptr<PathPrimitive> finerCurve = finelyDividedCurve(5000);
     const Case cases[] = {
         {"wavy outline outside", [&] { return outlineText(*wavy, 1); }, 2177311055978929916ull},
         {"wavy outline inside", [&] { return outlineText(*wavy, -1); }, 4863153130156270807ull},
@@ -87,6 +90,10 @@ TEST(OffsetParity, BenchmarkContoursKeepTheirOffsetsPieceForPiece)
          3592328514609955539ull},
         {"fine curve outside", [&] { return outlineText(*curve, 0.3); }, 17166658257598118595ull},
         {"fine curve inside", [&] { return outlineText(*curve, -0.3); }, 8442738441683883498ull},
+        {"finer curve outside", [&] { return outlineText(*finerCurve, 0.3); },
+         5598788730282263893ull},
+        {"finer curve inside", [&] { return outlineText(*finerCurve, -0.3); },
+         5875557137304909497ull},
     };
     for (const Case& c : cases) {
         const std::string text = c.run();
