@@ -74,3 +74,8 @@ constexpr int kFineContourPieces = 50;
 // There, a line piece's crossing with another may lie this far beyond its
 // ends (rounding of pieces that meet end to end).
 constexpr double kLineCrossingSlack = 1e-9;
+// There, a stretch of a raw piece is left out of the search for crossings
+// only when all of it lies nearer the source than the offset less this: ten
+// point tolerances, twice as far as the crossing routines may place a
+// crossing off both pieces together.
+constexpr double kSurelyTooCloseMargin = 10 * kPointTolerance;
