@@ -21,15 +21,15 @@ public:
     // plane) to some point of other.
     bool comesCloser(const ClearanceTree& other, double limit) const;
 
-    // The same answer as ClearanceTree(leaf).comesCloser(other, limit) for a
-    // single LINE, ARC, POINT or WAYPOINT, without building its tree.
-    static bool leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
-                                double limit);
-
     // The leaf of other nearest to leaf in the XY plane among those nearer
     // than limit, or null.
     static const PathPrimitive* nearestLeaf(const PathPrimitive& leaf, const ClearanceTree& other,
                                             double limit);
+
+    // The same answer as ClearanceTree(leaf).comesCloser(other, limit) for a
+    // single LINE, ARC, POINT or WAYPOINT, without building its tree.
+    static bool leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
+                                double limit);
 
 private:
     struct Node

@@ -56,6 +56,23 @@ TEST(ClearanceTree, ALeafWithoutATreeAnswersAsItsTreeAndAsEveryPair)
     }
 }
 
+// Whole paths against whole paths, where the boxes of most runs overlap.
+TEST(ClearanceTree, PathsAnswerAsMeasuringEveryPair)
+{
+    const std::unique_ptr<PathPrimitive> contour = wavyContour(400);
+    for (const double offset : {-2.5, -1.0, 1.0, 3.1}) {
+        const std::unique_ptr<PathPrimitive> result =
+            contour->generateOffsetPath(outlineParams(offset));
+        ASSERT_NE(result, nullptr);
+        const double distance = pathDistance(*result, *contour);
+        for (const double limit : {distance * 0.999, distance * 1.001}) {
+            EXPECT_EQ(ClearanceTree(*result).comesCloser(ClearanceTree(*contour), limit),
+                      distance < limit)
+                << "offset " << offset << " limit " << limit;
+        }
+    }
+}
+
 // The nearest leaf is one at the distance measuring every leaf finds, and
 // there is none when that distance is not below the limit; the path holds
 // arcs as well as lines.
@@ -76,23 +93,6 @@ TEST(ClearanceTree, TheNearestLeafIsAsNearAsMeasuringEveryLeafFinds)
             ClearanceTree::nearestLeaf(*leaf, tree, distance * 1.001 + 1e-9);
         ASSERT_NE(within, nullptr) << where;
         EXPECT_EQ(leafDistanceXY(*leaf, *within), distance) << where;
-    }
-}
-
-// Whole paths against whole paths, where the boxes of most runs overlap.
-TEST(ClearanceTree, PathsAnswerAsMeasuringEveryPair)
-{
-    const std::unique_ptr<PathPrimitive> contour = wavyContour(400);
-    for (const double offset : {-2.5, -1.0, 1.0, 3.1}) {
-        const std::unique_ptr<PathPrimitive> result =
-            contour->generateOffsetPath(outlineParams(offset));
-        ASSERT_NE(result, nullptr);
-        const double distance = pathDistance(*result, *contour);
-        for (const double limit : {distance * 0.999, distance * 1.001}) {
-            EXPECT_EQ(ClearanceTree(*result).comesCloser(ClearanceTree(*contour), limit),
-                      distance < limit)
-                << "offset " << offset << " limit " << limit;
-        }
     }
 }
 
