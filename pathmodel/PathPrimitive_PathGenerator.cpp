@@ -148,15 +148,18 @@ private:
         if (limit <= 0.0) {
             return false;
         }
+        if (!sourceTree_) {
+            sourceTree_ = std::make_unique<ClearanceTree>(source_);
+        }
         // Parts of pieces are asked about one by one: they need no tree.
         switch (candidate.type()) {
         case PrimitiveType::LINE:
         case PrimitiveType::ARC:
         case PrimitiveType::POINT:
         case PrimitiveType::WAYPOINT:
-            return ClearanceTree::leafComesCloser(candidate, tree(), limit);
+            return ClearanceTree::leafComesCloser(candidate, *sourceTree_, limit);
         default:
-            return ClearanceTree(candidate).comesCloser(tree(), limit);
+            return ClearanceTree(candidate).comesCloser(*sourceTree_, limit);
         }
     }
 
@@ -168,13 +171,14 @@ private:
         return *sourceTree_;
     }
 
+    // The point that nearLeaf moves about.
+    mutable std::unique_ptr<PathPrimitive> probe_;
     const PathPrimitive& source_;
     double offset_;
     double clearance_;
     bool mustNotGrow_;
     mutable BoundingBox sourceBox_;
     mutable std::unique_ptr<ClearanceTree> sourceTree_;
-    mutable std::unique_ptr<PathPrimitive> probe_;
 };
 
 // Finds the chains whose start or end may lie near a point. While there
