@@ -241,3 +241,45 @@ bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTr
     }
     return false;
 }
+
+double ClearanceTree::Node::boxDistance(const Node& a, const Node& b)
+{
+    const double dx = std::max({a.minX - b.maxX, b.minX - a.maxX, 0.0});
+    const double dy = std::max({a.minY - b.maxY, b.minY - a.maxY, 0.0});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+const PathPrimitive* ClearanceTree::nearestLeaf(const PathPrimitive& leaf,
+                                                const ClearanceTree& other, double limit)
+{
+    if (other.root_ < 0) {
+        return nullptr;
+    }
+    // The walk of leafComesCloser, with the limit drawn in to each leaf found
+    // and the nearer child looked into first.
+    const Node a = leafNode(leaf, 0);
+    const PathPrimitive* nearest = nullptr;
+    std::array<int, 2 * kMaxDepth> pending;
+    std::size_t count = 0;
+    pending[count++] = other.root_;
+    while (count > 0) {
+        const int j = pending[--count];
+        const Node& b = other.nodes_[j];
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
+            continue;
+        }
+        if (b.left < 0) {
+            const double distance = leafDistanceXY(leaf, *other.leaves_[b.first]);
+            if (distance < limit) {
+                nearest = other.leaves_[b.first];
+                limit = distance;
+            }
+            continue;
+        }
+        const bool leftNearer = Node::boxDistance(a, other.nodes_[b.left]) <=
+                                Node::boxDistance(a, other.nodes_[b.right]);
+        pending[count++] = leftNearer ? b.right : b.left;
+        pending[count++] = leftNearer ? b.left : b.right;
+    }
+    return nearest;
+}

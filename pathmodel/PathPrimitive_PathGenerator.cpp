@@ -135,6 +135,26 @@ public:
         return comesCloserThan(candidate, offset_ - slack);
     }
 
+    // How near the source a stretch of a raw piece must surely lie for the
+    // fan construction to leave it out.
+    double sureLimit() const { return clearance_ - kSurelyTooCloseMargin; }
+
+    // The leaf of the source nearest to point, if nearer than sureLimit().
+    const PathPrimitive* nearLeaf(const Vertex3D& point) const
+    {
+        if (sureLimit() <= 0.0) {
+            return nullptr;
+        }
+        // Moved to each place asked about: making a point names it, which
+        // costs more than the question.
+        if (!probe_) {
+            probe_ = std::make_unique<PathPrimitive>();
+            probe_->initPoint(point);
+        }
+        probe_->translate(point - probe_->center());
+        return ClearanceTree::nearestLeaf(*probe_, tree(), sureLimit());
+    }
+
 private:
     bool comesCloserThan(const PathPrimitive& candidate, double limit) const
     {
@@ -156,6 +176,16 @@ private:
         }
     }
 
+    const ClearanceTree& tree() const
+    {
+        if (!sourceTree_) {
+            sourceTree_ = std::make_unique<ClearanceTree>(source_);
+        }
+        return *sourceTree_;
+    }
+
+    // The point that nearLeaf moves about.
+    mutable std::unique_ptr<PathPrimitive> probe_;
     const PathPrimitive& source_;
     double offset_;
     double clearance_;
@@ -1133,6 +1163,186 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
     return true;
 }
 
+// The stretch of a piece between two positions along it, as a ball that
+// holds all of it.
+struct Ball
+{
+    Vertex3D centre;
+    double radius = 0.0;
+};
+
+Ball stretchBall(const PathPrimitive& piece, double from, double to)
+{
+    const double length = piece.length();
+    const double middle = (from + to) / 2.0 / length;
+    if (piece.type() == PrimitiveType::LINE) {
+        const Vertex3D a = piece.endpoint(false);
+        return {a + (piece.endpoint(true) - a) * middle, (to - from) / 2.0};
+    }
+    // Positions along an arc map to angles as its parts are shaped; a point
+    // at angle phi from the middle of the stretch lies 2 r sin(phi / 2) away.
+    const double sweep = piece.endAngle() - piece.startAngle();
+    const double halfTurns = std::min((to - from) / piece.radius(), 2.0 * kPi) / 4.0;
+    return {piece.center() +
+                PathPrimitive::pointOnCircle(piece.radius(), piece.startAngle() + sweep * middle),
+            2.0 * piece.radius() * std::sin(halfTurns)};
+}
+
+// The point at a position along a piece, as its parts are shaped.
+Vertex3D pointAlong(const PathPrimitive& piece, double position)
+{
+    const double fraction = std::clamp(position / piece.length(), 0.0, 1.0);
+    if (piece.type() == PrimitiveType::LINE) {
+        const Vertex3D a = piece.endpoint(false);
+        return a + (piece.endpoint(true) - a) * fraction;
+    }
+    const double sweep = piece.endAngle() - piece.startAngle();
+    return piece.center() +
+           PathPrimitive::pointOnCircle(piece.radius(), piece.startAngle() + sweep * fraction);
+}
+
+// How far the points of a stretch of a piece (of at most half a turn) may
+// lie from the segment between its ends.
+double stretchSagitta(const PathPrimitive& piece, double length)
+{
+    if (piece.type() == PrimitiveType::LINE) {
+        return 0.0;
+    }
+    return piece.radius() * (1.0 - std::cos(length / piece.radius() / 2.0));
+}
+
+// A leaf of the source that is nearer than the limit to a stretch of a raw
+// piece, as the segment between the leaf's ends and how far the leaf strays
+// from it: measures to it bound those to the leaf from above.
+struct Witness
+{
+    Vertex3D from;
+    Vertex3D to;
+    double stray = 0.0;
+};
+
+Witness witnessOf(const PathPrimitive& leaf)
+{
+    if (leaf.type() == PrimitiveType::LINE) {
+        return {leaf.endpoint(false), leaf.endpoint(true), 0.0};
+    }
+    if (leaf.type() != PrimitiveType::ARC) {
+        return {leaf.center(), leaf.center(), 0.0};
+    }
+    const double sweep = leaf.isClosed() ? 360.0 : std::fabs(leaf.endAngle() - leaf.startAngle());
+    const double stray = sweep <= 180.0
+                             ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
+                             : 2.0 * leaf.radius();
+    return {leaf.endpoint(false), leaf.endpoint(true), stray + kPointTolerance};
+}
+
+// The length of the run from one end of piece that surely comes too close
+// to the source: 0 when that end keeps its clearance. Each leaf of the
+// source found near where the run has got to carries it as far as that leaf
+// alone shows it: distance to a segment only grows away from its nearest
+// point, so a stretch is as near as its ends and its bulge allow.
+double tooCloseRun(const PathPrimitive& piece, bool fromEnd, const OffsetGuard& guard)
+{
+    constexpr int kMaxLeaves = 16;
+    constexpr int kHalvings = 24;
+    const double length = piece.length();
+    const double limit = guard.sureLimit();
+    const auto at = [&](double run) { return pointAlong(piece, fromEnd ? length - run : run); };
+    double run = 0.0;
+    for (int leaves = 0; leaves < kMaxLeaves && run < length; ++leaves) {
+        const Vertex3D start = at(run);
+        const PathPrimitive* leaf = guard.nearLeaf(start);
+        if (leaf == nullptr) {
+            break;
+        }
+        const Witness w = witnessOf(*leaf);
+        const double fromStart = segmentDistanceXY(start, start, w.from, w.to);
+        const auto shown = [&](double end) {
+            const double stretch = end - run;
+            if (piece.type() == PrimitiveType::ARC && stretch / piece.radius() > kPi) {
+                return false;
+            }
+            const Vertex3D p = at(end);
+            return std::max(fromStart, segmentDistanceXY(p, p, w.from, w.to)) + w.stray +
+                       stretchSagitta(piece, stretch) <
+                   limit;
+        };
+        if (shown(length)) {
+            return length;
+        }
+        double reached = run;
+        double beyond = length;
+        for (int i = 0; i < kHalvings; ++i) {
+            const double middle = (reached + beyond) / 2.0;
+            (shown(middle) ? reached : beyond) = middle;
+        }
+        // Near where the clearance is kept, each leaf carries the run ever
+        // less far: what is left there is too little to matter.
+        const bool stalled = reached - run < kSurelyTooCloseMargin;
+        run = reached;
+        if (stalled) {
+            break;
+        }
+    }
+    return run;
+}
+
+// Pieces longer than this overlap so many others that the search is worth
+// narrowing for them: several times as long as the middle piece.
+double longPieceLength(const std::vector<PathPrimitive*>& pieces)
+{
+    constexpr double kLongPieceFactor = 8.0;
+    std::vector<double> lengths;
+    lengths.reserve(pieces.size());
+    for (const PathPrimitive* piece : pieces) {
+        lengths.push_back(piece->length());
+    }
+    const auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    return kLongPieceFactor * *middle;
+}
+
+// Whether a point can be located on every piece: locating one on a piece of
+// no extent gives up, and then the construction must give up as it always
+// has.
+bool allLocatable(const std::vector<PathPrimitive*>& pieces)
+{
+    return std::none_of(pieces.begin(), pieces.end(), [](const PathPrimitive* piece) {
+        return piece->type() == PrimitiveType::LINE
+                   ? piece->endpoint(false) == piece->endpoint(true)
+                   : isNearZero(piece->endAngle() - piece->startAngle());
+    });
+}
+
+// Where the crossings of a piece have to be looked for: the box of its
+// stretch between the runs at either end that surely come too close to the
+// source, grown by the margin; false when all of the piece does. A part that
+// comes too close is never kept, and so a crossing there only divides parts
+// that are not kept either.
+bool searchBox(const PathPrimitive& piece, const OffsetGuard& guard, BoundingBox& box)
+{
+    const double length = piece.length();
+    const bool shaped = piece.type() == PrimitiveType::LINE ||
+                        std::fabs(piece.endAngle() - piece.startAngle()) < 360.0;
+    if (!(length > 0.0) || !shaped) {
+        box = piece.boundingBox();
+        return true;
+    }
+    const double from = tooCloseRun(piece, false, guard);
+    if (from >= length) {
+        return false;
+    }
+    const double to = length - tooCloseRun(piece, true, guard);
+    if (from >= to) {
+        return false;
+    }
+    const Ball ball = stretchBall(piece, from, to);
+    const double grow = ball.radius + kSurelyTooCloseMargin;
+    box = BoundingBox(ball.centre - Vertex3D(grow, grow, 0.0),
+                      ball.centre + Vertex3D(grow, grow, 0.0));
+    return true;
+}
+
 // Rebuilds the rings of a closed offset from its raw pieces where many of
 // them cross in a fan: every piece is cut at every crossing with any other,
 // at the one point found for both, so that the parts meet exactly; the parts
@@ -1168,11 +1378,31 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
             joints.emplace_back(piece.endpoint(true), next.endpoint(false));
         }
     }
-    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(boxes)).overlapLists();
-    for (int s = 0; s < count; ++s) {
-        for (int k = neighbours.offsets[s]; k < neighbours.offsets[s + 1]; ++k) {
-            const int t = neighbours.items[k];
-            if (t <= s) {
+    // On a contour with features much finer than the offset, most of the
+    // raw pieces (the corner arcs above all) reach far into where no part is
+    // kept, and there they would cross each other everywhere. Leaving those
+    // stretches out changes no part that is kept; the pairs looked at stay
+    // among those whose whole boxes overlap, in the same order.
+    std::vector<int> searched;
+    std::vector<BoundingBox> searchBoxes;
+    std::vector<bool> tooClose(count, false);
+    const bool prune = allLocatable(pieces);
+    const double longer = longPieceLength(pieces);
+    for (int i = 0; i < count; ++i) {
+        BoundingBox box = boxes[i];
+        if (!prune || !(pieces[i]->length() > longer) || searchBox(*pieces[i], guard, box)) {
+            searched.push_back(i);
+            searchBoxes.push_back(box);
+        } else {
+            tooClose[i] = true;
+        }
+    }
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(searchBoxes)).overlapLists();
+    for (std::size_t n = 0; n < searched.size(); ++n) {
+        const int s = searched[n];
+        for (int k = neighbours.offsets[n]; k < neighbours.offsets[n + 1]; ++k) {
+            const int t = searched[neighbours.items[k]];
+            if (t <= s || !boxes[t].overlapsXY(boxes[s])) {
                 continue;
             }
             if (pieces[s]->type() == PrimitiveType::LINE &&
@@ -1213,6 +1443,9 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
     // shape alone.
     PathPrimitive shape;
     for (int i = 0; i < count; ++i) {
+        if (tooClose[i]) {
+            continue;
+        }
         const std::vector<PieceCut>& along = cuts[i];
         // Most pieces that are cut keep their clearance all along: asked
         // about once, they need no asking part by part.

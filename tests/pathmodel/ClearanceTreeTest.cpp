@@ -103,4 +103,27 @@ TEST(ClearanceTree, PathsAnswerAsMeasuringEveryPair)
     }
 }
 
+// The nearest leaf is one at the distance measuring every leaf finds, and
+// there is none when that distance is not below the limit; the path holds
+// arcs as well as lines.
+TEST(ClearanceTree, TheNearestLeafIsAsNearAsMeasuringEveryLeafFinds)
+{
+    const std::unique_ptr<PathPrimitive> contour = wavyContour(300);
+    const std::unique_ptr<PathPrimitive> path = contour->generateOffsetPath(outlineParams(0.7));
+    ASSERT_NE(path, nullptr);
+    const ClearanceTree tree(*path);
+    for (const std::unique_ptr<PathPrimitive>& leaf : scatteredLeaves(300, 4)) {
+        const double distance = pathDistance(*leaf, *path);
+        const std::string where = vertexToString(leaf->endpoint(false)).toStdString();
+        const PathPrimitive* nearest = ClearanceTree::nearestLeaf(*leaf, tree, 1e9);
+        ASSERT_NE(nearest, nullptr) << where;
+        EXPECT_EQ(leafDistanceXY(*leaf, *nearest), distance) << where;
+        EXPECT_EQ(ClearanceTree::nearestLeaf(*leaf, tree, distance), nullptr) << where;
+        const PathPrimitive* within =
+            ClearanceTree::nearestLeaf(*leaf, tree, distance * 1.001 + 1e-9);
+        ASSERT_NE(within, nullptr) << where;
+        EXPECT_EQ(leafDistanceXY(*leaf, *within), distance) << where;
+    }
+}
+
 } // namespace
