@@ -1,10 +1,10 @@
 #include "app/GCodeWidget.h"
 
 #include "app/ErrorBox.h"
+#include "app/GCodeFile.h"
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
-#include "app/SaveFile.h"
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodePainterEMC2.h"
 #include "gcode/GCodePainterMach3.h"
@@ -222,8 +222,8 @@ void GCodeWidget::regenerate()
         return;
     }
     try {
-        const QString program = buildProgram();
-        codeView->setPlainText(program);
+        program_ = buildProgram();
+        codeView->setPlainText(program_);
         hasProgram_ = true;
         saveButton->setEnabled(true);
     } catch (const ErrorException& error) {
@@ -234,6 +234,7 @@ void GCodeWidget::regenerate()
 void GCodeWidget::showMessage(const QString& message)
 {
     codeView->setPlainText(message);
+    program_.clear();
     hasProgram_ = false;
     saveButton->setEnabled(false);
 }
@@ -252,8 +253,7 @@ void GCodeWidget::save()
     if (fileName.isEmpty()) {
         return;
     }
-    const QByteArray content = (codeView->toPlainText() + QLatin1Char('\n')).toUtf8();
-    if (!runCommand(this, [&] { saveWholeFile(fileName, content); })) {
+    if (!runCommand(this, [&] { saveGCodeFile(fileName, program_); })) {
         return;
     }
     if (settings != nullptr) {

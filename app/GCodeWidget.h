@@ -62,4 +62,7 @@ private:
     GCodeConfig* config = nullptr;
     bool ignoreFlag = false;
     bool hasProgram_ = false;
+    // The program the view shows, kept for Save: read back from the view it
+    // would be copied out of the view's document line by line.
+    QString program_;
 };

@@ -10,6 +10,7 @@
 // DXFVANTOR_BENCH_ENTITIES sets the size of the drawing (200000 entities by
 // default).
 
+#include "app/GCodeFile.h"
 #include "bench/LargeDrawing.h"
 #include "dxf/dxfreader.h"
 #include "gcode/GCodePainterBasic.h"
@@ -23,7 +24,6 @@
 #include "pathmodel/ToolRepository.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <benchmark/benchmark.h>
 #include <dxflib/dl_creationadapter.h>
@@ -38,6 +38,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <malloc.h>
@@ -153,10 +154,13 @@ void BM_DXFImport(benchmark::State& state)
 {
     std::size_t primitives = 0;
     for (auto _ : state) {
-        PathDataModel model;
-        importInto(model, drawing().path());
-        primitives = primitiveCount(model.root());
-        benchmark::DoNotOptimize(primitives);
+        auto model = std::make_unique<PathDataModel>();
+        importInto(*model, drawing().path());
+        // Counting and tearing the document down are no part of the import.
+        state.PauseTiming();
+        primitives = primitiveCount(model->root());
+        model.reset();
+        state.ResumeTiming();
     }
     state.counters["primitives"] = static_cast<double>(primitives);
     setFileCounters(state, drawing().size());
@@ -199,14 +203,235 @@ void BM_ProjectLoad(benchmark::State& state)
 {
     const std::string& path = imported().path;
     for (auto _ : state) {
-        PathDataModel model;
+        auto model = std::make_unique<PathDataModel>();
         ProjectContent content = ProjectFile::read(QString::fromStdString(path));
-        model.loadProject(content);
-        benchmark::DoNotOptimize(model.root()->childCount());
+        model->loadProject(content);
+        benchmark::DoNotOptimize(model->root()->childCount());
+        // Tearing the document down is no part of the load.
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
     }
     setFileCounters(state, std::filesystem::file_size(path));
 }
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
+
+// The practical limit of a load: the file read through a buffer of 1 MiB,
+// split into lines, each line's key found and its numbers (one, or a point
+// "[x,y,z]") parsed with std::from_chars. Nothing is built.
+class PlainLineReader
+{
+public:
+    explicit PlainLineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    ~PlainLineReader() { std::fclose(file_); }
+
+    // Calls take(line, length) for every line, without its line end.
+    template <typename Take> void forEachLine(Take&& take)
+    {
+        std::vector<char> buffer(1 << 20);
+        std::size_t kept = 0;
+        for (;;) {
+            const std::size_t n = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file_);
+            const std::size_t size = kept + n;
+            const char* p = buffer.data();
+            const char* end = p + size;
+            for (const char* newline; (newline = static_cast<const char*>(std::memchr(
+                                           p, '\n', static_cast<std::size_t>(end - p))));
+                 p = newline + 1) {
+                take(p, static_cast<std::size_t>(newline - p));
+            }
+            kept = static_cast<std::size_t>(end - p);
+            if (n == 0) {
+                if (kept > 0) {
+                    take(p, kept);
+                }
+                return;
+            }
+            std::memmove(buffer.data(), p, kept);
+        }
+    }
+
+private:
+    std::FILE* file_;
+};
+
+double plainLineNumbers(const char* line, std::size_t length)
+{
+    const char* p = line;
+    const char* end = line + length;
+    while (p != end && *p == ' ') {
+        ++p;
+    }
+    p = static_cast<const char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+    if (p == nullptr) {
+        return 0.0;
+    }
+    ++p;
+    double sum = 0.0;
+    if (p != end && *p == '[') {
+        for (int i = 0; i < 3 && p != end; ++i) {
+            double value = 0.0;
+            p = std::from_chars(p + 1, end, value).ptr;
+            sum += value;
+        }
+    } else if (p != end && (*p == '-' || (*p >= '0' && *p <= '9'))) {
+        double value = 0.0;
+        std::from_chars(p, end, value);
+        sum += value;
+    }
+    return sum;
+}
+
+void BM_ProjectLoadLineLoopReference(benchmark::State& state)
+{
+    const std::string& path = imported().path;
+    for (auto _ : state) {
+        PlainLineReader reader(path);
+        std::size_t lines = 0;
+        double sum = 0.0;
+        reader.forEachLine([&](const char* line, std::size_t length) {
+            sum += plainLineNumbers(line, length);
+            ++lines;
+        });
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(lines);
+    }
+    setFileCounters(state, std::filesystem::file_size(path));
+}
+BENCHMARK(BM_ProjectLoadLineLoopReference)->Unit(benchmark::kMillisecond);
+
+// The practical limit of a save: the same lines with the same numbers, each
+// number by a bare std::to_chars, collected in a buffer of 1 MiB that is
+// written to the file whenever it fills.
+class PlainLineWriter
+{
+public:
+    explicit PlainLineWriter(const std::string& path) : file_(std::fopen(path.c_str(), "wb"))
+    {
+        buffer_.resize(1 << 20);
+    }
+    ~PlainLineWriter()
+    {
+        std::fwrite(buffer_.data(), 1, used_, file_);
+        std::fclose(file_);
+    }
+
+    void key(int depth, std::string_view key)
+    {
+        char* p = room(static_cast<std::size_t>(depth) + key.size() + 1);
+        std::memset(p, ' ', static_cast<std::size_t>(depth));
+        std::memcpy(p + depth, key.data(), key.size());
+        p[depth + key.size()] = ' ';
+        used_ += static_cast<std::size_t>(depth) + key.size() + 1;
+    }
+    void word(int depth, std::string_view key, std::string_view value)
+    {
+        this->key(depth, key);
+        std::memcpy(room(value.size() + 1), value.data(), value.size());
+        used_ += value.size();
+        buffer_[used_++] = '\n';
+    }
+    void text(int depth, std::string_view key, const QString& value)
+    {
+        this->key(depth, key);
+        char* p = room(static_cast<std::size_t>(value.size()) + 1);
+        for (const QChar c : value) {
+            *p++ = static_cast<char>(c.unicode());
+        }
+        *p++ = '\n';
+        used_ = static_cast<std::size_t>(p - buffer_.data());
+    }
+    void number(int depth, std::string_view key, double value)
+    {
+        this->key(depth, key);
+        char* p = room(33);
+        p = std::to_chars(p, p + 32, value).ptr;
+        *p++ = '\n';
+        used_ = static_cast<std::size_t>(p - buffer_.data());
+    }
+    void point(int depth, std::string_view key, const Vertex3D& v)
+    {
+        this->key(depth, key);
+        char* p = room(100);
+        *p++ = '[';
+        p = std::to_chars(p, p + 32, v.x()).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, p + 32, v.y()).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, p + 32, v.z()).ptr;
+        *p++ = ']';
+        *p++ = '\n';
+        used_ = static_cast<std::size_t>(p - buffer_.data());
+    }
+
+private:
+    char* room(std::size_t length)
+    {
+        if (used_ + length > buffer_.size()) {
+            std::fwrite(buffer_.data(), 1, used_, file_);
+            used_ = 0;
+        }
+        return buffer_.data() + used_;
+    }
+
+    std::FILE* file_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+std::string_view yesNo(bool on)
+{
+    return on ? "YES" : "NO";
+}
+
+void writePlainPrimitive(PlainLineWriter& out, const PathPrimitive& p, int depth)
+{
+    out.word(depth, "PATHPRIMITIVE", "BEGIN");
+    out.text(depth, "NAME", p.name());
+    out.word(depth, "TYPE", "LINE");
+    out.point(depth, "ENPOINT0", p.endpoint(false));
+    out.point(depth, "ENPOINT1", p.endpoint(true));
+    out.point(depth, "CENTER", p.center());
+    out.number(depth, "RADIUS", p.radius());
+    out.number(depth, "ARCANGLESTART", p.startAngle());
+    out.number(depth, "ARCANGLEEND", p.endAngle());
+    out.word(depth, "PRIMITIVE_CLOSED", yesNo(p.isClosed()));
+    out.number(depth, "TOOLID", p.toolId());
+    out.number(depth, "FEEDOVERRIDE", p.feedOverride());
+    out.text(depth, "INSERTED_BLOCK", p.insertedBlock());
+    out.number(depth, "INSERT_ORIENT_ANGLE", p.insertAngle());
+    out.number(depth, "INSERT_ROWS", p.insertRows());
+    out.number(depth, "INSERT_COLUMNS", p.insertColumns());
+    out.number(depth, "INSERT_ROW_SPACE", p.insertRowSpacing());
+    out.number(depth, "INSERT_COLUMN_SPACE", p.insertColumnSpacing());
+    out.number(depth, "WORK_SAFE_DEPTH", p.workSafeDepth());
+    out.word(depth, "AUTO_ENDPOINTS", yesNo(p.autoEndpoints()));
+    out.word(depth, "AUTOCONNECT_TYPE", "NONE");
+    out.word(depth, "REMOVABLE", yesNo(p.removable()));
+    out.word(depth, "MOVABLE", yesNo(p.movable()));
+    out.word(depth, "NAME_CHANGABLE", yesNo(p.isNameChangeable()));
+    out.word(depth, "TOPLEVELTOOLPATH", yesNo(p.isTopLevelToolPath()));
+    out.word(depth, "IN_SEQ_VARIABLE", yesNo(p.inSeqVariable()));
+    out.word(depth, "DIR_CHANGABLE", yesNo(p.dirChangeable()));
+    out.number(depth, "ID", p.id());
+    for (const PathPrimitive* child : p.children()) {
+        writePlainPrimitive(out, *child, depth + 1);
+    }
+    out.word(depth, "PATHPRIMITIVE", "END");
+}
+
+void BM_ProjectSaveLineLoopReference(benchmark::State& state)
+{
+    ImportedDocument& document = imported();
+    const std::string target = tempPath("reference.vnt");
+    for (auto _ : state) {
+        PlainLineWriter out(target);
+        writePlainPrimitive(out, *document.model.root(), 0);
+    }
+    std::filesystem::remove(target);
+    setFileCounters(state, std::filesystem::file_size(document.path));
+}
+BENCHMARK(BM_ProjectSaveLineLoopReference)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- G-code
 
@@ -232,11 +457,15 @@ struct GCodeDocument
             Vertex3D at(x0, y0, -3.0);
             for (int t = 0; t < kTeeth; ++t) {
                 const Vertex3D next(at.x() + 2.5, at.y(), -3.0);
+                // Every piece carries the tool path's tool, as in a generated
+                // tool path: the cut skips pieces without one.
                 auto piece = std::make_unique<PathPrimitive>();
                 piece->initLine(at, next);
+                piece->setTool(1, 1.0);
                 chain->append(piece);
                 auto tooth = std::make_unique<PathPrimitive>();
                 tooth->initArc(Vertex3D(next.x() + 0.6, next.y(), -3.0), 0.6, 180.0, 0.0);
+                tooth->setTool(1, 1.0);
                 chain->append(tooth);
                 at = Vertex3D(next.x() + 1.2, next.y(), -3.0);
             }
@@ -296,19 +525,6 @@ QString writeProgram(int dialect)
     return painter->finishProgram();
 }
 
-// The file as the G-code panel saves it: the text in UTF-8, replacing the old
-// file only once it is complete.
-void saveProgram(const QString& program, const QString& fileName)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::abort();
-    }
-    file.write(program.toUtf8());
-    file.write("\n", 1);
-    file.commit();
-}
-
 void BM_GCodeText(benchmark::State& state)
 {
     const int dialect = static_cast<int>(state.range(0));
@@ -328,8 +544,10 @@ void BM_GCodeFile(benchmark::State& state)
     const int dialect = static_cast<int>(state.range(0));
     gcodeDocument();
     const QString fileName = QString::fromStdString(tempPath("program.nc"));
+    // The path of the G-code panel: the program it shows and keeps, saved by
+    // its Save command.
     for (auto _ : state) {
-        saveProgram(writeProgram(dialect), fileName);
+        saveGCodeFile(fileName, writeProgram(dialect));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(QFile(fileName).size()));
     QFile::remove(fileName);

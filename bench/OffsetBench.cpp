@@ -75,7 +75,8 @@ void clipperOutline(benchmark::State& state)
 }
 
 // A pocket of the gear whose step (the second argument, in tenths) is far
-// larger than its teeth: the corner arcs of the valleys grow ring by ring.
+// larger than its teeth, from twice the first ring's offset to fifteen times:
+// the corner arcs of the valleys grow ring by ring.
 void gearPocket(benchmark::State& state)
 {
     const std::unique_ptr<PathPrimitive> contour = gearContour(static_cast<int>(state.range(0)));
@@ -100,7 +101,11 @@ BENCHMARK(curveOutline)
 BENCHMARK(pocket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(clipperOutline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(gearPocket)
+    ->Args({10000, 20})
+    ->Args({100000, 20})
     ->Args({10000, 50})
     ->Args({100000, 50})
+    ->Args({10000, 150})
+    ->Args({100000, 150})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -15,7 +15,7 @@ DXFBlock::~DXFBlock()
     deleteEntities();
 }
 
-void DXFBlock::parseHeader(DXFGroupList groups)
+void DXFBlock::parseHeader(DXFGroupRange groups)
 {
     for (const DXFGroup& group : groups) {
         if (group.hasCode("2") || group.hasCode("3")) {

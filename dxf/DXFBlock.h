@@ -24,7 +24,7 @@ public:
     DXFBlock& operator=(const DXFBlock&) = delete;
 
     // Takes the name and the base point from the groups of a BLOCK header.
-    void parseHeader(DXFGroupList groups);
+    void parseHeader(DXFGroupRange groups);
 
     // Appends the entity; the block takes ownership.
     void addEntity(DXFEntity* entity);

@@ -14,18 +14,26 @@
 #include "dxf/DXFNumber.h"
 #include "pathmodel/ErrorException.h"
 
-DXFEntity::DXFEntity() : DXFEntity("UNKNOWN") {}
+DXFEntity::DXFEntity() : DXFEntity(DXFEntityType::Unknown) {}
 
-DXFEntity::DXFEntity(const std::string& entityName) : kind_(entityName), typeName_(entityName) {}
+DXFEntity::DXFEntity(DXFEntityType type) : type_(type), typeName_(kindName(type)) {}
+
+const std::string& DXFEntity::kindName(DXFEntityType type)
+{
+    static const std::string names[] = {"UNKNOWN", "LINE",       "CIRCLE", "ARC",
+                                        "ELLIPSE", "LWPOLYLINE", "POINT",  "POLYLINE",
+                                        "VERTEX",  "SEQEND",     "INSERT", "SPLINE"};
+    return names[static_cast<std::size_t>(type)];
+}
 
 DXFEntity::~DXFEntity() = default;
 
-void DXFEntity::parse(DXFGroupList groups)
+void DXFEntity::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
 }
 
-void DXFEntity::parseCommon(const DXFGroupList& groups)
+void DXFEntity::parseCommon(DXFGroupRange groups)
 {
     for (const DXFGroup& group : groups) {
         if (group.hasCode("100")) {
@@ -77,11 +85,18 @@ DXFEntityFactory::DXFEntityFactory()
     creators_[DXFEntity_Spline::entityName()] = &DXFEntity_Spline::create;
 }
 
-std::unique_ptr<DXFEntity> DXFEntityFactory::create(std::string name, DXFGroupList groups) const
+std::unique_ptr<DXFEntity> DXFEntityFactory::create(const std::string& name,
+                                                    const DXFGroupList& groups) const
+{
+    return createFrom(name, groups);
+}
+
+std::unique_ptr<DXFEntity> DXFEntityFactory::createFrom(const std::string& name,
+                                                        DXFGroupRange groups) const
 {
     const auto found = creators_.find(name);
     if (found == creators_.end()) {
         raiseInfo("Entity " + name + " not supported - yet", ".\\DXFEntity", 776);
     }
-    return found->second(std::move(groups));
+    return found->second(groups);
 }

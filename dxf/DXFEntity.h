@@ -8,6 +8,23 @@
 #include <string>
 #include <string_view>
 
+// The kinds of entity the importer understands.
+enum class DXFEntityType
+{
+    Unknown,
+    Line,
+    Circle,
+    Arc,
+    Ellipse,
+    LWPolyLine,
+    Point,
+    PolyLine,
+    Vertex,
+    SeqEnd,
+    Insert,
+    Spline
+};
+
 // An entity of a DXF drawing, made from the groups between its group 0 and the
 // next one. Each kind the importer understands derives from this class and
 // picks the group codes it knows out of the list.
@@ -25,11 +42,16 @@ public:
     DXFEntity& operator=(const DXFEntity&) = delete;
 
     // Reads the common groups; every kind then reads its own.
-    virtual void parse(DXFGroupList groups);
+    virtual void parse(DXFGroupRange groups);
 
-    // The entity's name as the factory knows it ("LINE", "ARC", ...). Unlike
-    // typeName, no group of the entity changes it.
-    const std::string& kind() const { return kind_; }
+    // The name of a kind as the factory knows it ("LINE", "ARC", ...;
+    // "UNKNOWN" for Unknown).
+    static const std::string& kindName(DXFEntityType type);
+
+    // The entity's kind, for code that handles each kind its own way, and its
+    // name. Unlike typeName, no group of the entity changes them.
+    DXFEntityType type() const { return type_; }
+    const std::string& kind() const { return kindName(type_); }
 
     const std::string& typeName() const { return typeName_; }
     bool inModelSpace() const { return inModelSpace_; }
@@ -37,11 +59,10 @@ public:
     double thickness() const { return thickness_; }
 
 protected:
-    explicit DXFEntity(const std::string& entityName);
+    explicit DXFEntity(DXFEntityType type);
 
-    // What the base parse does, for the kinds' parses to run first without
-    // copying the list once more.
-    void parseCommon(const DXFGroupList& groups);
+    // What the base parse does, for the kinds' parses to run first.
+    void parseCommon(DXFGroupRange groups);
 
     // Stores the group in the matching coordinate of the point; false when the
     // group is none of the three.
@@ -51,15 +72,15 @@ protected:
     // Stores a group of the extrusion direction (210, 220, 230) in the vector.
     static bool readExtrusion(const DXFGroup& group, Vertex3D& extrusion);
 
-    template <class Entity> static std::unique_ptr<DXFEntity> createParsed(DXFGroupList groups)
+    template <class Entity> static std::unique_ptr<DXFEntity> createParsed(DXFGroupRange groups)
     {
         std::unique_ptr<DXFEntity> entity(new Entity);
-        entity->parse(std::move(groups));
+        entity->parse(groups);
         return entity;
     }
 
 private:
-    std::string kind_;
+    DXFEntityType type_;
     std::string typeName_;
     bool inModelSpace_ = true;
     std::string layer_;
@@ -71,11 +92,13 @@ private:
 class DXFEntityFactory
 {
 public:
-    using Creator = std::unique_ptr<DXFEntity> (*)(DXFGroupList);
+    using Creator = std::unique_ptr<DXFEntity> (*)(DXFGroupRange);
 
     DXFEntityFactory();
 
-    std::unique_ptr<DXFEntity> create(std::string name, DXFGroupList groups) const;
+    std::unique_ptr<DXFEntity> create(const std::string& name, const DXFGroupList& groups) const;
+    // The same for groups that lie elsewhere, such as in the reader's buffer.
+    std::unique_ptr<DXFEntity> createFrom(const std::string& name, DXFGroupRange groups) const;
 
 private:
     std::map<std::string, Creator> creators_;

@@ -9,7 +9,6 @@
 #include "dxf/DXFEntity_Line.h"
 #include "dxf/DXFEntity_Point.h"
 #include "dxf/DXFEntity_PolyLine.h"
-#include "dxf/DXFEntity_SeqEnd.h"
 #include "dxf/DXFEntity_Spline.h"
 #include "dxf/DXFEntity_Vertex.h"
 #include "dxf/DXFNumber.h"
@@ -57,17 +56,34 @@ bool isFinite(const Vertex3D& v)
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
-// Geometry that overflowed while it was computed is not converted.
-void requireFinite(const PathPrimitive& p)
+// Geometry that overflowed while it was computed is not converted. The
+// children are not looked at: every piece of a chain is checked as it is
+// appended.
+void requireFiniteFields(const PathPrimitive& p)
 {
     if (!isFinite(p.endpoint(false)) || !isFinite(p.endpoint(true)) || !isFinite(p.center()) ||
         !std::isfinite(p.radius()) || !std::isfinite(p.startAngle()) ||
         !std::isfinite(p.endAngle())) {
         raiseNumberOutOfRange();
     }
+}
+
+// The same for a whole tree, once it was moved.
+void requireFinite(const PathPrimitive& p)
+{
+    requireFiniteFields(p);
     for (const PathPrimitive* child : p.children()) {
         requireFinite(*child);
     }
+}
+
+// Whether adding the offset changes no number at all: adding -0 leaves every
+// number as it is, while adding +0 would turn -0 into +0. The offset of a block
+// whose base point is the origin is (-0, -0, -0).
+bool isIdentityOffset(const Vertex3D& offset)
+{
+    const auto unchanging = [](double c) { return c == 0.0 && std::signbit(c); };
+    return unchanging(offset.x()) && unchanging(offset.y()) && unchanging(offset.z());
 }
 
 // The part from a to b: a line, or for a bulge other than 0 the arc whose
@@ -147,7 +163,7 @@ private:
     void appendPiece(const Vertex3D& a, const Vertex3D& b, double bulge)
     {
         std::unique_ptr<PathPrimitive> piece = segment(a, b, bulge);
-        requireFinite(*piece);
+        requireFiniteFields(*piece);
         chain_.append(piece);
     }
 
@@ -167,15 +183,15 @@ DXFEntityConverter::~DXFEntityConverter() = default;
 
 std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEntity& entity)
 {
-    const bool partOfPolyLine = dynamic_cast<const DXFEntity_Vertex*>(&entity) != nullptr ||
-                                dynamic_cast<const DXFEntity_SeqEnd*>(&entity) != nullptr;
+    const bool partOfPolyLine =
+        entity.type() == DXFEntityType::Vertex || entity.type() == DXFEntityType::SeqEnd;
     if (!partOfPolyLine) {
         finish();
     }
     try {
         std::unique_ptr<PathPrimitive> product = convert(entity);
         if (product) {
-            requireFinite(*product);
+            requireFiniteFields(*product);
         }
         return product;
     } catch (const ErrorException& e) {
@@ -189,6 +205,11 @@ std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEnti
 bool DXFEntityConverter::place(PathPrimitive& product, const std::string& kind,
                                const Vertex3D& offset) const
 {
+    // Each product was checked when it was made; a pass over every primitive
+    // that changes nothing is worth skipping in a large drawing.
+    if (isIdentityOffset(offset)) {
+        return true;
+    }
     product.translate(offset);
     try {
         requireFinite(product);
@@ -210,43 +231,40 @@ void DXFEntityConverter::finish()
 
 std::unique_ptr<PathPrimitive> DXFEntityConverter::convert(const DXFEntity& entity)
 {
-    if (const auto* line = dynamic_cast<const DXFEntity_Line*>(&entity)) {
+    switch (entity.type()) {
+    case DXFEntityType::Line: {
+        const auto& line = static_cast<const DXFEntity_Line&>(entity);
         auto p = std::make_unique<PathPrimitive>();
-        p->initLine(line->start(), line->end());
+        p->initLine(line.start(), line.end());
         return p;
     }
-    if (const auto* point = dynamic_cast<const DXFEntity_Point*>(&entity)) {
+    case DXFEntityType::Point: {
         auto p = std::make_unique<PathPrimitive>();
-        p->initPoint(point->location());
+        p->initPoint(static_cast<const DXFEntity_Point&>(entity).location());
         return p;
     }
-    if (const auto* arc = dynamic_cast<const DXFEntity_Arc*>(&entity)) {
-        return convertArc(*arc);
-    }
-    if (const auto* circle = dynamic_cast<const DXFEntity_Circle*>(&entity)) {
-        return convertCircle(*circle);
-    }
-    if (const auto* ellipse = dynamic_cast<const DXFEntity_Ellipse*>(&entity)) {
-        return convertEllipse(*ellipse);
-    }
-    if (const auto* polyline = dynamic_cast<const DXFEntity_LWPolyLine*>(&entity)) {
-        return convertLWPolyLine(*polyline);
-    }
-    if (const auto* spline = dynamic_cast<const DXFEntity_Spline*>(&entity)) {
-        return convertSpline(*spline);
-    }
-    if (const auto* insert = dynamic_cast<const DXFEntity_Insert*>(&entity)) {
-        return convertInsert(*insert);
-    }
-    if (const auto* polyline = dynamic_cast<const DXFEntity_PolyLine*>(&entity)) {
-        return beginPolyLine(*polyline);
-    }
-    if (const auto* vertex = dynamic_cast<const DXFEntity_Vertex*>(&entity)) {
-        addVertex(*vertex);
+    case DXFEntityType::Arc:
+        return convertArc(static_cast<const DXFEntity_Arc&>(entity));
+    case DXFEntityType::Circle:
+        return convertCircle(static_cast<const DXFEntity_Circle&>(entity));
+    case DXFEntityType::Ellipse:
+        return convertEllipse(static_cast<const DXFEntity_Ellipse&>(entity));
+    case DXFEntityType::LWPolyLine:
+        return convertLWPolyLine(static_cast<const DXFEntity_LWPolyLine&>(entity));
+    case DXFEntityType::Spline:
+        return convertSpline(static_cast<const DXFEntity_Spline&>(entity));
+    case DXFEntityType::Insert:
+        return convertInsert(static_cast<const DXFEntity_Insert&>(entity));
+    case DXFEntityType::PolyLine:
+        return beginPolyLine(static_cast<const DXFEntity_PolyLine&>(entity));
+    case DXFEntityType::Vertex:
+        addVertex(static_cast<const DXFEntity_Vertex&>(entity));
         return nullptr;
-    }
-    if (dynamic_cast<const DXFEntity_SeqEnd*>(&entity) != nullptr) {
+    case DXFEntityType::SeqEnd:
         endPolyLine();
+        return nullptr;
+    case DXFEntityType::Unknown:
+        break;
     }
     return nullptr;
 }

@@ -19,14 +19,14 @@ double reduceDegrees(double angle)
 
 } // namespace
 
-DXFEntity_Arc::DXFEntity_Arc() : DXFEntity(entityName()) {}
+DXFEntity_Arc::DXFEntity_Arc() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Arc::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Arc::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Arc>(std::move(groups));
+    return createParsed<DXFEntity_Arc>(groups);
 }
 
-void DXFEntity_Arc::parse(DXFGroupList groups)
+void DXFEntity_Arc::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

@@ -11,10 +11,11 @@ class DXFEntity_Arc : public DXFEntity
 public:
     DXFEntity_Arc();
 
-    static std::string entityName() { return "ARC"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Arc;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D centre() const { return centre_; }
     double radius() const { return radius_; }

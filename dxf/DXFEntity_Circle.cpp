@@ -2,14 +2,14 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_Circle::DXFEntity_Circle() : DXFEntity(entityName()) {}
+DXFEntity_Circle::DXFEntity_Circle() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Circle>(std::move(groups));
+    return createParsed<DXFEntity_Circle>(groups);
 }
 
-void DXFEntity_Circle::parse(DXFGroupList groups)
+void DXFEntity_Circle::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

@@ -7,10 +7,11 @@ class DXFEntity_Circle : public DXFEntity
 public:
     DXFEntity_Circle();
 
-    static std::string entityName() { return "CIRCLE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Circle;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D centre() const { return centre_; }
     double radius() const { return radius_; }

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-DXFEntity_Ellipse::DXFEntity_Ellipse() : DXFEntity(entityName()) {}
+DXFEntity_Ellipse::DXFEntity_Ellipse() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Ellipse::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Ellipse::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Ellipse>(std::move(groups));
+    return createParsed<DXFEntity_Ellipse>(groups);
 }
 
-void DXFEntity_Ellipse::parse(DXFGroupList groups)
+void DXFEntity_Ellipse::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

@@ -10,10 +10,11 @@ class DXFEntity_Ellipse : public DXFEntity
 public:
     DXFEntity_Ellipse();
 
-    static std::string entityName() { return "ELLIPSE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Ellipse;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D centre() const { return centre_; }
     // End of the major axis, relative to the centre.

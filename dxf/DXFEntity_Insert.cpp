@@ -2,14 +2,14 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_Insert::DXFEntity_Insert() : DXFEntity(entityName()) {}
+DXFEntity_Insert::DXFEntity_Insert() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Insert::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Insert::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Insert>(std::move(groups));
+    return createParsed<DXFEntity_Insert>(groups);
 }
 
-void DXFEntity_Insert::parse(DXFGroupList groups)
+void DXFEntity_Insert::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

@@ -9,10 +9,11 @@ class DXFEntity_Insert : public DXFEntity
 public:
     DXFEntity_Insert();
 
-    static std::string entityName() { return "INSERT"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Insert;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     const std::string& blockName() const { return blockName_; }
     Vertex3D insertionPoint() const { return insertionPoint_; }

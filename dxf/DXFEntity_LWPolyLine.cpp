@@ -2,14 +2,14 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_LWPolyLine::DXFEntity_LWPolyLine() : DXFEntity(entityName()) {}
+DXFEntity_LWPolyLine::DXFEntity_LWPolyLine() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_LWPolyLine::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_LWPolyLine::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_LWPolyLine>(std::move(groups));
+    return createParsed<DXFEntity_LWPolyLine>(groups);
 }
 
-void DXFEntity_LWPolyLine::parse(DXFGroupList groups)
+void DXFEntity_LWPolyLine::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     // A vertex is formed by a 10 and a 20 in either order; its bulge follows.

@@ -13,10 +13,11 @@ class DXFEntity_LWPolyLine : public DXFEntity
 public:
     DXFEntity_LWPolyLine();
 
-    static std::string entityName() { return "LWPOLYLINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::LWPolyLine;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     // The count the file states; the vertices themselves are counted instead.
     int vertexCount() const { return vertexCount_; }

@@ -1,13 +1,13 @@
 #include "dxf/DXFEntity_Line.h"
 
-DXFEntity_Line::DXFEntity_Line() : DXFEntity(entityName()) {}
+DXFEntity_Line::DXFEntity_Line() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Line::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Line::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Line>(std::move(groups));
+    return createParsed<DXFEntity_Line>(groups);
 }
 
-void DXFEntity_Line::parse(DXFGroupList groups)
+void DXFEntity_Line::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

@@ -7,10 +7,11 @@ class DXFEntity_Line : public DXFEntity
 public:
     DXFEntity_Line();
 
-    static std::string entityName() { return "LINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Line;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D start() const { return start_; }
     Vertex3D end() const { return end_; }

@@ -1,13 +1,13 @@
 #include "dxf/DXFEntity_Point.h"
 
-DXFEntity_Point::DXFEntity_Point() : DXFEntity(entityName()) {}
+DXFEntity_Point::DXFEntity_Point() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Point::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Point::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Point>(std::move(groups));
+    return createParsed<DXFEntity_Point>(groups);
 }
 
-void DXFEntity_Point::parse(DXFGroupList groups)
+void DXFEntity_Point::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     for (const DXFGroup& group : groups) {

@@ -7,10 +7,11 @@ class DXFEntity_Point : public DXFEntity
 public:
     DXFEntity_Point();
 
-    static std::string entityName() { return "POINT"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Point;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D location() const { return location_; }
 

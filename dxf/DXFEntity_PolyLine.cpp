@@ -10,14 +10,14 @@ constexpr int kPolyfaceMesh = 64;
 
 } // namespace
 
-DXFEntity_PolyLine::DXFEntity_PolyLine() : DXFEntity(entityName()) {}
+DXFEntity_PolyLine::DXFEntity_PolyLine() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_PolyLine::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_PolyLine::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_PolyLine>(std::move(groups));
+    return createParsed<DXFEntity_PolyLine>(groups);
 }
 
-void DXFEntity_PolyLine::parse(DXFGroupList groups)
+void DXFEntity_PolyLine::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     int flagValue = 0;

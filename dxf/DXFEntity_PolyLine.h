@@ -12,10 +12,11 @@ class DXFEntity_PolyLine : public DXFEntity
 public:
     DXFEntity_PolyLine();
 
-    static std::string entityName() { return "POLYLINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::PolyLine;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     // One per bit value 1, 2, 4, 8, 16, 32, 64, 128 of group 70, in that order.
     const std::array<bool, 8>& flags() const { return flags_; }

@@ -9,8 +9,9 @@ class DXFEntity_SeqEnd : public DXFEntity
 public:
     DXFEntity_SeqEnd();
 
-    static std::string entityName() { return "SEQEND"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::SeqEnd;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 };

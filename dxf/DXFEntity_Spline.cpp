@@ -26,14 +26,14 @@ Vertex3D toVertex(const Vector3D& v)
 
 } // namespace
 
-DXFEntity_Spline::DXFEntity_Spline() : DXFEntity(entityName()) {}
+DXFEntity_Spline::DXFEntity_Spline() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Spline::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Spline::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Spline>(std::move(groups));
+    return createParsed<DXFEntity_Spline>(groups);
 }
 
-void DXFEntity_Spline::parse(DXFGroupList groups)
+void DXFEntity_Spline::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     // A point is formed by an x group and a y group in either order; the later
@@ -43,46 +43,47 @@ void DXFEntity_Spline::parse(DXFGroupList groups)
     bool yRead = false;
     Destination destination = Destination::None;
     for (const DXFGroup& group : groups) {
-        const std::string_view code(group.code);
-        if (code == "70") {
+        if (group.hasCode("70")) {
             const int flags = dxfInt(group.value);
             closed_ = (flags & 1) != 0;
             periodic_ = (flags & 2) != 0;
             rational_ = (flags & 4) != 0;
             planar_ = (flags & 8) != 0;
             linear_ = (flags & 16) != 0;
-        } else if (code == "71") {
+        } else if (group.hasCode("71")) {
             degree_ = dxfInt(group.value);
-        } else if (code == "72") {
+        } else if (group.hasCode("72")) {
             knotCount_ = dxfInt(group.value);
-        } else if (code == "73") {
+        } else if (group.hasCode("73")) {
             controlPointCount_ = dxfInt(group.value);
-        } else if (code == "74") {
+        } else if (group.hasCode("74")) {
             fitPointCount_ = dxfInt(group.value);
-        } else if (code == "42") {
+        } else if (group.hasCode("42")) {
             knotTolerance_ = dxfDouble(group.value);
-        } else if (code == "43") {
+        } else if (group.hasCode("43")) {
             controlPointTolerance_ = dxfDouble(group.value);
-        } else if (code == "44") {
+        } else if (group.hasCode("44")) {
             fitTolerance_ = dxfDouble(group.value);
-        } else if (code == "40") {
+        } else if (group.hasCode("40")) {
             knots_.push_back(dxfDouble(group.value));
-        } else if (code == "41") {
+        } else if (group.hasCode("41")) {
             weights_.push_back(dxfDouble(group.value));
-        } else if (code == "10" || code == "11" || code == "12" || code == "13") {
+        } else if (group.hasCode("10") || group.hasCode("11") || group.hasCode("12") ||
+                   group.hasCode("13")) {
             pending.setX(dxfDouble(group.value));
             xRead = true;
-            destination = code == "10"   ? Destination::ControlPoints
-                          : code == "11" ? Destination::FitPoints
-                          : code == "12" ? Destination::StartTangent
-                                         : Destination::EndTangent;
-        } else if (code == "20" || code == "21" || code == "22" || code == "23") {
+            destination = group.hasCode("10")   ? Destination::ControlPoints
+                          : group.hasCode("11") ? Destination::FitPoints
+                          : group.hasCode("12") ? Destination::StartTangent
+                                                : Destination::EndTangent;
+        } else if (group.hasCode("20") || group.hasCode("21") || group.hasCode("22") ||
+                   group.hasCode("23")) {
             pending.setY(dxfDouble(group.value));
             yRead = true;
-            destination = code == "20"   ? Destination::ControlPoints
-                          : code == "21" ? Destination::FitPoints
-                          : code == "22" ? Destination::StartTangent
-                                         : Destination::EndTangent;
+            destination = group.hasCode("20")   ? Destination::ControlPoints
+                          : group.hasCode("21") ? Destination::FitPoints
+                          : group.hasCode("22") ? Destination::StartTangent
+                                                : Destination::EndTangent;
         }
         if (xRead && yRead) {
             switch (destination) {

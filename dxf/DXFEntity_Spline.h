@@ -17,10 +17,11 @@ public:
 
     DXFEntity_Spline();
 
-    static std::string entityName() { return "SPLINE"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Spline;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     bool closed() const { return closed_; }
     bool periodic() const { return periodic_; }

@@ -2,14 +2,14 @@
 
 #include "dxf/DXFNumber.h"
 
-DXFEntity_Vertex::DXFEntity_Vertex() : DXFEntity(entityName()) {}
+DXFEntity_Vertex::DXFEntity_Vertex() : DXFEntity(kType) {}
 
-std::unique_ptr<DXFEntity> DXFEntity_Vertex::create(DXFGroupList groups)
+std::unique_ptr<DXFEntity> DXFEntity_Vertex::create(DXFGroupRange groups)
 {
-    return createParsed<DXFEntity_Vertex>(std::move(groups));
+    return createParsed<DXFEntity_Vertex>(groups);
 }
 
-void DXFEntity_Vertex::parse(DXFGroupList groups)
+void DXFEntity_Vertex::parse(DXFGroupRange groups)
 {
     static constexpr std::array<int, 7> kFlagBits = {1, 2, 8, 16, 32, 64, 128};
 

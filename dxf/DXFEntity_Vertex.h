@@ -12,10 +12,11 @@ class DXFEntity_Vertex : public DXFEntity
 public:
     DXFEntity_Vertex();
 
-    static std::string entityName() { return "VERTEX"; }
-    static std::unique_ptr<DXFEntity> create(DXFGroupList groups);
+    static constexpr DXFEntityType kType = DXFEntityType::Vertex;
+    static std::string entityName() { return kindName(kType); }
+    static std::unique_ptr<DXFEntity> create(DXFGroupRange groups);
 
-    void parse(DXFGroupList groups) override;
+    void parse(DXFGroupRange groups) override;
 
     Vertex3D location() const { return location_; }
     double startWidth() const { return startWidth_; }

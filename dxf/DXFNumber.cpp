@@ -66,6 +66,54 @@ void requireEnd(const char* p, const char* end, const std::string& value)
     }
 }
 
+// Whether a decimal number [first, last) that does not fit a double is too
+// large rather than too small (which reads as zero): the decimal exponent of
+// its first significant digit tells. A number without one is zero.
+bool isTooLarge(const char* first, const char* last)
+{
+    long long integerDigits = 0; // significant digits before the point
+    long long leadingFractionZeros = 0;
+    bool significantSeen = false;
+    const char* p = first;
+    for (; p != last && isDigit(*p); ++p) {
+        if (*p != '0' || significantSeen) {
+            significantSeen = true;
+            ++integerDigits;
+        }
+    }
+    if (p != last && *p == '.') {
+        for (++p; p != last && isDigit(*p); ++p) {
+            if (*p != '0') {
+                significantSeen = true;
+            } else if (!significantSeen) {
+                ++leadingFractionZeros;
+            }
+        }
+    }
+    long long exponent = 0;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativeExponent = p != last && *p == '-';
+        if (p != last && (*p == '+' || *p == '-')) {
+            ++p;
+        }
+        for (; p != last && isDigit(*p); ++p) {
+            if (exponent < 1000000000LL) {
+                exponent = exponent * 10 + (*p - '0');
+            }
+        }
+        if (negativeExponent) {
+            exponent = -exponent;
+        }
+    }
+    if (!significantSeen) {
+        return false;
+    }
+    const long long magnitude =
+        integerDigits > 0 ? exponent + integerDigits - 1 : exponent - leadingFractionZeros - 1;
+    return magnitude > 0;
+}
+
 } // namespace
 
 void raiseNumberOutOfRange()
@@ -77,72 +125,21 @@ double dxfDouble(const std::string& value)
 {
     const char* const end = value.data() + value.size();
     bool negative = false;
-    const char* p = skipBlanksAndSign(value.data(), end, negative);
-
-    // Scan the decimal number by hand: the conversion below would also take
-    // "nan" and "inf", which are not numbers in a drawing.
-    const char* const mantissa = p;
-    long long integerDigits = 0; // significant digits before the point
-    long long leadingFractionZeros = 0;
-    bool significantSeen = false;
-    bool anyDigit = false;
-    while (p != end && isDigit(*p)) {
-        anyDigit = true;
-        if (*p != '0' || significantSeen) {
-            significantSeen = true;
-            ++integerDigits;
-        }
-        ++p;
-    }
-    if (p != end && *p == '.') {
-        ++p;
-        while (p != end && isDigit(*p)) {
-            anyDigit = true;
-            if (*p != '0') {
-                significantSeen = true;
-            } else if (!significantSeen) {
-                ++leadingFractionZeros;
-            }
-            ++p;
-        }
-    }
-    if (!anyDigit) {
+    const char* const p = skipBlanksAndSign(value.data(), end, negative);
+    // The conversion would also take "inf", "nan" and a sign of its own, which
+    // are not numbers in a drawing: the number must start with a digit or the
+    // point.
+    if (p == end || !(isDigit(*p) || *p == '.')) {
         raiseNotANumber(value);
     }
-    long long exponent = 0;
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        const char* q = p + 1;
-        bool negativeExponent = false;
-        if (q != end && (*q == '+' || *q == '-')) {
-            negativeExponent = *q == '-';
-            ++q;
-        }
-        if (q != end && isDigit(*q)) {
-            while (q != end && isDigit(*q)) {
-                if (exponent < 1000000000LL) {
-                    exponent = exponent * 10 + (*q - '0');
-                }
-                ++q;
-            }
-            if (negativeExponent) {
-                exponent = -exponent;
-            }
-            p = q;
-        }
-    }
-    requireEnd(p, end, value);
-    if (!significantSeen) {
-        return negative ? -0.0 : 0.0;
-    }
-
     double result = 0.0;
-    const std::from_chars_result parsed = std::from_chars(mantissa, p, result);
+    const std::from_chars_result parsed = std::from_chars(p, end, result);
+    if (parsed.ec == std::errc::invalid_argument) {
+        raiseNotANumber(value);
+    }
+    requireEnd(parsed.ptr, end, value);
     if (parsed.ec == std::errc::result_out_of_range) {
-        // Out of range is either too large or too small; the decimal exponent of
-        // the first significant digit tells which. Too small is zero.
-        const long long magnitude =
-            integerDigits > 0 ? exponent + integerDigits - 1 : exponent - leadingFractionZeros - 1;
-        if (magnitude > 0) {
+        if (isTooLarge(p, parsed.ptr)) {
             raiseNumberOutOfRange();
         }
         result = 0.0;

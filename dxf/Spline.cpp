@@ -10,17 +10,21 @@ namespace {
 
 const char* const kSource = ".\\Spline";
 
-// Ni,p(u) from the degree-0 values upwards, in place: after level q, values[j]
-// holds N(i + j, q). Each value is computed exactly as the two-fold recursion
-// would, without its exponential cost.
-double basisTriangle(const std::vector<double>& k, int i, int p, double u, double* values)
+// Ni,p(u) for i = first ... last from the degree-0 values upwards, in place:
+// after level q, values[j] holds N(first + j, q), so that values[i - first]
+// ends as Ni,p(u). Each value is computed exactly as the two-fold recursion
+// would, without its exponential cost; neighbouring functions share the
+// values of their common lower levels. values needs room for
+// last - first + p + 1 values.
+void basisRange(const std::vector<double>& k, int first, int last, int p, double u, double* values)
 {
-    for (int j = 0; j <= p; ++j) {
-        values[j] = k[i + j] <= u && u <= k[i + j + 1] ? 1.0 : 0.0;
+    const int count = last - first + p + 1;
+    for (int j = 0; j < count; ++j) {
+        values[j] = k[first + j] <= u && u <= k[first + j + 1] ? 1.0 : 0.0;
     }
     for (int q = 1; q <= p; ++q) {
-        for (int j = 0; j <= p - q; ++j) {
-            const int index = i + j;
+        for (int j = 0; j < count - q; ++j) {
+            const int index = first + j;
             double a = 0.0;
             const double leftSpan = k[index + q] - k[index];
             if (leftSpan != 0.0) {
@@ -34,7 +38,6 @@ double basisTriangle(const std::vector<double>& k, int i, int p, double u, doubl
             values[j] = a + b;
         }
     }
-    return values[0];
 }
 
 template <class Container>
@@ -98,10 +101,12 @@ double Spline::basis(int i, int p, double u) const
     }
     if (p <= kMaxDegree) {
         std::array<double, kMaxDegree + 1> values;
-        return basisTriangle(knots_, i, p, u, values.data());
+        basisRange(knots_, i, i, p, u, values.data());
+        return values[0];
     }
     std::vector<double> values(static_cast<std::size_t>(p) + 1);
-    return basisTriangle(knots_, i, p, u, values.data());
+    basisRange(knots_, i, i, p, u, values.data());
+    return values[0];
 }
 
 Vector3D Spline::pointAt(double u) const
@@ -128,11 +133,18 @@ Vector3D Spline::pointAt(double u) const
         if (!(knots_[span] <= u && u <= knots_[span + 1])) {
             continue;
         }
+        const int first = std::max(next, span - degree_);
         const int last = std::min(span, pointCount - 1);
-        for (int i = std::max(next, span - degree_); i <= last; ++i) {
-            const double b = basis(i, degree_, u);
-            sum = sum + controlPoints_[i] * weights_[i] * b;
-            weightSum = weightSum + b * weights_[i];
+        if (first <= last) {
+            // The degree is at most kMaxDegree (see setup), and there are at
+            // most degree + 1 functions.
+            std::array<double, 2 * kMaxDegree + 1> values;
+            basisRange(knots_, first, last, degree_, u, values.data());
+            for (int i = first; i <= last; ++i) {
+                const double b = values[static_cast<std::size_t>(i - first)];
+                sum = sum + controlPoints_[i] * weights_[i] * b;
+                weightSum = weightSum + b * weights_[i];
+            }
         }
         next = std::max(next, last + 1);
     }

@@ -2,9 +2,11 @@
 
 #include "dxf/DXFBlock.h"
 #include "dxf/DXFEntity.h"
+#include "dxf/DXFLineSource.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/InfoException.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,15 +15,12 @@ namespace {
 
 const char* const kSource = ".\\dxfreader";
 
-// No line of a drawing comes near this; a longer one means the file is not
-// a DXF text file, and reading it on would only fill memory.
-constexpr std::size_t kMaxLineLength = 1024 * 1024;
-
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-// Room for the groups of most entities, so that collecting them rarely grows
-// the list.
-constexpr std::size_t kTypicalGroupCount = 24;
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string fileNameOf(const std::string& path)
 {
@@ -31,20 +30,14 @@ std::string fileNameOf(const std::string& path)
 
 } // namespace
 
-void trimInPlace(std::string& text)
+std::string trimString(std::string text)
 {
     const std::size_t last = text.find_last_not_of(" \t");
     if (last == std::string::npos) {
-        text.clear();
-        return;
+        return {};
     }
     text.erase(last + 1);
     text.erase(0, text.find_first_not_of(" \t"));
-}
-
-std::string trimString(std::string text)
-{
-    trimInPlace(text);
     return text;
 }
 
@@ -67,51 +60,46 @@ const DXFBlock* DXFReader::block(unsigned index) const
     return index < blocks_.size() ? blocks_[index] : nullptr;
 }
 
-void DXFReader::readLine(std::istream& in, std::string& line)
+void DXFReader::readLine(DXFLineSource& lines, std::string& line)
 {
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    if (buffer == nullptr) {
-        return;
-    }
-    bool ended = false;
-    try {
-        for (;;) {
-            const int c = buffer->sbumpc();
-            if (c == std::char_traits<char>::eof()) {
-                ended = true;
-                break;
-            }
-            if (c == '\n') {
-                break;
-            }
-            if (line.size() == kMaxLineLength) {
-                raiseError("line too long", kSource, 60);
-            }
-            line.push_back(static_cast<char>(c));
-        }
-    } catch (const std::ios_base::failure&) {
-        raiseError("input file cannot be read", kSource, 61);
-    }
-    if (ended && line.empty()) {
+    std::string_view raw;
+    if (!lines.next(raw)) {
+        line.clear();
         return;
     }
     ++linesRead_;
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
+    const char* first = raw.data();
+    const char* last = first + raw.size();
+    if (last != first && last[-1] == '\r') {
+        --last;
     }
-    if (linesRead_ == 1 && line.compare(0, 3, kByteOrderMark) == 0) {
-        line.erase(0, 3);
+    if (linesRead_ == 1 && last - first >= 3 && std::equal(first, first + 3, kByteOrderMark)) {
+        first += 3;
     }
-    trimInPlace(line);
+    while (first != last && isBlank(*first)) {
+        ++first;
+    }
+    while (last != first && isBlank(last[-1])) {
+        --last;
+    }
+    // Short lines fit the room the string kept from earlier ones.
+    line.clear();
+    line.append(first, static_cast<std::size_t>(last - first));
+}
+
+void DXFReader::readGroupInto(DXFLineSource& lines, DXFGroup& group)
+{
+    groupLine_ = linesRead_ + 1;
+    readLine(lines, group.code);
+    readLine(lines, group.value);
 }
 
 DXFGroup DXFReader::readGroup(std::istream& in)
 {
+    // Piece by piece, so that nothing beyond the group is taken from the stream.
+    DXFLineSource lines(in, 1);
     DXFGroup group;
-    groupLine_ = linesRead_ + 1;
-    readLine(in, group.code);
-    readLine(in, group.value);
+    readGroupInto(lines, group);
     return group;
 }
 
@@ -126,7 +114,8 @@ void DXFReader::readFile(const std::string& path)
         raiseError("input file does not exist", kSource, 56);
     }
     try {
-        readGroups(in);
+        DXFLineSource lines(in);
+        readGroups(lines);
     } catch (const ErrorException&) {
         // A file that is not read to its end marker is unusable as a whole;
         // nothing of it is offered for import.
@@ -138,12 +127,23 @@ void DXFReader::readFile(const std::string& path)
     }
 }
 
-void DXFReader::readGroups(std::istream& in)
+void DXFReader::readGroups(DXFLineSource& lines)
 {
     std::string section;
     std::string currentKeyword;
     long long keywordLine = 0;
-    DXFGroupList groups;
+    // The groups of the record being collected are the first `collected` of
+    // the buffer; each group is read straight into the slot after them. The
+    // slots keep their strings from one record to the next, so that reading
+    // a drawing allocates next to nothing once its longest record is read.
+    DXFGroupList buffer;
+    std::size_t collected = 0;
+    const auto nextSlot = [&buffer, &collected]() -> DXFGroup& {
+        if (collected == buffer.size()) {
+            buffer.emplace_back();
+        }
+        return buffer[collected];
+    };
     DXFBlock* current = nullptr;
     bool entitiesBlockMade = false;
     const DXFEntityFactory factory;
@@ -151,23 +151,25 @@ void DXFReader::readGroups(std::istream& in)
     bool anySection = false;
     bool endMarker = false;
 
-    DXFGroup group = readGroup(in);
-    if (group.code == "AutoCAD Binary DXF") {
+    DXFGroup* group = &nextSlot();
+    readGroupInto(lines, *group);
+    if (group->code == "AutoCAD Binary DXF") {
         raiseError("binary DXF files are not supported", kSource, 62);
     }
     for (;;) {
         // Only the group 0 "EOF" ends the drawing; a layer or a text of that
         // name is content.
-        if (group.hasCode("0") && group.value == "EOF") {
+        if (group->hasCode("0") && group->value == "EOF") {
             endMarker = true;
             break;
         }
-        if (group.hasCode("0")) {
+        if (group->hasCode("0")) {
+            const DXFGroupRange groups(buffer.data(), buffer.data() + collected);
             if (section == "BLOCKS" && currentKeyword == "BLOCK") {
                 auto block = std::make_unique<DXFBlock>();
                 current = nullptr;
                 try {
-                    block->parseHeader(std::move(groups));
+                    block->parseHeader(groups);
                     blocks_.push_back(block.get());
                     current = block.release();
                 } catch (const ErrorException& e) {
@@ -189,26 +191,27 @@ void DXFReader::readGroups(std::istream& in)
                 current = nullptr;
             }
             if (current != nullptr && !currentKeyword.empty()) {
-                makeEntity(factory, *current, currentKeyword, std::move(groups), keywordLine);
+                makeEntity(factory, *current, currentKeyword, groups, keywordLine);
             }
             currentKeyword.clear();
-            groups.clear();
-            groups.reserve(kTypicalGroupCount);
-            if (group.value == "SECTION") {
+            collected = 0;
+            if (group->value == "SECTION") {
                 anySection = true;
-                section = readGroup(in).value;
-            } else if (group.value == "ENDSEC") {
+                readGroupInto(lines, *group);
+                section = group->value;
+            } else if (group->value == "ENDSEC") {
                 section.clear();
             } else if (!section.empty()) {
-                currentKeyword = group.value;
+                currentKeyword = group->value;
                 keywordLine = groupLine_;
             }
         } else if (!section.empty() && !currentKeyword.empty()) {
-            groups.push_back(std::move(group));
+            ++collected;
         }
         // A blank code line ends the drawing as the end of the file does.
-        group = readGroup(in);
-        if (group.code.empty()) {
+        group = &nextSlot();
+        readGroupInto(lines, *group);
+        if (group->code.empty()) {
             break;
         }
     }
@@ -221,7 +224,7 @@ void DXFReader::readGroups(std::istream& in)
 }
 
 void DXFReader::makeEntity(const DXFEntityFactory& factory, DXFBlock& block,
-                           const std::string& keyword, DXFGroupList groups, long long line)
+                           const std::string& keyword, DXFGroupRange groups, long long line)
 {
     // The vertices of a polyline follow it up to a SEQEND. A vertex belongs to
     // no polyline outside such a run, and the run of a refused polyline goes
@@ -256,7 +259,7 @@ void DXFReader::makeEntity(const DXFEntityFactory& factory, DXFBlock& block,
     }
 
     try {
-        std::unique_ptr<DXFEntity> entity = factory.create(keyword, std::move(groups));
+        std::unique_ptr<DXFEntity> entity = factory.createFrom(keyword, groups);
         block.addEntity(entity.get());
         entity.release();
         if (polyline) {

@@ -12,6 +12,7 @@
 class DXFBlock;
 class DXFEntity;
 class DXFEntityFactory;
+class DXFLineSource;
 class PathPrimitive;
 
 // Reads one DXF drawing (the ASCII form, two lines per group) into blocks of
@@ -55,11 +56,13 @@ private:
     const RefusedInserts& refusedInserts() const;
     mutable std::optional<RefusedInserts> refusedInserts_;
 
-    void readGroups(std::istream& in);
+    void readGroups(DXFLineSource& lines);
+    // The next group into the strings of group, which keep their room.
+    void readGroupInto(DXFLineSource& lines, DXFGroup& group);
     // The next line, trimmed, into line.
-    void readLine(std::istream& in, std::string& line);
+    void readLine(DXFLineSource& lines, std::string& line);
     void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
-                    DXFGroupList groups, long long line);
+                    DXFGroupRange groups, long long line);
     void reportSkipped(const std::string& kind, long long line, const std::string& reason) const;
 
     std::vector<DXFBlock*> blocks_;
@@ -81,4 +84,3 @@ private:
 
 // The text without the blanks and tabs at its start and end.
 std::string trimString(std::string text);
-void trimInPlace(std::string& text);

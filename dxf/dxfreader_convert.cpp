@@ -35,39 +35,54 @@ double distanceFromOrigin(const Vertex3D& p)
 // polyline stays within max(1, |bulge|) half chords of its chord's middle.
 double entityReach(const DXFEntity& entity)
 {
-    if (const auto* line = dynamic_cast<const DXFEntity_Line*>(&entity)) {
-        return std::max(distanceFromOrigin(line->start()), distanceFromOrigin(line->end()));
-    }
-    if (const auto* point = dynamic_cast<const DXFEntity_Point*>(&entity)) {
-        return distanceFromOrigin(point->location());
-    }
-    if (const auto* arc = dynamic_cast<const DXFEntity_Arc*>(&entity)) {
-        return distanceFromOrigin(arc->centre()) + std::fabs(arc->radius());
-    }
-    if (const auto* circle = dynamic_cast<const DXFEntity_Circle*>(&entity)) {
-        return distanceFromOrigin(circle->centre()) + std::fabs(circle->radius());
-    }
-    if (const auto* ellipse = dynamic_cast<const DXFEntity_Ellipse*>(&entity)) {
-        return distanceFromOrigin(ellipse->centre()) +
-               distanceFromOrigin(ellipse->majorAxis()) *
-                   std::max(1.0, std::fabs(ellipse->ratio()));
-    }
     double reach = 0.0;
     double bulge = 0.0;
-    if (const auto* polyline = dynamic_cast<const DXFEntity_LWPolyLine*>(&entity)) {
-        for (const Vertex3D& v : polyline->vertices()) {
+    switch (entity.type()) {
+    case DXFEntityType::Line: {
+        const auto& line = static_cast<const DXFEntity_Line&>(entity);
+        return std::max(distanceFromOrigin(line.start()), distanceFromOrigin(line.end()));
+    }
+    case DXFEntityType::Point:
+        return distanceFromOrigin(static_cast<const DXFEntity_Point&>(entity).location());
+    case DXFEntityType::Arc: {
+        const auto& arc = static_cast<const DXFEntity_Arc&>(entity);
+        return distanceFromOrigin(arc.centre()) + std::fabs(arc.radius());
+    }
+    case DXFEntityType::Circle: {
+        const auto& circle = static_cast<const DXFEntity_Circle&>(entity);
+        return distanceFromOrigin(circle.centre()) + std::fabs(circle.radius());
+    }
+    case DXFEntityType::Ellipse: {
+        const auto& ellipse = static_cast<const DXFEntity_Ellipse&>(entity);
+        return distanceFromOrigin(ellipse.centre()) +
+               distanceFromOrigin(ellipse.majorAxis()) * std::max(1.0, std::fabs(ellipse.ratio()));
+    }
+    case DXFEntityType::LWPolyLine: {
+        const auto& polyline = static_cast<const DXFEntity_LWPolyLine&>(entity);
+        for (const Vertex3D& v : polyline.vertices()) {
             reach = std::max(reach, distanceFromOrigin(v));
         }
-        for (double b : polyline->bulges()) {
+        for (double b : polyline.bulges()) {
             bulge = std::max(bulge, std::fabs(b));
         }
-    } else if (const auto* vertex = dynamic_cast<const DXFEntity_Vertex*>(&entity)) {
-        reach = distanceFromOrigin(vertex->location());
-        bulge = std::fabs(vertex->bulge());
-    } else if (const auto* spline = dynamic_cast<const DXFEntity_Spline*>(&entity)) {
-        for (const Vertex3D& v : spline->points()) {
+        break;
+    }
+    case DXFEntityType::Vertex: {
+        const auto& vertex = static_cast<const DXFEntity_Vertex&>(entity);
+        reach = distanceFromOrigin(vertex.location());
+        bulge = std::fabs(vertex.bulge());
+        break;
+    }
+    case DXFEntityType::Spline:
+        for (const Vertex3D& v : static_cast<const DXFEntity_Spline&>(entity).points()) {
             reach = std::max(reach, distanceFromOrigin(v));
         }
+        break;
+    case DXFEntityType::PolyLine:
+    case DXFEntityType::SeqEnd:
+    case DXFEntityType::Insert:
+    case DXFEntityType::Unknown:
+        break;
     }
     // A bulged piece joins two points within reach of the origin, so its
     // middle is within reach and its half chord no longer than reach.
@@ -102,7 +117,8 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
     std::vector<double> reach(blocks.size(), 0.0);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         for (const DXFEntity* entity : blocks[b]->entities()) {
-            if (const auto* insert = dynamic_cast<const DXFEntity_Insert*>(entity)) {
+            if (entity->type() == DXFEntityType::Insert) {
+                const auto* insert = static_cast<const DXFEntity_Insert*>(entity);
                 const auto targets = blocksOfName.find(insert->blockName());
                 if (targets != blocksOfName.end()) {
                     instances[b].push_back({insert, &targets->second});
@@ -197,6 +213,7 @@ std::unique_ptr<PathPrimitive> DXFBlock::toPathPrimitive(const Vertex3D& offset,
 {
     DXFEntityConverter converter(name_, refusedInserts);
     std::vector<std::pair<const DXFEntity*, std::unique_ptr<PathPrimitive>>> made;
+    made.reserve(entities_.size());
     for (const DXFEntity* entity : entities_) {
         std::unique_ptr<PathPrimitive> product = converter.toPathPrimitive(*entity);
         if (product) {
@@ -207,6 +224,7 @@ std::unique_ptr<PathPrimitive> DXFBlock::toPathPrimitive(const Vertex3D& offset,
     // Only now: the pieces that VERTEX entities added to a polyline move with
     // its chain.
     OwnedPrimitiveList products;
+    products.reserve(made.size());
     for (auto& [entity, product] : made) {
         if (converter.place(*product, entity->kind(), offset)) {
             products.push_back(std::move(product));

@@ -1,32 +1,20 @@
 #include "gcode/GCodeLines.h"
 
-#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
 // "N", the widest int and three blanks.
 constexpr int kLabelLength = 1 + 11 + 3;
-constexpr qsizetype kBlockLength = 256 * 1024;
 
 } // namespace
 
-QString& GCodeLines::room(qsizetype length)
-{
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < length) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(std::max(kBlockLength, length));
-    }
-    return blocks_.back();
-}
-
 void GCodeLines::append(QStringView line)
 {
-    QString& block = room(line.size() + 1);
-    block.append(line);
-    block.append(QLatin1Char('\n'));
-    size_ += line.size() + 1;
-    ends_.push_back(size_);
+    text_.append(line);
+    text_.append(QLatin1Char('\n'));
+    ++count_;
 }
 
 void GCodeLines::append(const QStringList& lines)
@@ -38,59 +26,94 @@ void GCodeLines::append(const QStringList& lines)
 
 void GCodeLines::append(const GCodeLines& other)
 {
-    for (const QString& block : other.blocks_) {
-        room(block.size()).append(block);
-    }
-    ends_.reserve(ends_.size() + other.ends_.size());
-    for (const qsizetype end : other.ends_) {
-        ends_.push_back(size_ + end);
-    }
-    size_ += other.size_;
+    text_.append(other.text_);
+    count_ += other.count_;
 }
 
 void GCodeLines::clear()
 {
-    blocks_.clear();
-    ends_.clear();
-    size_ = 0;
+    // Keeps the memory: a list that is filled again (the body of every tool
+    // path) writes into pages already touched.
+    text_.resize(0);
+    count_ = 0;
 }
 
 QString GCodeLines::take(std::initializer_list<GCodeLines*> lists, int& lineNumber, bool labelled)
 {
+    if (labelled) {
+        return GCodeLines::labelled(lists, lineNumber);
+    }
+    for (const GCodeLines* list : lists) {
+        lineNumber += static_cast<int>(list->count_);
+    }
+    return joined(lists);
+}
+
+QString GCodeLines::joined(std::initializer_list<GCodeLines*> lists)
+{
+    // The largest list becomes the program: its memory grows at the end (the
+    // system remaps a large block rather than copying it), its text moves up
+    // behind the lists before it, and the other lists are copied around it.
+    GCodeLines* largest = *lists.begin();
+    qsizetype length = 0;
+    for (GCodeLines* list : lists) {
+        length += list->text_.size();
+        if (list->text_.size() > largest->text_.size()) {
+            largest = list;
+        }
+    }
+    QString text = std::move(largest->text_);
+    qsizetype before = 0;
+    for (const GCodeLines* list : lists) {
+        if (list == largest) {
+            break;
+        }
+        before += list->text_.size();
+    }
+    const qsizetype ownLength = text.size();
+    text.resize(length);
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    std::memmove(data + before, data, static_cast<std::size_t>(ownLength) * sizeof(char16_t));
+    qsizetype at = 0;
+    for (GCodeLines* list : lists) {
+        if (list != largest) {
+            std::memcpy(data + at, list->text_.utf16(),
+                        static_cast<std::size_t>(list->text_.size()) * sizeof(char16_t));
+        }
+        at += list == largest ? ownLength : list->text_.size();
+        list->text_ = QString();
+        list->count_ = 0;
+    }
+    return text;
+}
+
+QString GCodeLines::labelled(std::initializer_list<GCodeLines*> lists, int& lineNumber)
+{
     qsizetype length = 0;
     for (const GCodeLines* list : lists) {
-        length += list->size_ + (labelled ? list->count() * kLabelLength : 0);
+        length += list->text_.size() + list->count_ * kLabelLength;
     }
     QString text;
     text.reserve(length);
     for (GCodeLines* list : lists) {
-        if (!labelled) {
-            for (const QString& block : list->blocks_) {
-                text.append(block);
+        const QStringView lines(list->text_);
+        qsizetype start = 0;
+        while (start < lines.size()) {
+            // Every line ends in a line feed.
+            const qsizetype feed = lines.indexOf(u'\n', start);
+            const qsizetype end = feed < 0 ? lines.size() : feed + 1;
+            char label[kLabelLength];
+            label[0] = 'N';
+            char* p = std::to_chars(label + 1, label + kLabelLength, lineNumber++).ptr;
+            for (int i = 0; i < 3; ++i) {
+                *p++ = ' ';
             }
-            lineNumber += static_cast<int>(list->count());
-            list->clear();
-            continue;
+            text.append(QLatin1StringView(label, p - label));
+            text.append(lines.mid(start, end - start));
+            start = end;
         }
-        // Lines never span blocks, so each block holds whole lines.
-        auto end = list->ends_.cbegin();
-        qsizetype blockStart = 0;
-        for (const QString& block : list->blocks_) {
-            qsizetype start = 0;
-            for (; end != list->ends_.cend() && *end - blockStart <= block.size(); ++end) {
-                char label[kLabelLength];
-                label[0] = 'N';
-                char* p = std::to_chars(label + 1, label + kLabelLength, lineNumber++).ptr;
-                for (int i = 0; i < 3; ++i) {
-                    *p++ = ' ';
-                }
-                text.append(QLatin1StringView(label, p - label));
-                text.append(QStringView(block).mid(start, *end - blockStart - start));
-                start = *end - blockStart;
-            }
-            blockStart += block.size();
-        }
-        list->clear();
+        list->text_ = QString();
+        list->count_ = 0;
     }
     return text;
 }

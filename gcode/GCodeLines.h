@@ -5,11 +5,14 @@
 #include <QStringView>
 
 #include <initializer_list>
-#include <vector>
 
-// The lines of a program, or of one part of it, kept as text with every line
-// followed by a line feed. The text grows in blocks that are never moved, and
-// the program is put together once, into a string of its final size.
+// The lines of a program, or of one part of it, kept as one text with every
+// line followed by a line feed. A line holds no line feed of its own.
+//
+// Fresh memory is what writing a program costs most: every page is zeroed by
+// the system when first touched. So the lines are written once into a text
+// that grows in place, and the program takes that text over instead of
+// copying it.
 class GCodeLines
 {
 public:
@@ -20,8 +23,8 @@ public:
     // Empties the list.
     void clear();
 
-    qsizetype count() const { return static_cast<qsizetype>(ends_.size()); }
-    bool isEmpty() const { return ends_.empty(); }
+    qsizetype count() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
 
     // The text of the lists one after another, which are emptied. With
     // labelled set every line gets the label "N<number>   " in front; the
@@ -29,10 +32,9 @@ public:
     static QString take(std::initializer_list<GCodeLines*> lists, int& lineNumber, bool labelled);
 
 private:
-    QString& room(qsizetype length);
+    static QString joined(std::initializer_list<GCodeLines*> lists);
+    static QString labelled(std::initializer_list<GCodeLines*> lists, int& lineNumber);
 
-    std::vector<QString> blocks_;
-    qsizetype size_ = 0;
-    // Where each line's feed ends, counted over all blocks.
-    std::vector<qsizetype> ends_;
+    QString text_;
+    qsizetype count_ = 0;
 };

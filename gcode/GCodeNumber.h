@@ -17,3 +17,10 @@ constexpr int kGCodeNumberMaxLength = 352;
 // The same text, written at out (room for kGCodeNumberMaxLength characters);
 // answers where it ends.
 char* writeGCodeNumber(double value, char* out);
+
+// Whether two numbers may be written alike. Texts that are the same stand for
+// values at most 1e-4 apart (each lies within half a unit of its last
+// decimal, the fourth or a later one), so numbers further apart never are,
+// and their texts need not be written to be compared. A number that is not
+// finite may: writing it raises.
+bool gcodeNumbersMayMatch(double a, double b);

@@ -94,6 +94,14 @@ QString GCodePainterBasic::formatCoordinates(const Vertex3D& point, int mode) co
 
 bool GCodePainterBasic::sameCoordinates(const Vertex3D& a, const Vertex3D& b, int mode) const
 {
+    // Most points compared are far apart: their texts are not written.
+    const bool writesXY = mode == FeedMove || mode == Across || mode == Centre;
+    const bool writesZ = mode == FeedMove || mode == PassLevel || mode == UpDown;
+    if ((writesXY &&
+         (!gcodeNumbersMayMatch(a.x(), b.x()) || !gcodeNumbersMayMatch(a.y(), b.y()))) ||
+        (writesZ && !gcodeNumbersMayMatch(a.z(), b.z()))) {
+        return false;
+    }
     char textA[kLineRoom];
     char textB[kLineRoom];
     const char* endA = writeCoordinates(textA, a, mode);

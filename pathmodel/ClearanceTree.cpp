@@ -181,8 +181,41 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
 bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
                                     double limit)
 {
+    int nearLeaf = -1;
+    return leafComesCloser(leaf, other, limit, nearLeaf);
+}
+
+bool ClearanceTree::nearLeafComesCloser(const PathPrimitive& leaf, double limit,
+                                        int& nearLeaf) const
+{
+    const int count = static_cast<int>(leaves_.size());
+    if (nearLeaf < 0 || nearLeaf >= count) {
+        return false;
+    }
+    // Only a leaf nearer by more than the rounding of the bounds counts: no
+    // bound of the walk can then keep it apart, so the walk would answer the
+    // same.
+    const Vertex3D at = leaf.endpoint(false);
+    const double sure =
+        limit - kClearanceRounding * (1.0 + std::fabs(at.x()) + std::fabs(at.y()) + limit);
+    for (int step = -1; step <= 2; ++step) {
+        const int k = (nearLeaf + step + count) % count;
+        if (leafDistanceXY(leaf, *leaves_[k]) < sure) {
+            nearLeaf = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
+                                    double limit, int& nearLeaf)
+{
     if (other.root_ < 0) {
         return false;
+    }
+    if (other.nearLeafComesCloser(leaf, limit, nearLeaf)) {
+        return true;
     }
     // The walk of comesCloser with a tree of the one leaf: only other's side
     // is ever divided.
@@ -198,6 +231,7 @@ bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTr
         }
         if (b.left < 0) {
             if (leafDistanceXY(leaf, *other.leaves_[b.first]) < limit) {
+                nearLeaf = b.first;
                 return true;
             }
             continue;
@@ -206,4 +240,46 @@ bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTr
         pending[count++] = b.right;
     }
     return false;
+}
+
+double ClearanceTree::Node::boxDistance(const Node& a, const Node& b)
+{
+    const double dx = std::max({a.minX - b.maxX, b.minX - a.maxX, 0.0});
+    const double dy = std::max({a.minY - b.maxY, b.minY - a.maxY, 0.0});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+const PathPrimitive* ClearanceTree::nearestLeaf(const PathPrimitive& leaf,
+                                                const ClearanceTree& other, double limit)
+{
+    if (other.root_ < 0) {
+        return nullptr;
+    }
+    // The walk of leafComesCloser, with the limit drawn in to each leaf found
+    // and the nearer child looked into first.
+    const Node a = leafNode(leaf, 0);
+    const PathPrimitive* nearest = nullptr;
+    std::array<int, 2 * kMaxDepth> pending;
+    std::size_t count = 0;
+    pending[count++] = other.root_;
+    while (count > 0) {
+        const int j = pending[--count];
+        const Node& b = other.nodes_[j];
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
+            continue;
+        }
+        if (b.left < 0) {
+            const double distance = leafDistanceXY(leaf, *other.leaves_[b.first]);
+            if (distance < limit) {
+                nearest = other.leaves_[b.first];
+                limit = distance;
+            }
+            continue;
+        }
+        const bool leftNearer = Node::boxDistance(a, other.nodes_[b.left]) <=
+                                Node::boxDistance(a, other.nodes_[b.right]);
+        pending[count++] = leftNearer ? b.right : b.left;
+        pending[count++] = leftNearer ? b.left : b.right;
+    }
+    return nearest;
 }

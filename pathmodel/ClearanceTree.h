@@ -21,10 +21,22 @@ public:
     // plane) to some point of other.
     bool comesCloser(const ClearanceTree& other, double limit) const;
 
+    // The leaf of other nearest to leaf in the XY plane among those nearer
+    // than limit, or null.
+    static const PathPrimitive* nearestLeaf(const PathPrimitive& leaf, const ClearanceTree& other,
+                                            double limit);
+
     // The same answer as ClearanceTree(leaf).comesCloser(other, limit) for a
     // single LINE, ARC, POINT or WAYPOINT, without building its tree.
     static bool leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
                                 double limit);
+
+    // The same answer, measuring first the leaves of other next to nearLeaf
+    // (an index in path order, or -1), which it then sets to a leaf found
+    // nearer than limit. Parts asked about one after the other along a path
+    // mostly come too close to the same few leaves of the source.
+    static bool leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other, double limit,
+                                int& nearLeaf);
 
 private:
     struct Node
@@ -42,6 +54,8 @@ private:
         double maxX = 0.0;
         double maxY = 0.0;
         double size() const;
+        // How far apart the boxes of a and b lie at least.
+        static double boxDistance(const Node& a, const Node& b);
         // Whether the boxes of a and b lie limit or farther apart.
         static bool boxesApart(const Node& a, const Node& b, double limit);
         // Whether the bounds of a and b by their segments and spreads lie
@@ -50,6 +64,7 @@ private:
     };
 
     static Node leafNode(const PathPrimitive& leaf, int index);
+    bool nearLeafComesCloser(const PathPrimitive& leaf, double limit, int& nearLeaf) const;
     int build(int first, int last);
 
     std::vector<const PathPrimitive*> leaves_;

@@ -494,13 +494,13 @@ void PathDataModel::loadProject(ProjectContent& content)
 {
     // The root stays: a part with its id would make the id paths of the
     // tool-path lists ambiguous.
-    if (content.tree) {
-        const auto clash = content.partIds.constFind(root_.id());
-        if (clash != content.partIds.cend()) {
+    if (content.tree && root_.id() != content.tree->id()) {
+        const int clash = content.ids.lineOf(root_.id());
+        if (clash != 0) {
             raiseError(QStringLiteral("damaged project file: the id %1 is the document root's at "
                                       "line %2")
-                           .arg(clash.key())
-                           .arg(clash.value())
+                           .arg(root_.id())
+                           .arg(clash)
                            .toStdString(),
                        kSource, __LINE__);
         }

@@ -7,6 +7,8 @@
 #include "pathmodel/ToolRepository.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,63 @@
 namespace {
 
 const char* const kSource = ".\\PathPrimitive";
+
+// Translations of the default names' texts, each asked of the translators
+// once: an import names every primitive it makes, and a translator lookup
+// builds a new string each time. Installing or removing a translator sends
+// the application a LanguageChange, which empties the cache; while no
+// application exists nothing is translated and nothing is kept.
+class DefaultNameTexts : public QObject
+{
+public:
+    // The translation of source, one shared copy of its text per source.
+    QString translated(const char* source)
+    {
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (application != application_) {
+            texts_.clear();
+            if (application) {
+                application->installEventFilter(this);
+            }
+            application_ = application;
+        }
+        for (const Text& known : texts_) {
+            if (known.source == source) {
+                return known.text;
+            }
+        }
+        QString text = QCoreApplication::translate("QObject", source);
+        if (!application) {
+            return text;
+        }
+        texts_.push_back({source, std::move(text)});
+        return texts_.back().text;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            texts_.clear();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Text
+    {
+        const char* source;
+        QString text;
+    };
+    std::vector<Text> texts_;
+    QPointer<QCoreApplication> application_;
+};
+
+QString translatedDefaultText(const char* source)
+{
+    static DefaultNameTexts texts;
+    return texts.translated(source);
+}
 
 // The default names of the kinds, untranslated.
 const char* const kWaypointName = QT_TRANSLATE_NOOP("QObject", "Waypoint");
@@ -31,7 +90,7 @@ const char* const kCollectionName = QT_TRANSLATE_NOOP("QObject", "Collection");
 // share one copy of its text, which counts in a drawing of a million lines.
 const QString& defaultKindName(const char* source)
 {
-    return PrimitiveName::shared(QCoreApplication::translate("QObject", source));
+    return PrimitiveName::shared(translatedDefaultText(source));
 }
 
 unsigned idCounter = 0;
@@ -856,12 +915,12 @@ QString PathPrimitive::typeKeyword(PrimitiveType type)
 
 QString PathPrimitive::defaultName(PrimitiveType type, int counter, int level)
 {
-    const QString keyword = QCoreApplication::translate("QObject", keywordOf(type));
+    const QString keyword = translatedDefaultText(keywordOf(type));
     const QString number = QString::number(counter);
     if (level <= 0) {
-        return QStringLiteral("%1%2").arg(keyword, number);
+        return keyword + number;
     }
-    return QCoreApplication::translate("QObject", "SUB%1%2").arg(keyword, number);
+    return translatedDefaultText(QT_TRANSLATE_NOOP("QObject", "SUB%1%2")).arg(keyword, number);
 }
 
 void PathPrimitive::appendBlockName()

@@ -3,6 +3,7 @@
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/IntersectionList.h"
+#include "pathmodel/LeafDistance.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
@@ -12,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -112,6 +115,17 @@ public:
         return comesCloserThan(candidate, clearance_);
     }
 
+    // Whether candidate keeps the clearance from the source with room to
+    // spare beyond rounding: then so does every shape that strays from it
+    // by no more than room.
+    bool keepsClearance(const PathPrimitive& candidate, double room) const
+    {
+        const Vertex3D at = candidate.endpoint(false);
+        const double rounding =
+            kClearanceRounding * (1.0 + std::fabs(at.x()) + std::fabs(at.y()) + offset_);
+        return !comesCloserThan(candidate, clearance_ + room + rounding);
+    }
+
     const PathPrimitive& source() const { return source_; }
     double offset() const { return offset_; }
 
@@ -119,6 +133,26 @@ public:
     bool comesTooClose(const PathPrimitive& candidate, double slack) const
     {
         return comesCloserThan(candidate, offset_ - slack);
+    }
+
+    // How near the source a stretch of a raw piece must surely lie for the
+    // fan construction to leave it out.
+    double sureLimit() const { return clearance_ - kSurelyTooCloseMargin; }
+
+    // The leaf of the source nearest to point, if nearer than sureLimit().
+    const PathPrimitive* nearLeaf(const Vertex3D& point) const
+    {
+        if (sureLimit() <= 0.0) {
+            return nullptr;
+        }
+        // Moved to each place asked about: making a point names it, which
+        // costs more than the question.
+        if (!probe_) {
+            probe_ = std::make_unique<PathPrimitive>();
+            probe_->initPoint(point);
+        }
+        probe_->translate(point - probe_->center());
+        return ClearanceTree::nearestLeaf(*probe_, tree(), sureLimit());
     }
 
 private:
@@ -136,18 +170,30 @@ private:
         case PrimitiveType::ARC:
         case PrimitiveType::POINT:
         case PrimitiveType::WAYPOINT:
-            return ClearanceTree::leafComesCloser(candidate, *sourceTree_, limit);
+            return ClearanceTree::leafComesCloser(candidate, *sourceTree_, limit, nearLeaf_);
         default:
             return ClearanceTree(candidate).comesCloser(*sourceTree_, limit);
         }
     }
 
+    const ClearanceTree& tree() const
+    {
+        if (!sourceTree_) {
+            sourceTree_ = std::make_unique<ClearanceTree>(source_);
+        }
+        return *sourceTree_;
+    }
+
+    // The point that nearLeaf moves about.
+    mutable std::unique_ptr<PathPrimitive> probe_;
     const PathPrimitive& source_;
     double offset_;
     double clearance_;
     bool mustNotGrow_;
     mutable BoundingBox sourceBox_;
     mutable std::unique_ptr<ClearanceTree> sourceTree_;
+    // The leaf of the source that the last part found too close came near.
+    mutable int nearLeaf_ = -1;
 };
 
 // Finds the chains whose start or end may lie near a point. While there
@@ -775,6 +821,65 @@ std::unique_ptr<PathPrimitive> partBetween(const PathPrimitive& piece, const Pie
     return part;
 }
 
+// How far the parts of piece between its cuts may lie from the piece: an arc
+// part keeps its circle, but a line part runs between cut points that were
+// placed on the crossing piece, off this one by its rounding.
+double strayFrom(const PathPrimitive& piece, const std::vector<PieceCut>& cuts)
+{
+    if (piece.type() != PrimitiveType::LINE) {
+        return 0.0;
+    }
+    const Vertex3D a = piece.endpoint(false);
+    const Vertex3D b = piece.endpoint(true);
+    double stray = 0.0;
+    for (const PieceCut& cut : cuts) {
+        stray = std::max(stray, segmentDistanceXY(cut.point, cut.point, a, b));
+    }
+    return stray;
+}
+
+// A point of groupNearPoints in its grid cell; points sort by cell, then by
+// the bits of their coordinates, so that equal points lie together.
+struct PlacedPoint
+{
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    int index = 0;
+    bool operator<(const PlacedPoint& other) const
+    {
+        return std::tie(cx, cy, x, y, index) <
+               std::tie(other.cx, other.cy, other.x, other.y, other.index);
+    }
+};
+
+std::uint64_t bitsOf(double v)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The points in a grid of cells as wide as the point tolerance (near points
+// lie in the same or a neighbouring cell), sorted by cell, column by column:
+// the points of a cell are one run, the next cell up follows it, and the
+// runs of the next column that neighbour it come in the same order.
+std::vector<PlacedPoint> pointsByCell(const std::vector<Vertex3D>& points)
+{
+    const auto cellOf = [](double v) {
+        const double c = std::floor(v / kPointTolerance);
+        return std::isfinite(c) ? static_cast<std::int64_t>(std::clamp(c, -1e15, 1e15)) : 0;
+    };
+    std::vector<PlacedPoint> placed(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        placed[i] = {cellOf(points[i].x()), cellOf(points[i].y()), bitsOf(points[i].x()),
+                     bitsOf(points[i].y()), static_cast<int>(i)};
+    }
+    std::sort(placed.begin(), placed.end());
+    return placed;
+}
+
 // Joins the cut points that lie within the point tolerance of each other
 // (also through others) or that links pairs, and answers, for every point,
 // the first of its group.
@@ -800,63 +905,62 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
             parent[std::max(a, b)] = std::min(a, b);
         }
     };
-    // A grid of cells as wide as the tolerance: near points lie in the same
-    // or a neighbouring cell. Each cell lists its points through next.
-    const auto cellOf = [](double v) {
-        const double c = std::floor(v / kPointTolerance);
-        return std::isfinite(c) ? static_cast<std::int64_t>(std::clamp(c, -1e15, 1e15)) : 0;
-    };
-    const auto keyOf = [](std::int64_t x, std::int64_t y) {
-        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
-               static_cast<std::uint64_t>(y);
+    const auto near = [&points](int a, int b) {
+        return std::fabs(points[a].x() - points[b].x()) <= kPointTolerance &&
+               std::fabs(points[a].y() - points[b].y()) <= kPointTolerance;
     };
     // Most cut points stand several times in the list (both pieces of a
-    // crossing, both parts beside a cut): equal ones are joined first, and
-    // only the first of each goes into the grid.
-    std::vector<int> order(count);
-    for (int i = 0; i < count; ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&points](int a, int b) {
-        return points[a].x() < points[b].x() ||
-               (points[a].x() == points[b].x() && points[a].y() < points[b].y());
-    });
-    std::vector<int> distinct;
-    distinct.reserve(static_cast<std::size_t>(count));
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const int i = order[k];
-        if (k > 0 && points[i].x() == points[order[k - 1]].x() &&
-            points[i].y() == points[order[k - 1]].y()) {
-            join(order[k - 1], i);
+    // crossing, both parts beside a cut): equal ones, together within their
+    // cell, are joined first, and only the first of each is compared further.
+    std::vector<PlacedPoint> placed = pointsByCell(points);
+    std::size_t distinctCount = 0;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const int i = placed[k].index;
+        const int previous = k > 0 ? placed[k - 1].index : -1;
+        if (previous >= 0 && points[i].x() == points[previous].x() &&
+            points[i].y() == points[previous].y()) {
+            join(previous, i);
         } else {
-            distinct.push_back(i);
+            placed[distinctCount++] = placed[k];
         }
     }
-    std::unordered_map<std::uint64_t, int> first;
-    first.reserve(distinct.size());
-    std::vector<int> next(count, -1);
-    for (int i : distinct) {
-        const std::uint64_t key = keyOf(cellOf(points[i].x()), cellOf(points[i].y()));
-        const auto [it, added] = first.emplace(key, i);
-        if (!added) {
-            next[i] = it->second;
-            it->second = i;
-        }
-    }
-    for (int i : distinct) {
-        const std::int64_t cx = cellOf(points[i].x());
-        const std::int64_t cy = cellOf(points[i].y());
-        for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
-            for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
-                const auto it = first.find(keyOf(x, y));
-                for (int j = it == first.end() ? -1 : it->second; j >= 0; j = next[j]) {
-                    if (j != i && std::fabs(points[j].x() - points[i].x()) <= kPointTolerance &&
-                        std::fabs(points[j].y() - points[i].y()) <= kPointTolerance) {
-                        join(i, j);
-                    }
+    const std::vector<PlacedPoint>& distinct = placed;
+    // Each pair of neighbouring cells is looked at once, from the lower: the
+    // cell itself, the one above it and the three of the next column.
+    const auto joinNear = [&](std::size_t first, std::size_t last, std::size_t from,
+                              std::size_t to) {
+        for (std::size_t a = first; a < last; ++a) {
+            for (std::size_t b = std::max(from, a + 1); b < to; ++b) {
+                if (near(distinct[a].index, distinct[b].index)) {
+                    join(distinct[a].index, distinct[b].index);
                 }
             }
         }
+    };
+    const auto cellEnd = [&](std::size_t from, std::int64_t cx, std::int64_t cy) {
+        while (from < distinctCount && distinct[from].cx == cx && distinct[from].cy == cy) {
+            ++from;
+        }
+        return from;
+    };
+    std::size_t nextColumn = 0;
+    for (std::size_t first = 0; first < distinctCount;) {
+        const std::int64_t cx = distinct[first].cx;
+        const std::int64_t cy = distinct[first].cy;
+        const std::size_t last = cellEnd(first, cx, cy);
+        joinNear(first, last, first, last);
+        joinNear(first, last, last, cellEnd(last, cx, cy + 1));
+        while (nextColumn < distinctCount &&
+               (distinct[nextColumn].cx < cx + 1 ||
+                (distinct[nextColumn].cx == cx + 1 && distinct[nextColumn].cy < cy - 1))) {
+            ++nextColumn;
+        }
+        std::size_t to = nextColumn;
+        while (to < distinctCount && distinct[to].cx == cx + 1 && distinct[to].cy <= cy + 1) {
+            ++to;
+        }
+        joinNear(first, last, nextColumn, to);
+        first = last;
     }
     for (const auto& link : links) {
         join(link.first, link.second);
@@ -1059,6 +1163,186 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
     return true;
 }
 
+// The stretch of a piece between two positions along it, as a ball that
+// holds all of it.
+struct Ball
+{
+    Vertex3D centre;
+    double radius = 0.0;
+};
+
+Ball stretchBall(const PathPrimitive& piece, double from, double to)
+{
+    const double length = piece.length();
+    const double middle = (from + to) / 2.0 / length;
+    if (piece.type() == PrimitiveType::LINE) {
+        const Vertex3D a = piece.endpoint(false);
+        return {a + (piece.endpoint(true) - a) * middle, (to - from) / 2.0};
+    }
+    // Positions along an arc map to angles as its parts are shaped; a point
+    // at angle phi from the middle of the stretch lies 2 r sin(phi / 2) away.
+    const double sweep = piece.endAngle() - piece.startAngle();
+    const double halfTurns = std::min((to - from) / piece.radius(), 2.0 * kPi) / 4.0;
+    return {piece.center() +
+                PathPrimitive::pointOnCircle(piece.radius(), piece.startAngle() + sweep * middle),
+            2.0 * piece.radius() * std::sin(halfTurns)};
+}
+
+// The point at a position along a piece, as its parts are shaped.
+Vertex3D pointAlong(const PathPrimitive& piece, double position)
+{
+    const double fraction = std::clamp(position / piece.length(), 0.0, 1.0);
+    if (piece.type() == PrimitiveType::LINE) {
+        const Vertex3D a = piece.endpoint(false);
+        return a + (piece.endpoint(true) - a) * fraction;
+    }
+    const double sweep = piece.endAngle() - piece.startAngle();
+    return piece.center() +
+           PathPrimitive::pointOnCircle(piece.radius(), piece.startAngle() + sweep * fraction);
+}
+
+// How far the points of a stretch of a piece (of at most half a turn) may
+// lie from the segment between its ends.
+double stretchSagitta(const PathPrimitive& piece, double length)
+{
+    if (piece.type() == PrimitiveType::LINE) {
+        return 0.0;
+    }
+    return piece.radius() * (1.0 - std::cos(length / piece.radius() / 2.0));
+}
+
+// A leaf of the source that is nearer than the limit to a stretch of a raw
+// piece, as the segment between the leaf's ends and how far the leaf strays
+// from it: measures to it bound those to the leaf from above.
+struct Witness
+{
+    Vertex3D from;
+    Vertex3D to;
+    double stray = 0.0;
+};
+
+Witness witnessOf(const PathPrimitive& leaf)
+{
+    if (leaf.type() == PrimitiveType::LINE) {
+        return {leaf.endpoint(false), leaf.endpoint(true), 0.0};
+    }
+    if (leaf.type() != PrimitiveType::ARC) {
+        return {leaf.center(), leaf.center(), 0.0};
+    }
+    const double sweep = leaf.isClosed() ? 360.0 : std::fabs(leaf.endAngle() - leaf.startAngle());
+    const double stray = sweep <= 180.0
+                             ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
+                             : 2.0 * leaf.radius();
+    return {leaf.endpoint(false), leaf.endpoint(true), stray + kPointTolerance};
+}
+
+// The length of the run from one end of piece that surely comes too close
+// to the source: 0 when that end keeps its clearance. Each leaf of the
+// source found near where the run has got to carries it as far as that leaf
+// alone shows it: distance to a segment only grows away from its nearest
+// point, so a stretch is as near as its ends and its bulge allow.
+double tooCloseRun(const PathPrimitive& piece, bool fromEnd, const OffsetGuard& guard)
+{
+    constexpr int kMaxLeaves = 16;
+    constexpr int kHalvings = 24;
+    const double length = piece.length();
+    const double limit = guard.sureLimit();
+    const auto at = [&](double run) { return pointAlong(piece, fromEnd ? length - run : run); };
+    double run = 0.0;
+    for (int leaves = 0; leaves < kMaxLeaves && run < length; ++leaves) {
+        const Vertex3D start = at(run);
+        const PathPrimitive* leaf = guard.nearLeaf(start);
+        if (leaf == nullptr) {
+            break;
+        }
+        const Witness w = witnessOf(*leaf);
+        const double fromStart = segmentDistanceXY(start, start, w.from, w.to);
+        const auto shown = [&](double end) {
+            const double stretch = end - run;
+            if (piece.type() == PrimitiveType::ARC && stretch / piece.radius() > kPi) {
+                return false;
+            }
+            const Vertex3D p = at(end);
+            return std::max(fromStart, segmentDistanceXY(p, p, w.from, w.to)) + w.stray +
+                       stretchSagitta(piece, stretch) <
+                   limit;
+        };
+        if (shown(length)) {
+            return length;
+        }
+        double reached = run;
+        double beyond = length;
+        for (int i = 0; i < kHalvings; ++i) {
+            const double middle = (reached + beyond) / 2.0;
+            (shown(middle) ? reached : beyond) = middle;
+        }
+        // Near where the clearance is kept, each leaf carries the run ever
+        // less far: what is left there is too little to matter.
+        const bool stalled = reached - run < kSurelyTooCloseMargin;
+        run = reached;
+        if (stalled) {
+            break;
+        }
+    }
+    return run;
+}
+
+// Pieces longer than this overlap so many others that the search is worth
+// narrowing for them: several times as long as the middle piece.
+double longPieceLength(const std::vector<PathPrimitive*>& pieces)
+{
+    constexpr double kLongPieceFactor = 8.0;
+    std::vector<double> lengths;
+    lengths.reserve(pieces.size());
+    for (const PathPrimitive* piece : pieces) {
+        lengths.push_back(piece->length());
+    }
+    const auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    return kLongPieceFactor * *middle;
+}
+
+// Whether a point can be located on every piece: locating one on a piece of
+// no extent gives up, and then the construction must give up as it always
+// has.
+bool allLocatable(const std::vector<PathPrimitive*>& pieces)
+{
+    return std::none_of(pieces.begin(), pieces.end(), [](const PathPrimitive* piece) {
+        return piece->type() == PrimitiveType::LINE
+                   ? piece->endpoint(false) == piece->endpoint(true)
+                   : isNearZero(piece->endAngle() - piece->startAngle());
+    });
+}
+
+// Where the crossings of a piece have to be looked for: the box of its
+// stretch between the runs at either end that surely come too close to the
+// source, grown by the margin; false when all of the piece does. A part that
+// comes too close is never kept, and so a crossing there only divides parts
+// that are not kept either.
+bool searchBox(const PathPrimitive& piece, const OffsetGuard& guard, BoundingBox& box)
+{
+    const double length = piece.length();
+    const bool shaped = piece.type() == PrimitiveType::LINE ||
+                        std::fabs(piece.endAngle() - piece.startAngle()) < 360.0;
+    if (!(length > 0.0) || !shaped) {
+        box = piece.boundingBox();
+        return true;
+    }
+    const double from = tooCloseRun(piece, false, guard);
+    if (from >= length) {
+        return false;
+    }
+    const double to = length - tooCloseRun(piece, true, guard);
+    if (from >= to) {
+        return false;
+    }
+    const Ball ball = stretchBall(piece, from, to);
+    const double grow = ball.radius + kSurelyTooCloseMargin;
+    box = BoundingBox(ball.centre - Vertex3D(grow, grow, 0.0),
+                      ball.centre + Vertex3D(grow, grow, 0.0));
+    return true;
+}
+
 // Rebuilds the rings of a closed offset from its raw pieces where many of
 // them cross in a fan: every piece is cut at every crossing with any other,
 // at the one point found for both, so that the parts meet exactly; the parts
@@ -1094,11 +1378,31 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
             joints.emplace_back(piece.endpoint(true), next.endpoint(false));
         }
     }
-    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(boxes)).overlapLists();
-    for (int s = 0; s < count; ++s) {
-        for (int k = neighbours.offsets[s]; k < neighbours.offsets[s + 1]; ++k) {
-            const int t = neighbours.items[k];
-            if (t <= s) {
+    // On a contour with features much finer than the offset, most of the
+    // raw pieces (the corner arcs above all) reach far into where no part is
+    // kept, and there they would cross each other everywhere. Leaving those
+    // stretches out changes no part that is kept; the pairs looked at stay
+    // among those whose whole boxes overlap, in the same order.
+    std::vector<int> searched;
+    std::vector<BoundingBox> searchBoxes;
+    std::vector<bool> tooClose(count, false);
+    const bool prune = allLocatable(pieces);
+    const double longer = longPieceLength(pieces);
+    for (int i = 0; i < count; ++i) {
+        BoundingBox box = boxes[i];
+        if (!prune || !(pieces[i]->length() > longer) || searchBox(*pieces[i], guard, box)) {
+            searched.push_back(i);
+            searchBoxes.push_back(box);
+        } else {
+            tooClose[i] = true;
+        }
+    }
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(searchBoxes)).overlapLists();
+    for (std::size_t n = 0; n < searched.size(); ++n) {
+        const int s = searched[n];
+        for (int k = neighbours.offsets[n]; k < neighbours.offsets[n + 1]; ++k) {
+            const int t = searched[neighbours.items[k]];
+            if (t <= s || !boxes[t].overlapsXY(boxes[s])) {
                 continue;
             }
             if (pieces[s]->type() == PrimitiveType::LINE &&
@@ -1124,22 +1428,38 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
         });
     }
 
+    std::size_t between = 0;
+    for (const std::vector<PieceCut>& along : cuts) {
+        between += along.size() - 1;
+    }
+    // Reserved whole, joined points included: for a finely divided contour
+    // these lists are large, and each time one grew it would fill fresh
+    // memory again.
     OwnedPrimitiveList parts;
-    parts.reserve(pieces.size());
+    parts.reserve(between);
     std::vector<Vertex3D> ends;
-    ends.reserve(2 * pieces.size());
+    ends.reserve(2 * between + 2 * joints.size());
     // Only the parts that are kept are made; the others are judged by their
     // shape alone.
     PathPrimitive shape;
     for (int i = 0; i < count; ++i) {
+        if (tooClose[i]) {
+            continue;
+        }
         const std::vector<PieceCut>& along = cuts[i];
+        // Most pieces that are cut keep their clearance all along: asked
+        // about once, they need no asking part by part.
+        const bool clearPiece =
+            along.size() > 2 && guard.keepsClearance(*pieces[i], strayFrom(*pieces[i], along));
         for (std::size_t j = 1; j < along.size(); ++j) {
             if (!(along[j].position > along[j - 1].position)) {
                 continue;
             }
-            shapeBetween(*pieces[i], along[j - 1], along[j], shape);
-            if (guard.comesTooClose(shape)) {
-                continue;
+            if (!clearPiece) {
+                shapeBetween(*pieces[i], along[j - 1], along[j], shape);
+                if (guard.comesTooClose(shape)) {
+                    continue;
+                }
             }
             ends.push_back(along[j - 1].point);
             ends.push_back(along[j].point);

@@ -3,37 +3,132 @@
 #include "pathmodel/ProjectFileReader.h"
 #include "pathmodel/ProjectFileWriter.h"
 
+#include <string_view>
+
 namespace {
 
-const QString kBlock = QStringLiteral("PATHPRIMITIVE");
+constexpr std::string_view kBlock = "PATHPRIMITIVE";
 
 // The words of the file, by the numbers of the kinds and connection types.
 const char* const kTypeWords[] = {"UNKNOWN",  "LINE",  "ARC",        "POINT",
                                   "WAYPOINT", "CHAIN", "COLLECTION", "INSERT"};
 const char* const kConnectWords[] = {"NONE", "LINE", "AUTOLINE"};
 
-PrimitiveType typeFromWord(QStringView word)
+PrimitiveType typeFromWord(std::string_view word)
 {
     for (int i = 1; i < 8; ++i) {
-        if (word == QLatin1String(kTypeWords[i])) {
+        if (word == kTypeWords[i]) {
             return static_cast<PrimitiveType>(i);
         }
     }
     return PrimitiveType::UNKNOWN;
 }
 
-AutoConnectType connectTypeFromWord(QStringView word)
+AutoConnectType connectTypeFromWord(std::string_view word)
 {
-    if (word == QLatin1String("LINE")) {
+    if (word == "LINE") {
         return AutoConnectType::LINE;
     }
-    if (word == QLatin1String("AUTOLINE")) {
+    if (word == "AUTOLINE") {
         return AutoConnectType::AUTOLINE;
     }
     return AutoConnectType::NONE;
 }
 
 const QString kNone = QStringLiteral("NONE");
+
+// The lines of a primitive block that carry a field.
+enum class Field
+{
+    None,
+    Name,
+    Type,
+    Endpoint0,
+    Endpoint1,
+    Center,
+    Radius,
+    StartAngle,
+    EndAngle,
+    Closed,
+    ToolId,
+    FeedOverride,
+    InsertedBlock,
+    InsertAngle,
+    InsertRows,
+    InsertColumns,
+    InsertRowSpacing,
+    InsertColumnSpacing,
+    WorkSafeDepth,
+    AutoEndpoints,
+    AutoConnectType,
+    Removable,
+    Movable,
+    NameChangeable,
+    TopLevelToolPath,
+    InSeqVariable,
+    DirChangeable,
+    Id,
+};
+
+struct FieldKey
+{
+    std::string_view key;
+    Field field;
+};
+
+// In the order save writes them.
+constexpr FieldKey kFieldKeys[] = {
+    {"NAME", Field::Name},
+    {"TYPE", Field::Type},
+    {"ENPOINT0", Field::Endpoint0},
+    {"ENPOINT1", Field::Endpoint1},
+    {"CENTER", Field::Center},
+    {"RADIUS", Field::Radius},
+    {"ARCANGLESTART", Field::StartAngle},
+    {"ARCANGLEEND", Field::EndAngle},
+    {"PRIMITIVE_CLOSED", Field::Closed},
+    {"TOOLID", Field::ToolId},
+    {"FEEDOVERRIDE", Field::FeedOverride},
+    {"INSERTED_BLOCK", Field::InsertedBlock},
+    {"INSERT_ORIENT_ANGLE", Field::InsertAngle},
+    {"INSERT_ROWS", Field::InsertRows},
+    {"INSERT_COLUMNS", Field::InsertColumns},
+    {"INSERT_ROW_SPACE", Field::InsertRowSpacing},
+    {"INSERT_COLUMN_SPACE", Field::InsertColumnSpacing},
+    {"WORK_SAFE_DEPTH", Field::WorkSafeDepth},
+    {"AUTO_ENDPOINTS", Field::AutoEndpoints},
+    {"AUTOCONNECT_TYPE", Field::AutoConnectType},
+    {"REMOVABLE", Field::Removable},
+    {"MOVABLE", Field::Movable},
+    {"NAME_CHANGABLE", Field::NameChangeable},
+    {"TOPLEVELTOOLPATH", Field::TopLevelToolPath},
+    {"IN_SEQ_VARIABLE", Field::InSeqVariable},
+    {"DIR_CHANGABLE", Field::DirChangeable},
+    {"ID", Field::Id},
+};
+constexpr std::size_t kFieldCount = sizeof kFieldKeys / sizeof kFieldKeys[0];
+
+// The field of a key. The search starts at the key that follows the one
+// found last, so that the lines of a saved block are each found at the first
+// look; any other order is found all the same.
+class FieldLookup
+{
+public:
+    Field find(std::string_view key)
+    {
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            const FieldKey& candidate = kFieldKeys[next_];
+            next_ = next_ + 1 == kFieldCount ? 0 : next_ + 1;
+            if (candidate.key == key) {
+                return candidate.field;
+            }
+        }
+        return Field::None;
+    }
+
+private:
+    std::size_t next_ = 0;
+};
 
 const char* yesNo(bool flag)
 {
@@ -95,58 +190,75 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         shareKindNames();
     }
     auto p = std::make_unique<PathPrimitive>();
-    reader.noteOpening(p.get(), reader.lineNumber());
+    reader.noteOpening(reader.lineNumber());
+    OwnedPrimitiveList& parts = reader.partsAt(depth);
+    parts.clear();
     bool numbered = false;
     QString insertedBlock;
+    FieldLookup fields;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(kBlock);
-        const QStringView key = line.key;
-        if (key == kBlock) {
-            if (line.value == QLatin1String("END")) {
+        if (line.key == kBlock) {
+            if (line.value == "END") {
                 break;
             }
-            if (line.value != QLatin1String("BEGIN")) {
-                reader.fail(
-                    QStringLiteral("\"%1 %2\" is neither BEGIN nor END").arg(key, line.value));
+            if (line.value != "BEGIN") {
+                reader.fail(QStringLiteral("\"%1\" is neither BEGIN nor END")
+                                .arg(ProjectFileReader::keyAndValue(line)));
             }
-            // Taken as it stands in the file: the chaining rules would reorder
-            // or refuse what was saved.
-            std::unique_ptr<PathPrimitive> child = load(reader, depth + 1);
-            child->parent_ = p.get();
-            p->children_.push_back(child.release());
-        } else if (key == QLatin1String("NAME")) {
+            parts.push_back(load(reader, depth + 1));
+            continue;
+        }
+        switch (fields.find(line.key)) {
+        case Field::Name:
             p->name_.set(reader.name(line.text));
-        } else if (key == QLatin1String("TYPE")) {
+            break;
+        case Field::Type:
             p->type_ = typeFromWord(line.value);
-        } else if (key == QLatin1String("ENPOINT0")) {
+            break;
+        case Field::Endpoint0:
             p->endpoints_[0] = reader.point(line);
-        } else if (key == QLatin1String("ENPOINT1")) {
+            break;
+        case Field::Endpoint1:
             p->endpoints_[1] = reader.point(line);
-        } else if (key == QLatin1String("CENTER")) {
+            break;
+        case Field::Center:
             p->setCenter(reader.point(line));
-        } else if (key == QLatin1String("RADIUS")) {
+            break;
+        case Field::Radius:
             p->setRadius(reader.real(line));
-        } else if (key == QLatin1String("ARCANGLESTART")) {
+            break;
+        case Field::StartAngle:
             p->setStartAngle(reader.real(line));
-        } else if (key == QLatin1String("ARCANGLEEND")) {
+            break;
+        case Field::EndAngle:
             p->setEndAngle(reader.real(line));
-        } else if (key == QLatin1String("FEEDOVERRIDE")) {
+            break;
+        case Field::FeedOverride:
             p->setRare(&RareFields::feedOverride, reader.real(line), 1.0);
-        } else if (key == QLatin1String("INSERT_ORIENT_ANGLE")) {
+            break;
+        case Field::InsertAngle:
             p->setInsertAngle(reader.real(line));
-        } else if (key == QLatin1String("INSERT_ROW_SPACE")) {
+            break;
+        case Field::InsertRowSpacing:
             p->setRare(&RareFields::insertRowSpacing, reader.real(line), 0.0);
-        } else if (key == QLatin1String("INSERT_COLUMN_SPACE")) {
+            break;
+        case Field::InsertColumnSpacing:
             p->setRare(&RareFields::insertColumnSpacing, reader.real(line), 0.0);
-        } else if (key == QLatin1String("WORK_SAFE_DEPTH")) {
+            break;
+        case Field::WorkSafeDepth:
             p->setWorkSafeDepth(reader.real(line));
-        } else if (key == QLatin1String("TOOLID")) {
+            break;
+        case Field::ToolId:
             p->setRare(&RareFields::toolId, reader.integer(line));
-        } else if (key == QLatin1String("INSERT_ROWS")) {
+            break;
+        case Field::InsertRows:
             p->setRare(&RareFields::insertRows, reader.integer(line));
-        } else if (key == QLatin1String("INSERT_COLUMNS")) {
+            break;
+        case Field::InsertColumns:
             p->setRare(&RareFields::insertColumns, reader.integer(line));
-        } else if (key == QLatin1String("ID")) {
+            break;
+        case Field::Id:
             if (numbered) {
                 reader.fail(QStringLiteral("a second ID line in one primitive block"));
             }
@@ -157,28 +269,40 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
             }
             reader.claimId(p->id_);
             numbered = true;
-        } else if (key == QLatin1String("INSERTED_BLOCK")) {
+            break;
+        case Field::InsertedBlock:
             insertedBlock = reader.name(line.text);
-        } else if (key == QLatin1String("PRIMITIVE_CLOSED")) {
+            break;
+        case Field::Closed:
             p->closed_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("AUTO_ENDPOINTS")) {
+            break;
+        case Field::AutoEndpoints:
             p->autoEndpoints_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("REMOVABLE")) {
+            break;
+        case Field::Removable:
             p->removable_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("MOVABLE")) {
+            break;
+        case Field::Movable:
             p->movable_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("NAME_CHANGABLE")) {
+            break;
+        case Field::NameChangeable:
             p->nameChangeable_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("TOPLEVELTOOLPATH")) {
+            break;
+        case Field::TopLevelToolPath:
             p->topLevelToolPath_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("IN_SEQ_VARIABLE")) {
+            break;
+        case Field::InSeqVariable:
             p->inSeqVariable_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("DIR_CHANGABLE")) {
+            break;
+        case Field::DirChangeable:
             p->dirChangeable_ = ProjectFileReader::flag(line);
-        } else if (key == QLatin1String("AUTOCONNECT_TYPE")) {
+            break;
+        case Field::AutoConnectType:
             p->autoConnectType_ = connectTypeFromWord(line.value);
-        } else {
+            break;
+        case Field::None:
             reader.passOver(line, kBlock);
+            break;
         }
     }
     if (!numbered) {
@@ -189,10 +313,19 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     if (p->type_ == PrimitiveType::INSERT || (!insertedBlock.isNull() && insertedBlock != kNone)) {
         p->rareFields().insertedBlock = std::move(insertedBlock);
     }
-    if (!p->children_.empty() && p->type_ != PrimitiveType::CHAIN &&
+    if (!parts.empty() && p->type_ != PrimitiveType::CHAIN &&
         p->type_ != PrimitiveType::COLLECTION) {
         reader.fail(QStringLiteral("a primitive of type %1 holds parts")
                         .arg(QLatin1String(kTypeWords[static_cast<int>(p->type_)])));
     }
+    // Taken as they stand in the file: the chaining rules would reorder or
+    // refuse what was saved. Collected first, the list of parts is made once
+    // at its size.
+    p->children_.reserve(parts.size());
+    for (std::unique_ptr<PathPrimitive>& part : parts) {
+        part->parent_ = p.get();
+        p->children_.push_back(part.release());
+    }
+    parts.clear();
     return p;
 }

@@ -36,7 +36,7 @@ void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
             ProjectFileReader::failAt(
                 QStringLiteral("a part of type %1 without extent, which the document cannot hold")
                     .arg(PathPrimitive::typeKeyword(part->type())),
-                reader.openingLine(part));
+                reader.openingLine(&savedRoot, part));
         }
     }
     const InstanceNesting nesting(parts, PathDataModel::rootName());
@@ -47,13 +47,55 @@ void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
     case InstanceNesting::Fault::TooDeep:
         ProjectFileReader::failAt(
             QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
-            reader.openingLine(insert));
+            reader.openingLine(&savedRoot, insert));
     case InstanceNesting::Fault::Cycle:
         ProjectFileReader::failAt(
             QStringLiteral("the instance of block \"%1\" leads back into itself")
                 .arg(insert->insertedBlock()),
-            reader.openingLine(insert));
+            reader.openingLine(&savedRoot, insert));
     }
+}
+
+ProjectContent parseText(ProjectFileReader& reader)
+{
+    ProjectContent content;
+    bool first = true;
+    while (!reader.atEnd()) {
+        const QString line = reader.nextLine();
+        if (first) {
+            content.outdated = line != QLatin1String("VERSION_INFO");
+            first = false;
+        }
+        if (line == QLatin1String("VERSION_INFO")) {
+            content.versionText = reader.nextLine();
+        } else if (line == QLatin1String("PATHPRIMITIVE BEGIN")) {
+            const int opening = reader.lineNumber();
+            reader.forgetIds();
+            content.tree = PathPrimitive::load(reader);
+            if (!content.tree->isChain() && !content.tree->isCollection()) {
+                raiseFileError(QStringLiteral("damaged project file: the document saved at line "
+                                              "%1 is neither a chain nor a collection")
+                                   .arg(opening),
+                               __LINE__);
+            }
+            checkParts(*content.tree, reader);
+            content.ids = reader.takeClaimedIds();
+        } else if (line == QLatin1String("CTDR BEGIN")) {
+            content.tools = std::make_unique<ToolRepository>(true);
+            content.tools->read(reader);
+        } else if (line == QLatin1String("PPLIST BEGIN")) {
+            content.lists = ToolPathList::read(reader);
+            content.hasLists = true;
+        } else if (ProjectFileReader::isBlockKeyword(
+                       line.trimmed().section(QLatin1Char(' '), 0, 0).toStdString())) {
+            reader.fail(
+                QStringLiteral("\"%1\" outside the block it belongs to").arg(line.trimmed()));
+        }
+    }
+    if (content.tree) {
+        PathPrimitive::raiseIdCounterAbove(content.ids.highest());
+    }
+    return content;
 }
 
 } // namespace
@@ -141,45 +183,17 @@ ProjectContent ProjectFile::parse(const QByteArray& bytes)
 
 ProjectContent ProjectFile::parse(ProjectFileReader& reader)
 {
-    ProjectContent content;
-    bool first = true;
-    while (!reader.atEnd()) {
-        const QString line = reader.nextLine();
-        if (first) {
-            content.outdated = line != QLatin1String("VERSION_INFO");
-            first = false;
-        }
-        if (line == QLatin1String("VERSION_INFO")) {
-            content.versionText = reader.nextLine();
-        } else if (line == QLatin1String("PATHPRIMITIVE BEGIN")) {
-            const int opening = reader.lineNumber();
-            reader.forgetIds();
-            content.tree = PathPrimitive::load(reader);
-            if (!content.tree->isChain() && !content.tree->isCollection()) {
-                raiseFileError(QStringLiteral("damaged project file: the document saved at line "
-                                              "%1 is neither a chain nor a collection")
-                                   .arg(opening),
-                               __LINE__);
-            }
-            checkParts(*content.tree, reader);
-            content.partIds = reader.claimedIds();
-            content.partIds.remove(content.tree->id());
-        } else if (line == QLatin1String("CTDR BEGIN")) {
-            content.tools = std::make_unique<ToolRepository>(true);
-            content.tools->read(reader);
-        } else if (line == QLatin1String("PPLIST BEGIN")) {
-            content.lists = ToolPathList::read(reader);
-            content.hasLists = true;
-        } else if (ProjectFileReader::isBlockKeyword(
-                       line.trimmed().section(QLatin1Char(' '), 0, 0))) {
-            reader.fail(
-                QStringLiteral("\"%1\" outside the block it belongs to").arg(line.trimmed()));
+    try {
+        return parseText(reader);
+    } catch (const ProjectFileReader::NotUtf8&) {
+    } catch (const ErrorException&) {
+        if (reader.restIsUtf8()) {
+            throw;
         }
     }
-    if (content.tree) {
-        PathPrimitive::raiseIdCounterAbove(reader.highestId());
-    }
-    return content;
+    // Names and messages take the encoding of the whole file.
+    reader.restartAsWindows1252();
+    return parseText(reader);
 }
 
 ProjectContent ProjectFile::read(const QString& fileName)

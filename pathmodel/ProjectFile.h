@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pathmodel/ClaimedIds.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
@@ -26,9 +27,10 @@ struct ProjectContent
     // The saved root, whose children are the parts; null without a primitive
     // block, which leaves the document's parts in place.
     std::unique_ptr<PathPrimitive> tree;
-    // The id of every primitive below the saved root, with the line that
-    // gives it: none of them may be the id of the root that takes the parts.
-    QHash<unsigned, int> partIds;
+    // The id of every primitive of the saved tree, with the line that gives
+    // it: none below the saved root may be the id of the root that takes the
+    // parts.
+    ClaimedIds ids;
     // Null without a tool block, which leaves the document's tools in place.
     std::unique_ptr<ToolRepository> tools;
     // Without a list block the document's lists stay as they are.

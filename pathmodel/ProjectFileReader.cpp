@@ -1,15 +1,19 @@
 #include "pathmodel/ProjectFileReader.h"
 
 #include "pathmodel/ErrorException.h"
-
-#include <QLocale>
-#include <QStringDecoder>
+#include "pathmodel/PathPrimitive.h"
 
 #include <QIODevice>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -23,189 +27,315 @@ const char16_t kWindows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr qsizetype kChunk = 1 << 20;
+// The longest numbers read without the locale's help.
+constexpr std::size_t kNumberRoom = 64;
+constexpr std::size_t kIntegerRoom = 24;
 
+// Eight bytes at a time: this looks at every byte of the file.
 bool isAscii(const char* p, qsizetype n)
 {
-    unsigned char any = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    std::uint64_t any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        any |= word;
+    }
+    for (; i < n; ++i) {
         any |= static_cast<unsigned char>(p[i]);
     }
-    return any < 0x80;
+    return (any & 0x8080808080808080u) == 0;
 }
 
-// Whether the decoder takes the bytes as UTF-8, fed in pieces as they come.
-// Pieces of ASCII after a piece that ended in ASCII cannot change its verdict
-// and are passed over.
-class Utf8Check
+bool isAscii(std::string_view text)
 {
-public:
-    void feed(const char* p, qsizetype n)
-    {
-        if (n <= 0 || (!pending_ && isAscii(p, n))) {
-            return;
+    return isAscii(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// White space as QChar::isSpace has it, within ASCII.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The first blank in [p, end), or end. Eight bytes at a time: every line's
+// key is looked through for it.
+const char* findBlank(const char* p, const char* end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101u;
+    for (; end - p >= 8; p += 8) {
+        // A blank gives a zero byte; the lowest bit found marks the first.
+        const quint64 x = qFromLittleEndian<quint64>(p) ^ (kOnes * ' ');
+        const quint64 found = (x - kOnes) & ~x & (kOnes * 0x80);
+        if (found != 0) {
+            return p + qCountTrailingZeroBits(found) / 8;
         }
-        sink_.resize(decoder_.requiredSpace(n));
-        decoder_.appendToBuffer(sink_.data(), QByteArrayView(p, n));
-        valid_ = valid_ && !decoder_.hasError();
-        pending_ = static_cast<unsigned char>(p[n - 1]) >= 0x80;
     }
-    bool valid() const { return valid_; }
+    while (p != end && *p != ' ') {
+        ++p;
+    }
+    return p;
+}
 
-private:
-    QStringDecoder decoder_{QStringDecoder::Utf8};
-    QString sink_;
-    bool pending_ = false;
-    bool valid_ = true;
-};
-
-// Copies a number as the file writes it ("-12.5", "1e-07") into out; false
-// for any other text, which the locale's reading then decides on.
-bool plainNumberText(QStringView text, char* out, qsizetype room)
+std::string_view trimmedAscii(std::string_view text)
 {
-    if (text.isEmpty() || text.size() >= room) {
+    while (!text.empty() && isAsciiSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isAsciiSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number as the file writes it ("-12.5", "1e-07", "42"), read straight from
+// the bytes. std::from_chars also takes forms the file never writes ("1.",
+// ".5", "1E5", "inf"): those, and texts of room characters or more, are left
+// to the locale's reading, as is anything else.
+template <typename Number>
+bool readPlainNumber(std::string_view text, Number& value, std::size_t room)
+{
+    if (text.empty() || text.size() >= room) {
         return false;
     }
-    char previous = ' ';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool digit = c >= '0' && c <= '9';
-        if (!digit && c != '.' && c != 'e' && c != '-' && c != '+') {
+    const char* end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || !isDigit(text.back()) ||
+        !isDigit(text[text.front() == '-' ? 1 : 0])) {
+        return false;
+    }
+    // What from_chars read ends in a digit: a point is never last.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 'E' || (text[i] == '.' && !isDigit(text[i + 1]))) {
             return false;
         }
-        // A point between digits only.
-        if ((c == '.' && !(previous >= '0' && previous <= '9')) || (previous == '.' && !digit)) {
+    }
+    return true;
+}
+
+// Copies ASCII text into out; false for text beyond ASCII or longer than room.
+bool asciiText(QStringView text, char* out, std::size_t room)
+{
+    if (static_cast<std::size_t>(text.size()) > room) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) {
             return false;
         }
         out[i] = static_cast<char>(c);
-        previous = static_cast<char>(c);
     }
-    return previous >= '0' && previous <= '9';
+    return true;
 }
 
 // Numbers are read in the C locale whatever the user's, and "1,5" is no number.
 double parseNumber(QStringView text, bool* ok)
 {
     text = text.trimmed();
-    char plain[64];
-    if (plainNumberText(text, plain, sizeof plain)) {
-        double value = 0.0;
-        const char* end = plain + text.size();
-        const std::from_chars_result result = std::from_chars(plain, end, value);
-        if (result.ec == std::errc() && result.ptr == end) {
-            *ok = true;
-            return value;
-        }
+    char plain[kNumberRoom];
+    double value = 0.0;
+    if (asciiText(text, plain, sizeof plain) &&
+        readPlainNumber(std::string_view(plain, static_cast<std::size_t>(text.size())), value,
+                        kNumberRoom)) {
+        *ok = true;
+        return value;
     }
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     return c.toDouble(text, ok);
 }
 
-template <typename Integer> bool parseInteger(QStringView text, Integer& value)
+// The numbers the file writes are read straight from its bytes.
+double parseNumber(std::string_view text, bool* ok)
 {
-    char plain[24];
-    if (!plainNumberText(text, plain, sizeof plain)) {
-        return false;
+    double value = 0.0;
+    if (readPlainNumber(text, value, kNumberRoom)) {
+        *ok = true;
+        return value;
     }
-    const char* end = plain + text.size();
-    const std::from_chars_result result = std::from_chars(plain, end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    return parseNumber(QStringView(ProjectFileReader::text(text)), ok);
+}
+
+// A byte order mark kept as the character it is: only the file's first line
+// drops one.
+QString fromUtf8(std::string_view bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+void assignUtf8(std::string& out, QStringView text)
+{
+    const QByteArray bytes = text.toUtf8();
+    out.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace
 
-ProjectFileReader::ProjectFileReader(const QByteArray& bytes) : bytes_(bytes)
+ProjectFileReader::ProjectFileReader(const QByteArray& bytes)
 {
-    deviceDone_ = true;
-    Utf8Check check;
-    check.feed(bytes_.constData(), bytes_.size());
-    windows1252_ = !check.valid();
+    hold(bytes);
 }
 
 ProjectFileReader::ProjectFileReader(QIODevice& device)
 {
     if (device.isSequential()) {
-        bytes_ = device.readAll();
-        deviceDone_ = true;
-        Utf8Check check;
-        check.feed(bytes_.constData(), bytes_.size());
-        windows1252_ = !check.valid();
+        hold(device.readAll());
         return;
     }
-    const qint64 start = device.pos();
-    Utf8Check check;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (qint64 n; (n = device.read(chunk.data(), kChunk)) > 0;) {
-        check.feed(chunk.constData(), n);
-    }
-    windows1252_ = !check.valid();
     device_ = &device;
-    if (!device.seek(start)) {
-        deviceDone_ = true;
-    }
+    start_ = device.pos();
+    buffer_.resize(static_cast<std::size_t>(kChunk));
 }
 
 ProjectFileReader::~ProjectFileReader() = default;
+
+void ProjectFileReader::hold(const QByteArray& bytes)
+{
+    held_ = bytes;
+    data_ = held_.constData();
+    size_ = held_.size();
+    deviceDone_ = true;
+    bytesAscii_ = isAscii(data_, size_);
+    windows1252_ = !stillUtf8(data_, size_, bytesAscii_);
+    encodingKnown_ = true;
+}
+
+bool ProjectFileReader::stillUtf8(const char* p, qsizetype n, bool ascii)
+{
+    // Pieces of ASCII after a piece that ended in ASCII cannot change the
+    // verdict and are passed over.
+    if (n <= 0 || (!utf8Pending_ && ascii)) {
+        return !utf8Check_.hasError();
+    }
+    utf8Sink_.resize(utf8Check_.requiredSpace(n));
+    utf8Check_.appendToBuffer(utf8Sink_.data(), QByteArrayView(p, n));
+    utf8Pending_ = static_cast<unsigned char>(p[n - 1]) >= 0x80;
+    return !utf8Check_.hasError();
+}
 
 bool ProjectFileReader::fill()
 {
     if (deviceDone_ || device_ == nullptr) {
         return false;
     }
-    bytes_.remove(0, begin_);
+    // The line not yet complete moves to the front, the next piece of the
+    // file follows it.
+    const auto kept = static_cast<std::size_t>(size_ - begin_);
+    std::memmove(buffer_.data(), data_ + begin_, kept);
+    if (buffer_.size() < kept + static_cast<std::size_t>(kChunk)) {
+        buffer_.resize(kept + static_cast<std::size_t>(kChunk));
+    }
+    const qint64 n = device_->read(buffer_.data() + kept, kChunk);
+    data_ = buffer_.data();
+    size_ = static_cast<qsizetype>(kept) + std::max<qint64>(n, 0);
     begin_ = 0;
-    const qsizetype kept = bytes_.size();
-    bytes_.resize(kept + kChunk);
-    const qint64 n = device_->read(bytes_.data() + kept, kChunk);
-    bytes_.resize(kept + std::max<qint64>(n, 0));
     if (n <= 0) {
         deviceDone_ = true;
+        encodingKnown_ = true;
+        return false;
+    }
+    const bool pieceAscii = isAscii(data_ + kept, n);
+    if (!encodingKnown_ && !stillUtf8(data_ + kept, n, pieceAscii)) {
+        throw NotUtf8();
+    }
+    bytesAscii_ = pieceAscii && isAscii(data_, static_cast<qsizetype>(kept));
+    return true;
+}
+
+bool ProjectFileReader::restIsUtf8()
+{
+    try {
+        while (fill()) {
+            begin_ = size_;
+        }
+    } catch (const NotUtf8&) {
         return false;
     }
     return true;
 }
 
+void ProjectFileReader::restartAsWindows1252()
+{
+    if (device_ != nullptr) {
+        deviceDone_ = !device_->seek(start_);
+        data_ = buffer_.data();
+        size_ = 0;
+    }
+    begin_ = 0;
+    windows1252_ = true;
+    encodingKnown_ = true;
+    bytesAscii_ = true;
+    started_ = false;
+    next_ = 0;
+    names_ = {};
+    nextName_ = 0;
+    forgetIds();
+}
+
 bool ProjectFileReader::atEnd()
 {
-    return begin_ >= bytes_.size() && !fill();
+    return begin_ >= size_ && !fill();
 }
 
 bool ProjectFileReader::readLine()
 {
     qsizetype end = -1;
     for (qsizetype from = begin_;;) {
-        end = bytes_.indexOf('\n', from);
-        if (end >= 0) {
+        const void* newline =
+            std::memchr(data_ + from, '\n', static_cast<std::size_t>(size_ - from));
+        if (newline != nullptr) {
+            end = static_cast<const char*>(newline) - data_;
             break;
         }
-        from = bytes_.size() - begin_;
+        from = size_ - begin_;
         if (!fill()) {
-            if (begin_ >= bytes_.size()) {
+            if (begin_ >= size_) {
                 return false;
             }
-            end = bytes_.size();
+            end = size_;
             break;
         }
     }
-    const char* p = bytes_.constData() + begin_;
-    qsizetype n = end - begin_;
-    begin_ = std::min(end + 1, bytes_.size());
+    const char* p = data_ + begin_;
+    auto n = static_cast<std::size_t>(end - begin_);
+    begin_ = std::min(end + 1, size_);
     if (n > 0 && p[n - 1] == '\r') {
         --n;
     }
-    if (windows1252_) {
-        line_.resize(n);
-        QChar* out = line_.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            const auto b = static_cast<unsigned char>(p[i]);
-            out[i] = b >= 0x80 && b < 0xA0 ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
+    line_ = std::string_view(p, n);
+    // The first line that holds anything drops a UTF-8 byte order mark.
+    if (!started_ && n > 0) {
+        started_ = true;
+        if (!windows1252_ && line_.substr(0, 3) == "\xEF\xBB\xBF") {
+            line_.remove_prefix(3);
         }
-    } else {
-        line_.resize(utf8_.requiredSpace(n));
-        const QChar* out = utf8_.appendToBuffer(line_.data(), QByteArrayView(p, n));
-        line_.resize(out - line_.constData());
     }
+    lineAscii_ = bytesAscii_ || isAscii(line_);
     return true;
+}
+
+QString ProjectFileReader::decodedLine() const
+{
+    if (lineAscii_) {
+        return QString::fromLatin1(line_.data(), static_cast<qsizetype>(line_.size()));
+    }
+    if (!windows1252_) {
+        return fromUtf8(line_);
+    }
+    QString line(static_cast<qsizetype>(line_.size()), Qt::Uninitialized);
+    QChar* out = line.data();
+    for (const char c : line_) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = b >= 0x80 && b < 0xA0 ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
+    }
+    return line;
 }
 
 QString ProjectFileReader::nextLine()
@@ -214,146 +344,198 @@ QString ProjectFileReader::nextLine()
         return QString();
     }
     ++next_;
-    return line_;
+    return decodedLine();
 }
 
-QString ProjectFileReader::name(QStringView text)
+QString ProjectFileReader::text(std::string_view utf8)
 {
-    for (const QString& known : names_) {
-        if (known.size() == text.size() && known == text) {
+    if (isAscii(utf8)) {
+        return QString::fromLatin1(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+    return fromUtf8(utf8);
+}
+
+QString ProjectFileReader::keyAndValue(const ProjectLine& line)
+{
+    return text(line.key) + QLatin1Char(' ') + text(line.value);
+}
+
+QString ProjectFileReader::name(std::string_view utf8)
+{
+    for (const auto& [bytes, known] : names_) {
+        if (bytes == utf8) {
             return known;
         }
     }
-    QString& slot = names_[nextName_];
+    auto& [bytes, slot] = names_[nextName_];
     nextName_ = (nextName_ + 1) % names_.size();
-    slot = text.toString();
+    bytes.assign(utf8);
+    slot = text(utf8);
     return slot;
 }
 
-ProjectLine ProjectFileReader::nextBlockLine(const QString& block)
+ProjectLine ProjectFileReader::splitDecodedLine()
 {
-    if (atEnd()) {
-        raiseError(QStringLiteral("damaged project file: the file ends inside a %1 block")
-                       .arg(block)
-                       .toStdString(),
-                   kSource, __LINE__);
-    }
-    readLine();
-    ++next_;
-    const QStringView raw(line_);
-    if (raw.isEmpty()) {
-        fail(QStringLiteral("the %1 block ends early").arg(block));
-    }
+    const QString line = decodedLine();
+    const QStringView raw(line);
     qsizetype start = 0;
     while (start < raw.size() && raw.at(start).isSpace()) {
         ++start;
     }
     const qsizetype blank = raw.indexOf(QLatin1Char(' '), start);
+    auto& [key, value, text] = splitParts_;
     if (blank < 0) {
-        return {raw.mid(start).trimmed(), QString(), QString()};
+        assignUtf8(key, raw.mid(start).trimmed());
+        value.clear();
+        text.clear();
+    } else {
+        assignUtf8(key, raw.mid(start, blank - start));
+        assignUtf8(value, raw.mid(blank + 1).trimmed());
+        assignUtf8(text, raw.mid(blank + 1));
     }
-    const QStringView text = raw.mid(blank + 1);
-    return {raw.mid(start, blank - start), text.trimmed(), text};
+    return {key, value, text};
 }
 
-bool ProjectFileReader::isBlockKeyword(QStringView key)
+ProjectLine ProjectFileReader::nextBlockLine(std::string_view block)
 {
-    return key == QLatin1String("PATHPRIMITIVE") || key == QLatin1String("CTDR") ||
-           key == QLatin1String("CTD") || key == QLatin1String("PPLIST") ||
-           key == QLatin1String("PPL_ID");
+    if (!readLine()) {
+        raiseError(QStringLiteral("damaged project file: the file ends inside a %1 block")
+                       .arg(text(block))
+                       .toStdString(),
+                   kSource, __LINE__);
+    }
+    ++next_;
+    if (line_.empty()) {
+        fail(QStringLiteral("the %1 block ends early").arg(text(block)));
+    }
+    if (!lineAscii_) {
+        return splitDecodedLine();
+    }
+    const char* const end = line_.data() + line_.size();
+    const char* key = line_.data();
+    while (key != end && isAsciiSpace(*key)) {
+        ++key;
+    }
+    const char* blank = findBlank(key, end);
+    if (blank == end) {
+        return {trimmedAscii(std::string_view(key, static_cast<std::size_t>(end - key))), {}, {}};
+    }
+    const std::string_view text(blank + 1, static_cast<std::size_t>(end - blank - 1));
+    return {std::string_view(key, static_cast<std::size_t>(blank - key)), trimmedAscii(text), text};
+}
+
+bool ProjectFileReader::isBlockKeyword(std::string_view key)
+{
+    return key == "PATHPRIMITIVE" || key == "CTDR" || key == "CTD" || key == "PPLIST" ||
+           key == "PPL_ID";
 }
 
 void ProjectFileReader::claimId(unsigned id)
 {
-    const auto it = ids_.constFind(id);
-    if (it != ids_.cend()) {
-        fail(QStringLiteral("the id %1 is used twice (first at line %2)").arg(id).arg(it.value()));
+    const int first = ids_.claim(id, next_);
+    if (first != 0) {
+        fail(QStringLiteral("the id %1 is used twice (first at line %2)").arg(id).arg(first));
     }
-    ids_.insert(id, next_);
 }
 
-unsigned ProjectFileReader::highestId() const
+ClaimedIds ProjectFileReader::takeClaimedIds()
 {
-    unsigned highest = 0;
-    for (auto it = ids_.cbegin(); it != ids_.cend(); ++it) {
-        highest = std::max(highest, it.key());
-    }
-    return highest;
+    ClaimedIds taken = std::move(ids_);
+    ids_.clear();
+    return taken;
 }
 
-void ProjectFileReader::passOver(const ProjectLine& line, const QString& block) const
+int ProjectFileReader::openingLine(const PathPrimitive* root, const PathPrimitive* primitive) const
+{
+    // The blocks opened in the order of a walk that takes each primitive
+    // before its parts.
+    std::vector<const PathPrimitive*> pending{root};
+    for (std::size_t opened = 0; !pending.empty(); ++opened) {
+        const PathPrimitive* next = pending.back();
+        pending.pop_back();
+        if (next == primitive) {
+            return opened < openingLines_.size() ? openingLines_[opened] : 0;
+        }
+        pending.insert(pending.end(), next->children().rbegin(), next->children().rend());
+    }
+    return 0;
+}
+
+void ProjectFileReader::passOver(const ProjectLine& line, std::string_view block) const
 {
     if (line.key != block && isBlockKeyword(line.key)) {
-        fail(QStringLiteral("a %1 line inside a %2 block").arg(line.key, block));
+        fail(QStringLiteral("a %1 line inside a %2 block").arg(text(line.key), text(block)));
     }
 }
 
 double ProjectFileReader::real(const ProjectLine& line) const
 {
-    if (line.value.isEmpty()) {
+    if (line.value.empty()) {
         return 0.0;
     }
     bool ok = false;
     const double value = parseNumber(line.value, &ok);
     if (!ok || !std::isfinite(value)) {
-        fail(QStringLiteral("%1 \"%2\" is not a finite number").arg(line.key, line.value));
+        fail(QStringLiteral("%1 \"%2\" is not a finite number")
+                 .arg(text(line.key), text(line.value)));
     }
     return value;
 }
 
 int ProjectFileReader::integer(const ProjectLine& line) const
 {
-    if (line.value.isEmpty()) {
+    if (line.value.empty()) {
         return 0;
     }
     int value = 0;
-    bool ok = parseInteger(line.value, value);
+    bool ok = readPlainNumber(line.value, value, kIntegerRoom);
     if (!ok) {
-        value = line.value.trimmed().toInt(&ok, 10);
+        value = text(line.value).trimmed().toInt(&ok, 10);
     }
     if (!ok) {
-        fail(QStringLiteral("%1 \"%2\" is not an integer").arg(line.key, line.value));
+        fail(QStringLiteral("%1 \"%2\" is not an integer").arg(text(line.key), text(line.value)));
     }
     return value;
 }
 
 unsigned ProjectFileReader::id(const ProjectLine& line) const
 {
-    if (line.value.isEmpty()) {
+    if (line.value.empty()) {
         return 0;
     }
     unsigned value = 0;
-    bool ok = parseInteger(line.value, value);
+    bool ok = readPlainNumber(line.value, value, kIntegerRoom);
     if (!ok) {
-        value = line.value.trimmed().toUInt(&ok, 10);
+        value = text(line.value).trimmed().toUInt(&ok, 10);
     }
     if (!ok) {
-        fail(QStringLiteral("%1 \"%2\" is not an id").arg(line.key, line.value));
+        fail(QStringLiteral("%1 \"%2\" is not an id").arg(text(line.key), text(line.value)));
     }
     return value;
 }
 
 Vertex3D ProjectFileReader::point(const ProjectLine& line) const
 {
-    const QStringView text = line.value.trimmed();
+    const std::string_view value = line.value;
     // "[x,y,z]": three parts between the brackets, split at the commas.
-    QStringView parts[3];
+    std::string_view parts[3];
     int count = 0;
-    if (text.size() >= 2 && text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
-        QStringView rest = text.mid(1, text.size() - 2);
+    if (value.size() >= 2 && value.front() == '[' && value.back() == ']') {
+        std::string_view rest = value.substr(1, value.size() - 2);
         for (count = 1;; ++count) {
-            const qsizetype comma = rest.indexOf(QLatin1Char(','));
+            const std::size_t comma = rest.find(',');
             if (count <= 3) {
-                parts[count - 1] = comma < 0 ? rest : rest.left(comma);
+                parts[count - 1] = rest.substr(0, comma);
             }
-            if (comma < 0) {
+            if (comma == std::string_view::npos) {
                 break;
             }
-            rest = rest.mid(comma + 1);
+            rest.remove_prefix(comma + 1);
         }
     }
     if (count != 3) {
-        fail(QStringLiteral("%1 \"%2\" is not a point [x,y,z]").arg(line.key, line.value));
+        fail(QStringLiteral("%1 \"%2\" is not a point [x,y,z]")
+                 .arg(text(line.key), text(line.value)));
     }
     double xyz[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < 3; ++i) {
@@ -361,7 +543,7 @@ Vertex3D ProjectFileReader::point(const ProjectLine& line) const
         xyz[i] = parseNumber(parts[i], &ok);
         if (!ok || !std::isfinite(xyz[i])) {
             fail(QStringLiteral("%1 \"%2\" is not a point of finite numbers")
-                     .arg(line.key, line.value));
+                     .arg(text(line.key), text(line.value)));
         }
     }
     return {xyz[0], xyz[1], xyz[2]};

@@ -1,50 +1,65 @@
 #pragma once
 
+#include "pathmodel/ClaimedIds.h"
+#include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Vertex3D.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringDecoder>
-#include <QStringView>
 
 #include <array>
-#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-class PathPrimitive;
 class QIODevice;
 
-// One line of a block, split at the first blank after its indentation. A line
-// that holds only a key has an empty value. The views stay valid until the
-// reader reads the next line.
+// One line of a block, split at the first blank after its indentation, in
+// UTF-8 whatever the file's encoding. A line that holds only a key has an
+// empty value. The views stay valid until the reader reads the next line.
 struct ProjectLine
 {
-    QStringView key;
+    std::string_view key;
     // Without white space at either end: numbers, points, flags and words.
-    QStringView value;
+    std::string_view value;
     // Exactly as written after the separating blank: names, which may begin
     // or end in white space of their own.
-    QStringView text;
+    std::string_view text;
 };
 
 // The lines of a project file, handed out one by one with their numbers, and
 // the strict reading of the values in them. Every problem raises an
 // ErrorException that names the line, so that a damaged file is refused as a
 // whole before anything of it reaches the document.
+//
+// Lines are split and their values read as the bytes they are: only names,
+// lines beyond ASCII and the texts of error messages are decoded.
 class ProjectFileReader
 {
 public:
     // UTF-8; a file that is not valid UTF-8 comes from an older version written
     // in a Windows code page and is read as Windows-1252. LF and CR LF both
-    // end a line. A device that can seek is read twice, the first time only
-    // to tell the encoding, through a buffer of fixed size; the whole file is
-    // never held.
+    // end a line. A device that can seek is read as it streams by, through a
+    // buffer of fixed size, and taken for UTF-8 until a byte says otherwise:
+    // then reading raises NotUtf8, and the reader of the file starts again
+    // from restartAsWindows1252. The whole file is never held.
     explicit ProjectFileReader(const QByteArray& bytes);
     explicit ProjectFileReader(QIODevice& device);
     ~ProjectFileReader();
 
     ProjectFileReader(const ProjectFileReader&) = delete;
     ProjectFileReader& operator=(const ProjectFileReader&) = delete;
+
+    struct NotUtf8
+    {
+    };
+    // Whether the file is still taken for UTF-8 once the rest of it is read:
+    // what was read so far stands only then.
+    bool restIsUtf8();
+    // Back to the start of the file, to read it all again as Windows-1252.
+    void restartAsWindows1252();
 
     bool atEnd();
     // The next line as it stands in the file, without its line end.
@@ -54,10 +69,10 @@ public:
 
     // The next line inside the block named block. The end of the file and an
     // empty line both end a block before its closing line.
-    ProjectLine nextBlockLine(const QString& block);
+    ProjectLine nextBlockLine(std::string_view block);
     // Passes over a line that block's reader does not use. A line that opens
     // or closes some other block fails: the nesting is broken.
-    void passOver(const ProjectLine& line, const QString& block) const;
+    void passOver(const ProjectLine& line, std::string_view block) const;
 
     // Values. An empty value reads as 0; any other text that is not a finite
     // number fails.
@@ -65,7 +80,7 @@ public:
     int integer(const ProjectLine& line) const;
     unsigned id(const ProjectLine& line) const;
     Vertex3D point(const ProjectLine& line) const;
-    static bool flag(const ProjectLine& line) { return line.value == QLatin1String("YES"); }
+    static bool flag(const ProjectLine& line) { return line.value == "YES"; }
 
     // Both raise naming a line: fail the one handed out last, failAt the given one.
     [[noreturn]] void fail(const QString& problem) const;
@@ -79,48 +94,83 @@ public:
     {
         ids_.clear();
         openingLines_.clear();
+        for (OwnedPrimitiveList& parts : parts_) {
+            parts.clear();
+        }
     }
-    unsigned highestId() const;
-    // Every id claimed since forgetIds, with the line that claimed it.
-    const QHash<unsigned, int>& claimedIds() const { return ids_; }
+    // Hands over every id claimed since forgetIds, with the line that
+    // claimed it, and forgets them.
+    ClaimedIds takeClaimedIds();
 
-    // Where each primitive read since forgetIds opens, for the checks of the
-    // whole tree that follow its reading.
-    void noteOpening(const PathPrimitive* primitive, int line)
-    {
-        openingLines_.insert(primitive, line);
-    }
-    int openingLine(const PathPrimitive* primitive) const { return openingLines_.value(primitive); }
+    // Where each primitive read since forgetIds opens, noted in the order the
+    // blocks open, for the checks of the whole tree that follow its reading.
+    void noteOpening(int line) { openingLines_.push_back(line); }
+    // The line where primitive opens; root is the primitive read first.
+    int openingLine(const PathPrimitive* root, const PathPrimitive* primitive) const;
 
-    static bool isBlockKeyword(QStringView key);
+    // Where the primitive block being read at depth collects its parts,
+    // kept from block to block so that its memory is reused.
+    OwnedPrimitiveList& partsAt(int depth) { return parts_[static_cast<std::size_t>(depth)]; }
 
+    static bool isBlockKeyword(std::string_view key);
+
+    // The text of a line's part.
+    static QString text(std::string_view utf8);
+    // "key value", for the messages that quote a line.
+    static QString keyAndValue(const ProjectLine& line);
     // The text of a name: names that occur again and again (the default
     // names of the primitives) share one copy.
-    QString name(QStringView text);
+    QString name(std::string_view utf8);
 
     // Raised once reading has gone this deep into nested primitive blocks: no
     // drawing needs it, and it keeps a hostile file from exhausting the stack.
     static constexpr int kMaxNesting = 256;
 
 private:
-    void start(QIODevice& device);
-    // The next line's bytes into line_; false at the end of the file.
+    // The next line's bytes, without the line end, into line_; false at the
+    // end of the file.
     bool readLine();
     bool fill();
+    void hold(const QByteArray& bytes);
+    // Whether the bytes that follow those checked so far keep the file UTF-8;
+    // ascii tells whether they are all ASCII.
+    bool stillUtf8(const char* p, qsizetype n, bool ascii);
+    // The line as text, decoded from the file's encoding.
+    QString decodedLine() const;
+    // A line beyond ASCII is split as text and its parts encoded again.
+    ProjectLine splitDecodedLine();
 
-    std::unique_ptr<QIODevice> ownDevice_;
     QIODevice* device_ = nullptr;
-    QByteArray bytes_;
-    qsizetype begin_ = 0; // unread bytes are [begin_, bytes_.size())
+    qint64 start_ = 0;
+    // The whole text, when it was given or its device cannot seek.
+    QByteArray held_;
+    // The piece of the file at hand when reading from a device.
+    std::vector<char> buffer_;
+    const char* data_ = "";
+    qsizetype size_ = 0;
+    qsizetype begin_ = 0; // unread bytes are [begin_, size_)
     bool deviceDone_ = false;
     bool windows1252_ = false;
-    QStringDecoder utf8_{QStringDecoder::Utf8};
-    QString line_;
-    std::array<QString, 16> names_;
+    // Whether every byte has been checked for the encoding.
+    bool encodingKnown_ = false;
+    QStringDecoder utf8Check_{QStringDecoder::Utf8};
+    QString utf8Sink_;
+    bool utf8Pending_ = false; // the last byte checked may start a sequence
+    // Whether the bytes held hold nothing beyond ASCII; then no line needs a
+    // look of its own.
+    bool bytesAscii_ = true;
+    std::string_view line_;
+    bool lineAscii_ = true;
+    // Whether a line that holds anything has been read.
+    bool started_ = false;
+    std::array<std::string, 3> splitParts_;
+    std::array<std::pair<std::string, QString>, 16> names_;
     std::size_t nextName_ = 0;
     int next_ = 0;
-    QHash<unsigned, int> ids_; // id, line that claimed it
-    QHash<const PathPrimitive*, int> openingLines_;
+    ClaimedIds ids_;
+    std::vector<int> openingLines_;
+    std::vector<OwnedPrimitiveList> parts_ =
+        std::vector<OwnedPrimitiveList>(static_cast<std::size_t>(kMaxNesting));
 };
 
 // A name as written: control characters and line separators become blanks,

@@ -11,15 +11,23 @@
 
 namespace {
 
-constexpr qsizetype kBufferSize = 1 << 20;
-constexpr int kNumberRoom = 32;
+constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kNumberRoom = 32;
+constexpr std::size_t kIntegerRoom = 24;
+// "[x,y,z]"
+constexpr std::size_t kPointRoom = 3 * kNumberRoom + 4;
 
 } // namespace
 
 char* writeFileNumber(double value, char* out)
 {
-    if (value == 0.0) {
-        value = 0.0; // no sign for a negative zero
+    // Small whole numbers, most of the fields of most primitives, are their
+    // own shortest form; a negative zero is written without its sign.
+    if (value > -1e5 && value < 1e5) {
+        const auto whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value) {
+            return std::to_chars(out, out + kNumberRoom, whole).ptr;
+        }
     }
     char* end = std::to_chars(out, out + kNumberRoom, value).ptr;
     // Beyond 2^53 a whole number in fixed form would show the double's exact
@@ -59,17 +67,14 @@ ProjectFileWriter::ProjectFileWriter(QIODevice* device) : device_(device)
     buffer_.resize(device_ != nullptr ? kBufferSize : 4096);
 }
 
-char* ProjectFileWriter::makeRoom(qsizetype length)
+void ProjectFileWriter::makeRoom(std::size_t length)
 {
-    if (used_ + length > buffer_.size()) {
-        if (device_ != nullptr) {
-            flush();
-        }
-        if (used_ + length > buffer_.size()) {
-            buffer_.resize(std::max(2 * buffer_.size(), used_ + length));
-        }
+    if (device_ != nullptr) {
+        flush();
     }
-    return buffer_.data() + used_;
+    if (used_ + length > buffer_.size()) {
+        buffer_.resize(std::max(2 * buffer_.size(), used_ + length));
+    }
 }
 
 void ProjectFileWriter::flush()
@@ -77,11 +82,12 @@ void ProjectFileWriter::flush()
     if (device_ == nullptr || used_ == 0) {
         return;
     }
-    total_ += used_;
-    qsizetype done = 0;
-    while (!failed_ && done < used_) {
+    const auto used = static_cast<qint64>(used_);
+    total_ += used;
+    qint64 done = 0;
+    while (!failed_ && done < used) {
         // After a short write the next one tells why.
-        const qint64 n = device_->write(buffer_.constData() + done, used_ - done);
+        const qint64 n = device_->write(buffer_.data() + done, used - done);
         if (n <= 0) {
             failed_ = true;
         } else {
@@ -94,38 +100,40 @@ void ProjectFileWriter::flush()
 
 void ProjectFileWriter::put(std::string_view bytes)
 {
-    const auto length = static_cast<qsizetype>(bytes.size());
-    std::memcpy(makeRoom(length), bytes.data(), bytes.size());
-    used_ += length;
+    char* p = room(bytes.size());
+    std::memcpy(p, bytes.data(), bytes.size());
+    advanceTo(p + bytes.size());
 }
 
 void ProjectFileWriter::put(char c)
 {
-    *makeRoom(1) = c;
-    ++used_;
+    char* p = room(1);
+    *p = c;
+    advanceTo(p + 1);
 }
 
 void ProjectFileWriter::indent(int depth)
 {
-    std::memset(makeRoom(depth), ' ', static_cast<std::size_t>(depth));
-    used_ += depth;
+    char* p = room(static_cast<std::size_t>(depth));
+    std::memset(p, ' ', static_cast<std::size_t>(depth));
+    advanceTo(p + depth);
 }
 
 void ProjectFileWriter::number(double value)
 {
-    char* out = makeRoom(kNumberRoom);
-    used_ = writeFileNumber(value, out) - buffer_.constData();
+    advanceTo(writeFileNumber(value, room(kNumberRoom)));
 }
 
 void ProjectFileWriter::integer(long long value)
 {
-    char* out = makeRoom(24);
-    used_ = std::to_chars(out, out + 24, value).ptr - buffer_.constData();
+    char* p = room(kIntegerRoom);
+    advanceTo(std::to_chars(p, p + kIntegerRoom, value).ptr);
 }
 
-void ProjectFileWriter::point(const Vertex3D& v)
+namespace {
+
+char* writePoint(const Vertex3D& v, char* p)
 {
-    char* p = makeRoom(3 * kNumberRoom + 4);
     *p++ = '[';
     p = writeFileNumber(v.x(), p);
     *p++ = ',';
@@ -133,17 +141,24 @@ void ProjectFileWriter::point(const Vertex3D& v)
     *p++ = ',';
     p = writeFileNumber(v.z(), p);
     *p++ = ']';
-    used_ = p - buffer_.constData();
+    return p;
+}
+
+} // namespace
+
+void ProjectFileWriter::point(const Vertex3D& v)
+{
+    advanceTo(writePoint(v, room(kPointRoom)));
 }
 
 void ProjectFileWriter::text(const QString& text)
 {
     // Names are mostly ASCII: those go over as they are, with the control
     // characters blanked as fileText does.
-    const qsizetype length = text.size();
-    char* out = makeRoom(length);
+    const auto length = static_cast<std::size_t>(text.size());
+    char* out = room(length);
     const QChar* in = text.constData();
-    for (qsizetype i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length; ++i) {
         const char16_t c = in[i].unicode();
         if (c >= 0x80) {
             const QByteArray utf8 = fileText(text).toUtf8();
@@ -152,47 +167,57 @@ void ProjectFileWriter::text(const QString& text)
         }
         out[i] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
     }
-    used_ += length;
+    advanceTo(out + length);
 }
 
-void ProjectFileWriter::key(int depth, const char* key)
+char* ProjectFileWriter::key(char* p, int depth, std::string_view key)
 {
-    indent(depth);
-    put(std::string_view(key));
-    put(' ');
+    std::memset(p, ' ', static_cast<std::size_t>(depth));
+    p += depth;
+    std::memcpy(p, key.data(), key.size());
+    p += key.size();
+    *p++ = ' ';
+    return p;
 }
 
-void ProjectFileWriter::line(int depth, const char* key, std::string_view value)
+void ProjectFileWriter::line(int depth, std::string_view key, std::string_view value)
 {
-    this->key(depth, key);
-    put(value);
-    put('\n');
+    char* p = room(static_cast<std::size_t>(depth) + key.size() + value.size() + 2);
+    p = this->key(p, depth, key);
+    std::memcpy(p, value.data(), value.size());
+    p += value.size();
+    *p++ = '\n';
+    advanceTo(p);
 }
 
-void ProjectFileWriter::numberLine(int depth, const char* key, double value)
+void ProjectFileWriter::numberLine(int depth, std::string_view key, double value)
 {
-    this->key(depth, key);
-    number(value);
-    put('\n');
+    char* p = room(static_cast<std::size_t>(depth) + key.size() + kNumberRoom + 2);
+    p = writeFileNumber(value, this->key(p, depth, key));
+    *p++ = '\n';
+    advanceTo(p);
 }
 
-void ProjectFileWriter::integerLine(int depth, const char* key, long long value)
+void ProjectFileWriter::integerLine(int depth, std::string_view key, long long value)
 {
-    this->key(depth, key);
-    integer(value);
-    put('\n');
+    char* p = room(static_cast<std::size_t>(depth) + key.size() + kIntegerRoom + 2);
+    p = this->key(p, depth, key);
+    p = std::to_chars(p, p + kIntegerRoom, value).ptr;
+    *p++ = '\n';
+    advanceTo(p);
 }
 
-void ProjectFileWriter::pointLine(int depth, const char* key, const Vertex3D& v)
+void ProjectFileWriter::pointLine(int depth, std::string_view key, const Vertex3D& v)
 {
-    this->key(depth, key);
-    point(v);
-    put('\n');
+    char* p = room(static_cast<std::size_t>(depth) + key.size() + kPointRoom + 2);
+    p = writePoint(v, this->key(p, depth, key));
+    *p++ = '\n';
+    advanceTo(p);
 }
 
-void ProjectFileWriter::textLine(int depth, const char* key, const QString& value)
+void ProjectFileWriter::textLine(int depth, std::string_view key, const QString& value)
 {
-    this->key(depth, key);
+    advanceTo(this->key(room(static_cast<std::size_t>(depth) + key.size() + 1), depth, key));
     text(value);
     put('\n');
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 class QIODevice;
 
@@ -28,11 +29,11 @@ public:
     void put(char c);
     void indent(int depth);
     // "key value\n" after depth blanks.
-    void line(int depth, const char* key, std::string_view value);
-    void numberLine(int depth, const char* key, double value);
-    void integerLine(int depth, const char* key, long long value);
-    void pointLine(int depth, const char* key, const Vertex3D& v);
-    void textLine(int depth, const char* key, const QString& text);
+    void line(int depth, std::string_view key, std::string_view value);
+    void numberLine(int depth, std::string_view key, double value);
+    void integerLine(int depth, std::string_view key, long long value);
+    void pointLine(int depth, std::string_view key, const Vertex3D& v);
+    void textLine(int depth, std::string_view key, const QString& text);
 
     void number(double value);
     void integer(long long value);
@@ -45,18 +46,28 @@ public:
 
     bool failed() const { return failed_; }
     qint64 written() const { return written_; }
-    qint64 total() const { return total_ + used_; }
-    QByteArray text() const { return QByteArray(buffer_.constData(), used_); }
+    qint64 total() const { return total_ + static_cast<qint64>(used_); }
+    QByteArray text() const { return QByteArray(buffer_.data(), static_cast<qsizetype>(used_)); }
 
 private:
-    // depth blanks, the key and the blank after it.
-    void key(int depth, const char* key);
-    // Room for length more bytes at buffer_.data() + used_.
-    char* makeRoom(qsizetype length);
+    // Room for length more bytes, at the end of what is buffered. A line is
+    // written through one call: the test for room is the only one it makes.
+    char* room(std::size_t length)
+    {
+        if (used_ + length > buffer_.size()) {
+            makeRoom(length);
+        }
+        return buffer_.data() + used_;
+    }
+    void makeRoom(std::size_t length);
+    // Marks the bytes up to end as written.
+    void advanceTo(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    // depth blanks, the key and the blank after it, at p; answers where they end.
+    static char* key(char* p, int depth, std::string_view key);
 
     QIODevice* device_;
-    QByteArray buffer_;
-    qsizetype used_ = 0;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     qint64 written_ = 0;
     qint64 total_ = 0;
     bool failed_ = false;

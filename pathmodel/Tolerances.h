@@ -71,6 +71,15 @@ constexpr double kCrossingPartClearance = 1e-7;
 // finely divided: its offset is made from the parts of the raw pieces that
 // keep their clearance, not by walking the sides of the crossings.
 constexpr int kFineContourPieces = 50;
+// There, a stretch of a raw piece is left out of the search for crossings
+// only when all of it lies nearer the source than the offset less this: ten
+// point tolerances, twice as far as the crossing routines may place a
+// crossing off both pieces together.
+constexpr double kSurelyTooCloseMargin = 10 * kPointTolerance;
 // There, a line piece's crossing with another may lie this far beyond its
 // ends (rounding of pieces that meet end to end).
 constexpr double kLineCrossingSlack = 1e-9;
+// A clearance decided by more than this, times the size of the coordinates,
+// stays decided whatever the rounding of distances and bounds: far more than
+// that rounding and far less than any tolerance.
+constexpr double kClearanceRounding = 1e-12;

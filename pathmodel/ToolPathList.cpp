@@ -261,21 +261,21 @@ void ToolPathListEntry::write(ProjectFileWriter& out) const
 
 ToolPathListEntry ToolPathListEntry::read(ProjectFileReader& reader)
 {
-    const QString block = QStringLiteral("PPL_ID");
+    constexpr std::string_view block = "PPL_ID";
     ToolPathListEntry entry;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(block);
         if (line.key == block) {
-            if (line.value != QLatin1String("END")) {
-                reader.fail(
-                    QStringLiteral("\"%1 %2\" inside a PPL_ID block").arg(line.key, line.value));
+            if (line.value != "END") {
+                reader.fail(QStringLiteral("\"%1\" inside a PPL_ID block")
+                                .arg(ProjectFileReader::keyAndValue(line)));
             }
             return entry;
         }
-        if (line.key == QLatin1String("PPL_ACTIVE")) {
+        if (line.key == "PPL_ACTIVE") {
             entry.active = reader.integer(line) != 0;
-        } else if (line.key == QLatin1String("PPENTRY")) {
-            if (line.value.isEmpty()) {
+        } else if (line.key == "PPENTRY") {
+            if (line.value.empty()) {
                 reader.fail(QStringLiteral("PPENTRY without an id"));
             }
             entry.idPath.append(reader.id(line));
@@ -298,21 +298,21 @@ void ToolPathList::write(ProjectFileWriter& out) const
 
 ToolPathList::Lists ToolPathList::read(ProjectFileReader& reader)
 {
-    const QString block = QStringLiteral("PPLIST");
+    constexpr std::string_view block = "PPLIST";
     Lists lists;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(block);
         if (line.key == block) {
-            if (line.value != QLatin1String("END")) {
-                reader.fail(
-                    QStringLiteral("\"%1 %2\" inside a PPLIST block").arg(line.key, line.value));
+            if (line.value != "END") {
+                reader.fail(QStringLiteral("\"%1\" inside a PPLIST block")
+                                .arg(ProjectFileReader::keyAndValue(line)));
             }
             return lists;
         }
-        if (line.key == QLatin1String("PPL_ID")) {
-            if (line.value != QLatin1String("BEGIN")) {
-                reader.fail(
-                    QStringLiteral("\"%1 %2\" outside a PPL_ID block").arg(line.key, line.value));
+        if (line.key == "PPL_ID") {
+            if (line.value != "BEGIN") {
+                reader.fail(QStringLiteral("\"%1\" outside a PPL_ID block")
+                                .arg(ProjectFileReader::keyAndValue(line)));
             }
             const ToolPathListEntry entry = ToolPathListEntry::read(reader);
             // Without the top-level part's id the entry belongs to no list.

@@ -35,28 +35,28 @@ void ToolDefinition::write(ProjectFileWriter& out) const
 
 ToolDefinition ToolDefinition::read(ProjectFileReader& reader)
 {
-    const QString block = QStringLiteral("CTD");
+    constexpr std::string_view block = "CTD";
     ToolDefinition tool(QString(), 0.0, 0.0, 0.0, 0.0, QColor(Qt::black));
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(block);
         if (line.key == block) {
-            if (line.value != QLatin1String("END")) {
-                reader.fail(
-                    QStringLiteral("\"%1 %2\" inside a CTD block").arg(line.key, line.value));
+            if (line.value != "END") {
+                reader.fail(QStringLiteral("\"%1\" inside a CTD block")
+                                .arg(ProjectFileReader::keyAndValue(line)));
             }
             return tool;
         }
-        if (line.key == QLatin1String("NAME")) {
-            tool.name_ = line.text.toString();
-        } else if (line.key == QLatin1String("SCDEPTH")) {
+        if (line.key == "NAME") {
+            tool.name_ = ProjectFileReader::text(line.text);
+        } else if (line.key == "SCDEPTH") {
             tool.scDepth_ = reader.real(line);
-        } else if (line.key == QLatin1String("FEED")) {
+        } else if (line.key == "FEED") {
             tool.feed_ = reader.real(line);
-        } else if (line.key == QLatin1String("PLUNGE_RAMP_LEN")) {
+        } else if (line.key == "PLUNGE_RAMP_LEN") {
             tool.plungeRampLen_ = reader.real(line);
-        } else if (line.key == QLatin1String("SPINDLE_SPEED")) {
+        } else if (line.key == "SPINDLE_SPEED") {
             tool.spindleSpeed_ = reader.real(line);
-        } else if (line.key == QLatin1String("RENDER_COLOR")) {
+        } else if (line.key == "RENDER_COLOR") {
             const Vertex3D rgb = reader.point(line);
             tool.renderColor_ = QColor(colourComponent(rgb.x()), colourComponent(rgb.y()),
                                        colourComponent(rgb.z()));
@@ -79,28 +79,28 @@ void ToolRepository::write(ProjectFileWriter& out) const
 
 void ToolRepository::read(ProjectFileReader& reader)
 {
-    const QString block = QStringLiteral("CTDR");
+    constexpr std::string_view block = "CTDR";
     std::vector<ToolDefinition> tools;
     double height = g00Height_;
     Vertex3D location = toolChangeLocation_;
     for (;;) {
         const ProjectLine line = reader.nextBlockLine(block);
         if (line.key == block) {
-            if (line.value != QLatin1String("END")) {
-                reader.fail(
-                    QStringLiteral("\"%1 %2\" inside a CTDR block").arg(line.key, line.value));
+            if (line.value != "END") {
+                reader.fail(QStringLiteral("\"%1\" inside a CTDR block")
+                                .arg(ProjectFileReader::keyAndValue(line)));
             }
             break;
         }
-        if (line.key == QLatin1String("CTD")) {
-            if (line.value != QLatin1String("BEGIN")) {
-                reader.fail(
-                    QStringLiteral("\"%1 %2\" outside a CTD block").arg(line.key, line.value));
+        if (line.key == "CTD") {
+            if (line.value != "BEGIN") {
+                reader.fail(QStringLiteral("\"%1\" outside a CTD block")
+                                .arg(ProjectFileReader::keyAndValue(line)));
             }
             tools.push_back(ToolDefinition::read(reader));
-        } else if (line.key == QLatin1String("G00HEIGHT")) {
+        } else if (line.key == "G00HEIGHT") {
             height = reader.real(line);
-        } else if (line.key == QLatin1String("TOOLCHANGELOC")) {
+        } else if (line.key == "TOOLCHANGELOC") {
             location = reader.point(line);
         } else {
             reader.passOver(line, block);

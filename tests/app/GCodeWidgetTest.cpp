@@ -1,5 +1,6 @@
 #include "pathmodel/ModelTestSupport.h"
 
+#include "app/GCodeFile.h"
 #include "app/GCodeWidget.h"
 #include "app/ProgramSettings.h"
 #include "gcode/GCodeConfig.h"
@@ -200,3 +201,58 @@ TEST_F(GCodePanel, UsesTheArcCentreModeOfTheTemplateForTheChosenDialect)
 }
 
 } // namespace
+
+// Save writes the program the panel keeps, not the view's text read back: it
+// must be what the view would give back, character for character.
+TEST(GCodeFileText, IsWhatThePlainTextViewGivesBack)
+{
+    const QString texts[] = {
+        QStringLiteral("G0 X1  Y2  \nM30\n"),
+        QStringLiteral("a\r\nb\rc\r\r\nd\r"),
+        QStringLiteral("\r\n\n\r"),
+        QString::fromUtf16(u"(line\u2028separator)\n(paragraph\u2029separator)\n"),
+        QString::fromUtf16(u"(frame\uFDD0marks\uFDD1)\n"),
+        QString::fromUtf16(u"(no\u00A0break)\t(tab)\n(\u00E4\u20AC\U0001F600)\n"),
+        QString::fromUtf16(u"\u00A0\u2029\r"),
+        QString(),
+    };
+    QPlainTextEdit view;
+    for (const QString& text : texts) {
+        view.setPlainText(text);
+        EXPECT_EQ(plainTextAsShown(text), view.toPlainText()) << text.toStdString();
+    }
+}
+
+TEST_F(GCodePanel, SavesWhatTheViewShowsEvenWhereTheViewChangesCharacters)
+{
+    const auto entries = model.toolPathList()->entriesFor(model.primitiveFromIndex(part), true);
+    model.primitiveFromIndex(entries.first().index)
+        ->setName(QString::fromUtf16(u"TOOL\u00A0PATH\uFDD0\u00E4"));
+    panel.setModel(&model);
+    panel.selectionChanged(part, IndexWithTransformations());
+    ASSERT_TRUE(text().contains(QString::fromUtf16(u"TOOL PATH\n\u00E4"))) << text().toStdString();
+    prompter.fileNames.push_back(path("named.txt"));
+    panel.save();
+    EXPECT_EQ(contentOf(path("named.txt")), (text() + "\n").toUtf8());
+}
+
+// The file is written in parts: a long program comes out whole, a character
+// outside the basic plane unbroken wherever it falls.
+TEST(GCodeFileText, ALongProgramIsSavedWholeWhereverItsCharactersFall)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString line = QString::fromUtf16(u"(\u00E4\U0001F600)\n");
+    for (int shift = 0; shift < 6; ++shift) {
+        QString program = QString(shift, QLatin1Char('x'));
+        while (program.size() < 50000) {
+            program += line;
+        }
+        program += QStringLiteral("M30\n");
+        const QString fileName = folder.filePath(QStringLiteral("long%1.txt").arg(shift));
+        saveGCodeFile(fileName, program);
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), (program + "\n").toUtf8()) << shift;
+    }
+}

@@ -117,6 +117,11 @@ TEST(NumberFormat, WritesWhatQtsFormattingWrote)
                                   0.00015,      123.45675,
                                   1e15,         1.0 / 3.0,
                                   999999.5,     0.000095};
+    // Where the count of decimals changes, where rounding carries into a new
+    // digit, and at the edges of the writing in 64-bit integers.
+    values.insert(values.end(), {9.9999999999999982, 10.999999999999998, 11.0, 9.999995,
+                                 0.99999949999999994, 0.0999999999999999, 99999.99995, -99999.99995,
+                                 99999999999999.98, 1e14, 1.23e-11, 1.5e-12, 9.99999999999e-13});
     std::mt19937_64 random(16);
     for (int i = 0; i < 200000; ++i) {
         switch (i % 4) {
@@ -139,6 +144,28 @@ TEST(NumberFormat, WritesWhatQtsFormattingWrote)
     for (const double v : values) {
         ASSERT_EQ(formatGCodeNumber(v), qtFormatted(v)) << std::setprecision(17) << v;
     }
+}
+
+// The painter compares points by their texts and skips writing them for
+// numbers this says are apart: two numbers written alike must never be.
+TEST(NumberFormat, NumbersWrittenAlikeAreNeverTakenForApart)
+{
+    std::mt19937_64 random(7);
+    int alike = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double a = std::pow(10.0, static_cast<int>(random() % 20) - 6) *
+                         std::uniform_real_distribution<double>(-10, 10)(random);
+        const double b = a + std::uniform_real_distribution<double>(-3e-4, 3e-4)(random);
+        if (formatGCodeNumber(a) == formatGCodeNumber(b)) {
+            ++alike;
+            ASSERT_TRUE(gcodeNumbersMayMatch(a, b)) << std::setprecision(17) << a << " " << b;
+        }
+    }
+    EXPECT_GT(alike, 1000);
+    EXPECT_FALSE(gcodeNumbersMayMatch(1.0, 1.001));
+    EXPECT_FALSE(gcodeNumbersMayMatch(-1234.5, 1234.5));
+    EXPECT_TRUE(gcodeNumbersMayMatch(std::numeric_limits<double>::infinity(), 1.0));
+    EXPECT_TRUE(gcodeNumbersMayMatch(std::numeric_limits<double>::quiet_NaN(), 1.0));
 }
 
 TEST(NumberFormat, RefusesNumbersThatAreNotFinite)

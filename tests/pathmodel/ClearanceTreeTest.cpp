@@ -56,6 +56,36 @@ TEST(ClearanceTree, ALeafWithoutATreeAnswersAsItsTreeAndAsEveryPair)
     }
 }
 
+// Where the last part came too close is a hint for the next one: parts asked
+// about in path order share it, as the offset code does. Whether it is
+// right, stale, out of range or missing, it changes no answer.
+TEST(ClearanceTree, AHintOfTheNearLeafChangesNoAnswer)
+{
+    const std::unique_ptr<PathPrimitive> contour = finelyDividedCurve(600);
+    const ClearanceTree tree(*contour);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> anyLeaf(-3, 603);
+    int shared = -1;
+    for (const double offset : {0.3, -0.3}) {
+        const std::unique_ptr<PathPrimitive> result =
+            contour->generateOffsetPath(outlineParams(offset));
+        ASSERT_NE(result, nullptr);
+        std::vector<const PathPrimitive*> leaves;
+        collectLeavesOf(*result, leaves);
+        for (const PathPrimitive* leaf : leaves) {
+            const double distance = pathDistance(*leaf, *contour);
+            for (const double limit : {0.3 - 1e-4, 0.3 + 1e-6, 0.31}) {
+                const bool expected = distance < limit;
+                int stale = anyLeaf(random);
+                EXPECT_EQ(ClearanceTree::leafComesCloser(*leaf, tree, limit, shared), expected)
+                    << "offset " << offset << " limit " << limit;
+                EXPECT_EQ(ClearanceTree::leafComesCloser(*leaf, tree, limit, stale), expected)
+                    << "offset " << offset << " limit " << limit;
+            }
+        }
+    }
+}
+
 // Whole paths against whole paths, where the boxes of most runs overlap.
 TEST(ClearanceTree, PathsAnswerAsMeasuringEveryPair)
 {
@@ -70,6 +100,29 @@ TEST(ClearanceTree, PathsAnswerAsMeasuringEveryPair)
                       distance < limit)
                 << "offset " << offset << " limit " << limit;
         }
+    }
+}
+
+// The nearest leaf is one at the distance measuring every leaf finds, and
+// there is none when that distance is not below the limit; the path holds
+// arcs as well as lines.
+TEST(ClearanceTree, TheNearestLeafIsAsNearAsMeasuringEveryLeafFinds)
+{
+    const std::unique_ptr<PathPrimitive> contour = wavyContour(300);
+    const std::unique_ptr<PathPrimitive> path = contour->generateOffsetPath(outlineParams(0.7));
+    ASSERT_NE(path, nullptr);
+    const ClearanceTree tree(*path);
+    for (const std::unique_ptr<PathPrimitive>& leaf : scatteredLeaves(300, 4)) {
+        const double distance = pathDistance(*leaf, *path);
+        const std::string where = vertexToString(leaf->endpoint(false)).toStdString();
+        const PathPrimitive* nearest = ClearanceTree::nearestLeaf(*leaf, tree, 1e9);
+        ASSERT_NE(nearest, nullptr) << where;
+        EXPECT_EQ(leafDistanceXY(*leaf, *nearest), distance) << where;
+        EXPECT_EQ(ClearanceTree::nearestLeaf(*leaf, tree, distance), nullptr) << where;
+        const PathPrimitive* within =
+            ClearanceTree::nearestLeaf(*leaf, tree, distance * 1.001 + 1e-9);
+        ASSERT_NE(within, nullptr) << where;
+        EXPECT_EQ(leafDistanceXY(*leaf, *within), distance) << where;
     }
 }
 

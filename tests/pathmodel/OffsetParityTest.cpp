@@ -71,6 +71,15 @@ struct Case
     std::uint64_t expected;
 };
 
+template <std::size_t N> void expectFingerprints(const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        const std::string text = c.run();
+        EXPECT_EQ(fingerprint(text), c.expected)
+            << c.name << ": " << std::count(text.begin(), text.end(), '\n') << " lines";
+    }
+}
+
 // The offsets of the benchmarks' contours, at a size the tests can afford,
 // are exactly those the offset code gave before it was made faster.
 TEST(OffsetParity, BenchmarkContoursKeepTheirOffsetsPieceForPiece)
@@ -78,6 +87,9 @@ TEST(OffsetParity, BenchmarkContoursKeepTheirOffsetsPieceForPiece)
     const std::unique_ptr<PathPrimitive> wavy = wavyContour(2000);
     const std::unique_ptr<PathPrimitive> gear = gearContour(2000);
     const std::unique_ptr<PathPrimitive> curve = finelyDividedCurve(2000);
+    // Finer still, where many more parts lie within the doubt of the
+    // clearance.
+    const std::unique_ptr<PathPrimitive> finerCurve = finelyDividedCurve(5000);
     const Case cases[] = {
         {"wavy outline outside", [&] { return outlineText(*wavy, 1); }, 2177311055978929916ull},
         {"wavy outline inside", [&] { return outlineText(*wavy, -1); }, 4863153130156270807ull},
@@ -87,12 +99,38 @@ TEST(OffsetParity, BenchmarkContoursKeepTheirOffsetsPieceForPiece)
          3592328514609955539ull},
         {"fine curve outside", [&] { return outlineText(*curve, 0.3); }, 17166658257598118595ull},
         {"fine curve inside", [&] { return outlineText(*curve, -0.3); }, 8442738441683883498ull},
+        {"finer curve outside", [&] { return outlineText(*finerCurve, 0.3); },
+         5598788730282263893ull},
+        {"finer curve inside", [&] { return outlineText(*finerCurve, -0.3); },
+         5875557137304909497ull},
     };
-    for (const Case& c : cases) {
-        const std::string text = c.run();
-        EXPECT_EQ(fingerprint(text), c.expected)
-            << c.name << ": " << std::count(text.begin(), text.end(), '\n') << " lines";
-    }
+    expectFingerprints(cases);
+}
+
+// Contours whose features are so much finer than the offset that most of
+// the long corner arcs of their raw offsets come too close to the contour,
+// where the fan construction leaves them out of its search for crossings:
+// their offsets are exactly those of the search among all pieces.
+TEST(OffsetParity, FineFeaturesFarBelowTheOffsetKeepTheirOffsetsPieceForPiece)
+{
+    const std::unique_ptr<PathPrimitive> gear = gearContour(6000);
+    const std::unique_ptr<PathPrimitive> star = polarCurve(3000, 20, 0.6, 300);
+    const Case cases[] = {
+        {"fine gear outline inside", [&] { return outlineText(*gear, -1); },
+         10787724098736478744ull},
+        {"fine gear outline outside, wide", [&] { return outlineText(*gear, 3); },
+         8325635557956216749ull},
+        {"fine gear pocket, coarse step", [&] { return pocketText(*gear, -1, -5); },
+         15266759936816061146ull},
+        {"fine gear pocket, finer step", [&] { return pocketText(*gear, -1, -2.5); },
+         16897128307687634730ull},
+        {"spiky star outline inside", [&] { return outlineText(*star, -2); },
+         15078130694988909617ull},
+        {"spiky star outline outside", [&] { return outlineText(*star, 1.5); },
+         12858023300352517036ull},
+        {"spiky star pocket", [&] { return pocketText(*star, -0.8, -3); }, 1607025839529862242ull},
+    };
+    expectFingerprints(cases);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolRepository.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +222,37 @@ TEST(Names, DefaultNamesAndBlockSuffix)
     auto line = makeLine({0, 0, 0}, {1, 0, 0});
     line->appendBlockName();
     EXPECT_EQ(line->name(), QString("Line"));
+}
+
+// Answers every text with "de:" in front.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QStringLiteral("de:") + QString::fromLatin1(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(Names, DefaultNamesFollowTranslatorsInstalledAndRemoved)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    EXPECT_EQ(makeLine({0, 0, 0}, {1, 0, 0})->name(), QString("Line"));
+    EXPECT_EQ(PathPrimitive::defaultName(PrimitiveType::ARC, 3, 0), QString("ARC3"));
+
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(makeLine({0, 0, 0}, {1, 0, 0})->name(), QString("de:Line"));
+    EXPECT_EQ(PathPrimitive::defaultName(PrimitiveType::ARC, 3, 0), QString("de:ARC3"));
+    EXPECT_EQ(PathPrimitive::defaultName(PrimitiveType::ARC, 3, 1), QString("de:SUBde:ARC3"));
+
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(makeLine({0, 0, 0}, {1, 0, 0})->name(), QString("Line"));
+    EXPECT_EQ(PathPrimitive::defaultName(PrimitiveType::ARC, 3, 1), QString("SUBARC3"));
 }
 
 TEST(PropertyTexts, HeadersAndValues)

@@ -709,6 +709,12 @@ TEST(ProjectFileNumbers, AreWrittenAsQtsShortestForm)
                                   4.9e-324,
                                   2.2250738585072014e-308,
                                   75648058518692102144.0};
+    // Whole numbers on both sides of where the shortest form turns scientific.
+    for (const double whole : {1.0, 7.0, 10.0, 9999.0, 10000.0, 20000.0, 90000.0, 99999.0, 100000.0,
+                               200000.0, 1000000.0, 1234567.0}) {
+        values.push_back(whole);
+        values.push_back(-whole);
+    }
     std::mt19937_64 random(114);
     for (int i = 0; i < 200000; ++i) {
         double v = 0.0;

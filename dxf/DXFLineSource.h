@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <string_view>
+
+// The lines of a stream, read in large pieces and handed out in place: reading
+// a drawing line by line from the stream itself costs more than all the rest
+// of taking it apart. A line is refused with ErrorException once it is longer
+// than kMaxLineLength (its carriage return included), and so is a stream that
+// fails while it is read.
+class DXFLineSource
+{
+public:
+    // No line of a drawing comes near this; a longer one means the file is not
+    // a DXF text file, and reading it on would only fill memory.
+    static constexpr std::size_t kMaxLineLength = 1024 * 1024;
+    static constexpr std::size_t kPieceSize = 64 * 1024;
+
+    // pieceSize 1 reads nothing beyond the line asked for, so that the stream
+    // can be handed on.
+    explicit DXFLineSource(std::istream& in, std::size_t pieceSize = kPieceSize);
+
+    DXFLineSource(const DXFLineSource&) = delete;
+    DXFLineSource& operator=(const DXFLineSource&) = delete;
+
+    // The next line without its line feed, valid until the next call; false
+    // at the end of the stream. The last line needs no line feed.
+    bool next(std::string_view& line);
+
+private:
+    // Reads one more piece behind what is buffered; false at the end.
+    bool fill();
+
+    std::streambuf* source_;
+    std::size_t pieceSize_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    // The unread lines lie in [begin_, end_); the part before scanned_ holds
+    // no line feed.
+    std::size_t begin_ = 0;
+    std::size_t scanned_ = 0;
+    std::size_t end_ = 0;
+    bool ended_ = false;
+};

@@ -1,0 +1,92 @@
+#include "dxf/DXFLineSource.h"
+#include "pathmodel/ErrorException.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text, std::size_t pieceSize)
+{
+    std::istringstream in(text);
+    DXFLineSource source(in, pieceSize);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (source.next(line)) {
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+std::string errorOf(const std::string& text, std::size_t pieceSize)
+{
+    try {
+        linesOf(text, pieceSize);
+    } catch (const ErrorException& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
+struct LineCase
+{
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+const std::string kLongest(DXFLineSource::kMaxLineLength, 'x');
+const char* const kTooLong = "Error: line too long in file .\\dxfreader line number 60";
+
+// Pieces of one byte, of a few bytes (so that lines and line ends straddle
+// them) and of the size a file is read in.
+const std::size_t kPieceSizes[] = {1, 2, 3, 5, DXFLineSource::kPieceSize};
+
+TEST(DXFLineSource, SplitsAtLineFeedsWhereverThePiecesEnd)
+{
+    const LineCase cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a\nbc\n\ndef", {"a", "bc", "", "def"}},
+        {"0\r\nLINE\r\n", {"0\r", "LINE\r"}}, // the carriage return is the reader's to drop
+        {"  8\t\n\n\n", {"  8\t", "", ""}},
+        {std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+        {kLongest + "\ny", {kLongest, "y"}},
+        {"y\n" + kLongest, {"y", kLongest}},
+    };
+    for (const LineCase& c : cases) {
+        for (std::size_t pieceSize : kPieceSizes) {
+            SCOPED_TRACE(c.text.substr(0, 20) + " in pieces of " + std::to_string(pieceSize));
+            EXPECT_EQ(linesOf(c.text, pieceSize), c.lines);
+        }
+    }
+}
+
+TEST(DXFLineSource, RefusesALineLongerThanOneMebibyteWithOrWithoutItsLineFeed)
+{
+    for (std::size_t pieceSize : kPieceSizes) {
+        SCOPED_TRACE(pieceSize);
+        EXPECT_EQ(errorOf("0\n" + kLongest + "x", pieceSize), kTooLong);
+        EXPECT_EQ(errorOf("0\n" + kLongest + "x\n1\n", pieceSize), kTooLong);
+        // The carriage return of a line end counts.
+        EXPECT_EQ(errorOf(kLongest + "\r\n", pieceSize), kTooLong);
+    }
+}
+
+TEST(DXFLineSource, PiecesOfOneByteLeaveTheRestOfTheStreamUnread)
+{
+    std::istringstream in("10\n1.5\n20\n");
+    {
+        DXFLineSource source(in, 1);
+        std::string_view line;
+        ASSERT_TRUE(source.next(line));
+        EXPECT_EQ(line, "10");
+    }
+    std::string rest;
+    std::getline(in, rest, '\0');
+    EXPECT_EQ(rest, "1.5\n20\n");
+}
+
+} // namespace
