@@ -208,6 +208,40 @@ bool ClearanceTree::nearLeafComesCloser(const PathPrimitive& leaf, double limit,
     return false;
 }
 
+template <typename Found>
+void ClearanceTree::walkNearLeaves(const PathPrimitive& leaf, double& limit, bool nearerFirst,
+                                   Found found) const
+{
+    if (root_ < 0) {
+        return;
+    }
+    // The walk of comesCloser with a tree of the one leaf: only this tree's
+    // side is ever divided.
+    const Node a = leafNode(leaf, 0);
+    std::array<int, 2 * kMaxDepth> pending;
+    std::size_t count = 0;
+    pending[count++] = root_;
+    while (count > 0) {
+        const int j = pending[--count];
+        const Node& b = nodes_[j];
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
+            continue;
+        }
+        if (b.left < 0) {
+            const double distance = leafDistanceXY(leaf, *leaves_[b.first]);
+            if (distance < limit && found(b.first, distance)) {
+                return;
+            }
+            continue;
+        }
+        // The child pushed last is looked into first.
+        const bool leftFirst = nearerFirst && Node::boxDistance(a, nodes_[b.left]) <=
+                                                  Node::boxDistance(a, nodes_[b.right]);
+        pending[count++] = leftFirst ? b.right : b.left;
+        pending[count++] = leftFirst ? b.left : b.right;
+    }
+}
+
 bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTree& other,
                                     double limit, int& nearLeaf)
 {
@@ -217,29 +251,13 @@ bool ClearanceTree::leafComesCloser(const PathPrimitive& leaf, const ClearanceTr
     if (other.nearLeafComesCloser(leaf, limit, nearLeaf)) {
         return true;
     }
-    // The walk of comesCloser with a tree of the one leaf: only other's side
-    // is ever divided.
-    const Node a = leafNode(leaf, 0);
-    std::array<int, 2 * kMaxDepth> pending;
-    std::size_t count = 0;
-    pending[count++] = other.root_;
-    while (count > 0) {
-        const int j = pending[--count];
-        const Node& b = other.nodes_[j];
-        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
-            continue;
-        }
-        if (b.left < 0) {
-            if (leafDistanceXY(leaf, *other.leaves_[b.first]) < limit) {
-                nearLeaf = b.first;
-                return true;
-            }
-            continue;
-        }
-        pending[count++] = b.left;
-        pending[count++] = b.right;
-    }
-    return false;
+    bool closer = false;
+    other.walkNearLeaves(leaf, limit, false, [&](int k, double) {
+        nearLeaf = k;
+        closer = true;
+        return true;
+    });
+    return closer;
 }
 
 double ClearanceTree::Node::boxDistance(const Node& a, const Node& b)
@@ -252,34 +270,13 @@ double ClearanceTree::Node::boxDistance(const Node& a, const Node& b)
 const PathPrimitive* ClearanceTree::nearestLeaf(const PathPrimitive& leaf,
                                                 const ClearanceTree& other, double limit)
 {
-    if (other.root_ < 0) {
-        return nullptr;
-    }
-    // The walk of leafComesCloser, with the limit drawn in to each leaf found
-    // and the nearer child looked into first.
-    const Node a = leafNode(leaf, 0);
+    // The limit is drawn in to each leaf found, and the nearer child looked
+    // into first.
     const PathPrimitive* nearest = nullptr;
-    std::array<int, 2 * kMaxDepth> pending;
-    std::size_t count = 0;
-    pending[count++] = other.root_;
-    while (count > 0) {
-        const int j = pending[--count];
-        const Node& b = other.nodes_[j];
-        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
-            continue;
-        }
-        if (b.left < 0) {
-            const double distance = leafDistanceXY(leaf, *other.leaves_[b.first]);
-            if (distance < limit) {
-                nearest = other.leaves_[b.first];
-                limit = distance;
-            }
-            continue;
-        }
-        const bool leftNearer = Node::boxDistance(a, other.nodes_[b.left]) <=
-                                Node::boxDistance(a, other.nodes_[b.right]);
-        pending[count++] = leftNearer ? b.right : b.left;
-        pending[count++] = leftNearer ? b.left : b.right;
-    }
+    other.walkNearLeaves(leaf, limit, true, [&](int k, double distance) {
+        nearest = other.leaves_[k];
+        limit = distance;
+        return false;
+    });
     return nearest;
 }

@@ -65,6 +65,13 @@ private:
 
     static Node leafNode(const PathPrimitive& leaf, int index);
     bool nearLeafComesCloser(const PathPrimitive& leaf, double limit, int& nearLeaf) const;
+    // Walks the leaves of this tree that may lie nearer than limit to leaf,
+    // handing each one that does to found(index, distance) until it answers
+    // true. found may draw limit in; with nearerFirst the nearer child of
+    // each node is looked into first.
+    template <typename Found>
+    void walkNearLeaves(const PathPrimitive& leaf, double& limit, bool nearerFirst,
+                        Found found) const;
     int build(int first, int last);
 
     std::vector<const PathPrimitive*> leaves_;
