@@ -18,13 +18,13 @@ std::size_t denseRoom(std::size_t count)
 
 int ClaimedIds::claim(unsigned id, int line)
 {
-    if (id >= dense_.size() && id < denseRoom(count_ + 1)) {
+    if (id >= denseSize() && id < denseRoom(count_ + 1)) {
         growDense(id);
     }
-    if (id >= dense_.size()) {
+    if (id >= denseSize()) {
         return claimSparse(id, line);
     }
-    int& first = dense_[id];
+    int& first = denseLine(id);
     if (first != 0) {
         return first;
     }
@@ -36,15 +36,16 @@ int ClaimedIds::claim(unsigned id, int line)
 
 int ClaimedIds::lineOf(unsigned id) const
 {
-    if (id < dense_.size()) {
-        return dense_[id];
+    if (id < denseSize()) {
+        const std::unique_ptr<int[]>& page = pages_[id / kPageIds];
+        return page ? page[id % kPageIds] : 0;
     }
     return sparse_.empty() ? 0 : sparse_[sparseSlotOf(id)].line;
 }
 
 void ClaimedIds::clear()
 {
-    dense_.clear();
+    pages_.clear();
     sparse_.clear();
     sparseCount_ = 0;
     shift_ = 64;
@@ -52,11 +53,20 @@ void ClaimedIds::clear()
     highest_ = 0;
 }
 
+int& ClaimedIds::denseLine(unsigned id)
+{
+    std::unique_ptr<int[]>& page = pages_[id / kPageIds];
+    if (!page) {
+        page = std::make_unique<int[]>(kPageIds);
+    }
+    return page[id % kPageIds];
+}
+
 void ClaimedIds::growDense(unsigned id)
 {
     // At least doubled: each growth moves the ids of the table that the
     // array comes to cover, which must not happen claim after claim.
-    dense_.resize(std::max<std::size_t>(id + std::size_t{1}, 2 * dense_.size()));
+    pages_.resize(std::max<std::size_t>(id / kPageIds + 1, 2 * pages_.size()));
     // The ids of the table that the array now covers move into it.
     if (sparseCount_ == 0) {
         return;
@@ -69,8 +79,8 @@ void ClaimedIds::growDense(unsigned id)
         if (entry.line == 0) {
             continue;
         }
-        if (entry.id < dense_.size()) {
-            dense_[entry.id] = entry.line;
+        if (entry.id < denseSize()) {
+            denseLine(entry.id) = entry.line;
         } else {
             if (2 * (sparseCount_ + 1) > sparse_.size()) {
                 growSparse();

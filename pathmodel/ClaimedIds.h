@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // The ids a project file gives its primitives, each with the line that gives
@@ -8,7 +9,9 @@
 // claimed. Saved ids come from one counter and are dense: those up to a few
 // times the number claimed are kept in an array indexed by the id, where
 // consecutive ids stay together in memory; the others (a hand-edited or hostile
-// file) in an open-addressing table.
+// file) in an open-addressing table. The array is made of pages, each made
+// when an id of its range is first claimed: it grows without copying what it
+// holds, and a range without ids costs no page.
 class ClaimedIds
 {
 public:
@@ -28,13 +31,18 @@ private:
         int line = 0; // 0: empty
     };
 
-    // The array covers the ids below its size, the table holds the others.
+    static constexpr std::size_t kPageIds = 4096;
+
+    // The array covers the ids below denseSize, the table holds the others.
+    std::size_t denseSize() const { return pages_.size() * kPageIds; }
+    int& denseLine(unsigned id);
     void growDense(unsigned id);
     std::size_t sparseSlotOf(unsigned id) const;
     int claimSparse(unsigned id, int line);
     void growSparse();
 
-    std::vector<int> dense_; // the line of each id, 0: not claimed
+    // The line of each id, 0: not claimed; a null page claims none of its ids.
+    std::vector<std::unique_ptr<int[]>> pages_;
     std::vector<Slot> sparse_;
     std::size_t sparseCount_ = 0;
     // The table takes the top bits of a 64-bit hash: as many as index it.

@@ -190,7 +190,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         shareKindNames();
     }
     auto p = std::make_unique<PathPrimitive>();
-    reader.noteOpening(reader.lineNumber());
+    const int opening = reader.lineNumber();
     OwnedPrimitiveList& parts = reader.partsAt(depth);
     parts.clear();
     bool numbered = false;
@@ -327,5 +327,6 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         p->children_.push_back(part.release());
     }
     parts.clear();
+    reader.noteOpening(*p, opening, depth);
     return p;
 }

@@ -28,17 +28,14 @@ const char* const kSource = ".\\ProjectFile";
 // follow.
 void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
 {
-    std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
-                                            savedRoot.children().end());
-    for (const PathPrimitive* part : parts) {
-        if (part->isDegenerate() && part->type() != PrimitiveType::POINT &&
-            part->type() != PrimitiveType::WAYPOINT) {
-            ProjectFileReader::failAt(
-                QStringLiteral("a part of type %1 without extent, which the document cannot hold")
-                    .arg(PathPrimitive::typeKeyword(part->type())),
-                reader.openingLine(&savedRoot, part));
-        }
+    if (const PathPrimitive* part = reader.firstPartWithoutExtent()) {
+        ProjectFileReader::failAt(
+            QStringLiteral("a part of type %1 without extent, which the document cannot hold")
+                .arg(PathPrimitive::typeKeyword(part->type())),
+            reader.openingLine(part));
     }
+    const std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
+                                                  savedRoot.children().end());
     const InstanceNesting nesting(parts, PathDataModel::rootName());
     const PathPrimitive* insert = nesting.offendingInsert();
     switch (nesting.fault()) {
@@ -47,12 +44,12 @@ void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
     case InstanceNesting::Fault::TooDeep:
         ProjectFileReader::failAt(
             QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
-            reader.openingLine(&savedRoot, insert));
+            reader.openingLine(insert));
     case InstanceNesting::Fault::Cycle:
         ProjectFileReader::failAt(
             QStringLiteral("the instance of block \"%1\" leads back into itself")
                 .arg(insert->insertedBlock()),
-            reader.openingLine(&savedRoot, insert));
+            reader.openingLine(insert));
     }
 }
 

@@ -229,10 +229,13 @@ bool ProjectFileReader::fill()
     // file follows it.
     const auto kept = static_cast<std::size_t>(size_ - begin_);
     std::memmove(buffer_.data(), data_ + begin_, kept);
-    if (buffer_.size() < kept + static_cast<std::size_t>(kChunk)) {
-        buffer_.resize(kept + static_cast<std::size_t>(kChunk));
+    // The piece fills the room the line leaves: the buffer grows only for a
+    // line that fills it whole.
+    if (kept == buffer_.size()) {
+        buffer_.resize(2 * buffer_.size());
     }
-    const qint64 n = device_->read(buffer_.data() + kept, kChunk);
+    const qint64 n =
+        device_->read(buffer_.data() + kept, static_cast<qint64>(buffer_.size() - kept));
     data_ = buffer_.data();
     size_ = static_cast<qsizetype>(kept) + std::max<qint64>(n, 0);
     begin_ = 0;
@@ -445,18 +448,31 @@ ClaimedIds ProjectFileReader::takeClaimedIds()
     return taken;
 }
 
-int ProjectFileReader::openingLine(const PathPrimitive* root, const PathPrimitive* primitive) const
+bool ProjectFileReader::lacksExtent(const PathPrimitive& part)
 {
-    // The blocks opened in the order of a walk that takes each primitive
-    // before its parts.
-    std::vector<const PathPrimitive*> pending{root};
-    for (std::size_t opened = 0; !pending.empty(); ++opened) {
-        const PathPrimitive* next = pending.back();
-        pending.pop_back();
-        if (next == primitive) {
-            return opened < openingLines_.size() ? openingLines_[opened] : 0;
+    return part.isDegenerate() && part.type() != PrimitiveType::POINT &&
+           part.type() != PrimitiveType::WAYPOINT;
+}
+
+void ProjectFileReader::noteOpening(const PathPrimitive& primitive, int line, int depth)
+{
+    if (primitive.isInsert()) {
+        insertOpenings_.push_back({&primitive, line});
+    }
+    if (depth == 1 && partWithoutExtent_.primitive == nullptr && lacksExtent(primitive)) {
+        partWithoutExtent_ = {&primitive, line};
+    }
+}
+
+int ProjectFileReader::openingLine(const PathPrimitive* primitive) const
+{
+    if (primitive == partWithoutExtent_.primitive) {
+        return partWithoutExtent_.line;
+    }
+    for (const Opening& opening : insertOpenings_) {
+        if (opening.primitive == primitive) {
+            return opening.line;
         }
-        pending.insert(pending.end(), next->children().rbegin(), next->children().rend());
     }
     return 0;
 }

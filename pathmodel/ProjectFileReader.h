@@ -93,7 +93,8 @@ public:
     void forgetIds()
     {
         ids_.clear();
-        openingLines_.clear();
+        insertOpenings_.clear();
+        partWithoutExtent_ = {};
         for (OwnedPrimitiveList& parts : parts_) {
             parts.clear();
         }
@@ -102,11 +103,18 @@ public:
     // claimed it, and forgets them.
     ClaimedIds takeClaimedIds();
 
-    // Where each primitive read since forgetIds opens, noted in the order the
-    // blocks open, for the checks of the whole tree that follow its reading.
-    void noteOpening(int line) { openingLines_.push_back(line); }
-    // The line where primitive opens; root is the primitive read first.
-    int openingLine(const PathPrimitive* root, const PathPrimitive* primitive) const;
+    // A part of the document that a collection does not take: it has no
+    // extent and is neither a point nor a waypoint.
+    static bool lacksExtent(const PathPrimitive& part);
+    // Notes where a primitive just read at depth opens, for the checks of the
+    // whole tree that follow its reading. Only what those checks may blame is
+    // kept, so that the memory stays that of the INSERTs, not of every
+    // primitive: the INSERTs and the first part that lacks extent.
+    void noteOpening(const PathPrimitive& primitive, int line, int depth);
+    // The first part noted that lacks extent, null without one.
+    const PathPrimitive* firstPartWithoutExtent() const { return partWithoutExtent_.primitive; }
+    // The line where primitive opens, 0 for one not noted.
+    int openingLine(const PathPrimitive* primitive) const;
 
     // Where the primitive block being read at depth collects its parts,
     // kept from block to block so that its memory is reused.
@@ -168,7 +176,13 @@ private:
     std::size_t nextName_ = 0;
     int next_ = 0;
     ClaimedIds ids_;
-    std::vector<int> openingLines_;
+    struct Opening
+    {
+        const PathPrimitive* primitive = nullptr;
+        int line = 0;
+    };
+    std::vector<Opening> insertOpenings_;
+    Opening partWithoutExtent_;
     std::vector<OwnedPrimitiveList> parts_ =
         std::vector<OwnedPrimitiveList>(static_cast<std::size_t>(kMaxNesting));
 };
