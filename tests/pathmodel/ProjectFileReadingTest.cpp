@@ -249,4 +249,76 @@ TEST(ProjectFileReading, AByteFarOnDecidesTheEncodingOfTheLinesBeforeIt)
     }
 }
 
+// A line longer than the buffer the file streams through reads whole, as it
+// does from memory.
+TEST(ProjectFileReading, ALineLongerThanTheReadBufferReadsWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("long.vnt"));
+    const QByteArray name = QByteArray(3 * (1 << 20) + 17, 'n') + "\xc3\xa4";
+    const QByteArray bytes = "VERSION_INFO\nV\nCTDR BEGIN\nCTD BEGIN\nNAME " + name +
+                             "\nCTD END\nCTD BEGIN\nNAME short\nCTD END\nCTDR END\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    const ProjectContent content = ProjectFile::read(path);
+    ASSERT_TRUE(content.tools);
+    ASSERT_EQ(content.tools->count(), 2);
+    EXPECT_TRUE(content.tools->tool(1)->name() == QString::fromUtf8(name));
+    EXPECT_EQ(content.tools->tool(2)->name(), QStringLiteral("short"));
+}
+
+// A top-level part: a line, "dot" when its ends meet.
+QByteArray linePart(const char* indent, const char* name, bool dot)
+{
+    const QByteArray i(indent);
+    return i + "PATHPRIMITIVE BEGIN\n" + i + "NAME " + name + "\n" + i + "TYPE LINE\n" + i +
+           "ENPOINT0 [1,1,0]\n" + i + (dot ? "ENPOINT1 [1,1,0]\n" : "ENPOINT1 [2,1,0]\n") + i +
+           "PATHPRIMITIVE END\n";
+}
+
+struct PartsCase
+{
+    const char* name;
+    QByteArray parts;
+    // Empty: the file is taken.
+    const char* message;
+};
+
+// The part blamed for lacking extent is the first such part of the document
+// with the line it opens at, whatever lies inside other parts; a fault in a
+// line read later is told first, as the tree is checked only once read.
+TEST(ProjectFileReading, ThePartWithoutExtentBlamedIsTheFirstAtItsLine)
+{
+    const QByteArray collection = " PATHPRIMITIVE BEGIN\n NAME c\n TYPE COLLECTION\n" +
+                                  linePart("  ", "inner", true) + " PATHPRIMITIVE END\n";
+    const PartsCase cases[] = {
+        // Lines 4 to 9 hold the first part, 10 to 15 the second.
+        {"TwoDots", linePart(" ", "a", true) + linePart(" ", "b", true),
+         "a part of type LINE without extent, which the document cannot hold at line 4"},
+        {"DotAfterALine", linePart(" ", "a", false) + linePart(" ", "b", true),
+         "a part of type LINE without extent, which the document cannot hold at line 10"},
+        // The collection spans lines 4 to 13, the dot inside it is no part.
+        {"DotInsideAPart", collection + linePart(" ", "b", true),
+         "a part of type LINE without extent, which the document cannot hold at line 14"},
+        {"OnlyInsideAPart", collection, ""},
+        {"DotBeforeABrokenLine", linePart(" ", "a", true) + " PATHPRIMITIVE BEGIN\n RADIUS x\n",
+         "RADIUS \"x\" is not a finite number at line 11"},
+    };
+    for (const PartsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = "VERSION_INFO\nV\nPATHPRIMITIVE BEGIN\n" + c.parts +
+                                 "TYPE COLLECTION\nPATHPRIMITIVE END\n";
+        const std::string error = errorOf([&] { parse(bytes); });
+        if (std::strlen(c.message) == 0) {
+            EXPECT_EQ(error, std::string());
+        } else {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+}
+
 } // namespace
