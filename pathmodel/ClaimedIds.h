@@ -31,7 +31,10 @@ private:
         int line = 0; // 0: empty
     };
 
-    static constexpr std::size_t kPageIds = 4096;
+    // Large enough for the allocator to map each page apart from the heap:
+    // freed once the document is loaded, pages leave no holes among its
+    // primitives.
+    static constexpr std::size_t kPageIds = 65536;
 
     // The array covers the ids below denseSize, the table holds the others.
     std::size_t denseSize() const { return pages_.size() * kPageIds; }
