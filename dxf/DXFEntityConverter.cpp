@@ -317,7 +317,9 @@ DXFEntityConverter::convertEllipse(const DXFEntity_Ellipse& ellipse) const
     }
     const double step = span / n;
 
+    // One piece at most per step.
     std::unique_ptr<PathPrimitive> chain = newChain();
+    chain->reserveParts(static_cast<std::size_t>(n));
     PointChain points(*chain);
     double t = ellipse.startParam();
     points.add(at(t));
@@ -338,6 +340,8 @@ DXFEntityConverter::convertLWPolyLine(const DXFEntity_LWPolyLine& polyline) cons
     }
     const bool mirrored = isMirrored(polyline.extrusion());
     std::unique_ptr<PathPrimitive> chain = newChain();
+    // One piece at most per side.
+    chain->reserveParts(polyline.closed() ? vertices.size() : vertices.size() - 1);
     PointChain points(*chain);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         // Mirrored, a counter-clockwise bulge turns clockwise.
@@ -355,6 +359,10 @@ std::unique_ptr<PathPrimitive>
 DXFEntityConverter::convertSpline(const DXFEntity_Spline& spline) const
 {
     std::unique_ptr<PathPrimitive> chain = newChain();
+    // One piece at most per sampled point after the first.
+    if (!spline.points().empty()) {
+        chain->reserveParts(spline.points().size() - 1);
+    }
     PointChain points(*chain);
     for (const Vertex3D& p : spline.points()) {
         points.add(p);

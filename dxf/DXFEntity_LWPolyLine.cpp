@@ -16,6 +16,7 @@ void DXFEntity_LWPolyLine::parse(DXFGroupRange groups)
     Vertex3D pending;
     bool xRead = false;
     bool yRead = false;
+    reserveVertices(groups);
     for (const DXFGroup& group : groups) {
         if (group.hasCode("90")) {
             vertexCount_ = dxfInt(group.value);
@@ -44,4 +45,20 @@ void DXFEntity_LWPolyLine::parse(DXFGroupRange groups)
             yRead = false;
         }
     }
+}
+
+// Every vertex takes an x group of its own, so their count bounds the
+// vertices; the count of group 90 is not trusted, it may be anything. Sized
+// once, the two lists are not copied over and again as an outline of many
+// corners is read.
+void DXFEntity_LWPolyLine::reserveVertices(DXFGroupRange groups)
+{
+    std::size_t xGroups = 0;
+    for (const DXFGroup& group : groups) {
+        if (group.hasCode("10")) {
+            ++xGroups;
+        }
+    }
+    vertices_.reserve(xGroups);
+    bulges_.reserve(xGroups);
 }

@@ -31,6 +31,8 @@ public:
     Vertex3D extrusion() const { return extrusion_; }
 
 private:
+    void reserveVertices(DXFGroupRange groups);
+
     int vertexCount_ = 0;
     bool closed_ = false;
     bool plinegen_ = false;

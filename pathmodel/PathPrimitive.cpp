@@ -23,8 +23,10 @@ const char* const kSource = ".\\PathPrimitive";
 // Translations of the default names' texts, each asked of the translators
 // once: an import names every primitive it makes, and a translator lookup
 // builds a new string each time. Installing or removing a translator sends
-// the application a LanguageChange, which empties the cache; while no
-// application exists nothing is translated and nothing is kept.
+// the application a LanguageChange, which empties the cache. While no
+// application exists no translator can be installed, so the texts kept then
+// are the sources themselves, and they are dropped once an application comes
+// or the one they were translated for goes.
 class DefaultNameTexts : public QObject
 {
 public:
@@ -32,23 +34,20 @@ public:
     QString translated(const char* source)
     {
         QCoreApplication* const application = QCoreApplication::instance();
-        if (application != application_) {
+        if (application != application_ || (!application && keptForApplication_)) {
             texts_.clear();
             if (application) {
                 application->installEventFilter(this);
             }
             application_ = application;
+            keptForApplication_ = application != nullptr;
         }
         for (const Text& known : texts_) {
             if (known.source == source) {
                 return known.text;
             }
         }
-        QString text = QCoreApplication::translate("QObject", source);
-        if (!application) {
-            return text;
-        }
-        texts_.push_back({source, std::move(text)});
+        texts_.push_back({source, QCoreApplication::translate("QObject", source)});
         return texts_.back().text;
     }
 
@@ -69,6 +68,7 @@ private:
     };
     std::vector<Text> texts_;
     QPointer<QCoreApplication> application_;
+    bool keptForApplication_ = false;
 };
 
 QString translatedDefaultText(const char* source)

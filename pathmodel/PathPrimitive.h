@@ -208,6 +208,14 @@ public:
     // The same with an auto-connect type for this one insertion; the
     // container's own type is restored afterwards, also when append raises.
     bool append(std::unique_ptr<PathPrimitive>& part, AutoConnectType autoConnect);
+    // Room for this many parts in all, for a maker that knows how many are
+    // coming: the list is then sized once instead of grown step by step.
+    void reserveParts(std::size_t parts)
+    {
+        if (parts > 0) {
+            children_.reserve(parts);
+        }
+    }
     // Appends the parts in order. Taken parts leave the list; refused ones
     // stay in it, in order, for the caller to keep or drop. Answers the
     // number taken.

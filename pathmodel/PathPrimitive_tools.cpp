@@ -464,8 +464,11 @@ bool PathPrimitive::append(std::unique_ptr<PathPrimitive>& part)
     }
     PathPrimitive* p = part.get();
     // Grow geometrically: reserving one more each time would copy the whole
-    // list on every append.
-    if (children_.capacity() < children_.size() + 2) {
+    // list on every append. A connecting line and the part both fit before
+    // either goes in, so that an allocation that fails leaves the chain as it
+    // was; otherwise room made ahead by reserveParts is used up to the last.
+    const std::size_t incoming = autoConnectType_ == AutoConnectType::LINE ? 2 : 1;
+    if (children_.capacity() < children_.size() + incoming) {
         children_.reserve(2 * children_.size() + 2);
     }
 

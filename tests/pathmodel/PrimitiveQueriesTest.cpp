@@ -255,6 +255,23 @@ TEST(Names, DefaultNamesFollowTranslatorsInstalledAndRemoved)
     EXPECT_EQ(PathPrimitive::defaultName(PrimitiveType::ARC, 3, 1), QString("SUBARC3"));
 }
 
+// The translator outlives its application, so no language change tells the
+// names that the translation is gone with the application.
+TEST(Names, DefaultNamesAreUntranslatedOnceTheApplicationIsGone)
+{
+    MarkingTranslator translator;
+    {
+        int argc = 1;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        QCoreApplication application(argc, argv);
+        QCoreApplication::installTranslator(&translator);
+        EXPECT_EQ(makeLine({0, 0, 0}, {1, 0, 0})->name(), QString("de:Line"));
+    }
+    EXPECT_EQ(makeLine({0, 0, 0}, {1, 0, 0})->name(), QString("Line"));
+    EXPECT_EQ(makeArc({0, 0, 0}, 1, 0, 90)->name(), QString("Arc"));
+}
+
 TEST(PropertyTexts, HeadersAndValues)
 {
     auto chain = makeChain();
