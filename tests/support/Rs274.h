@@ -10,7 +10,9 @@
 #include "pathmodel/Tolerances.h"
 #include "pathmodel/Vertex3D.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -341,6 +343,14 @@ public:
         file.write(program.toLatin1());
         file.close();
 
+        // rs274 processes share their tool data through a fixed file, so two
+        // at once, even from different test runs, break each other's tool table.
+        QLockFile lock(QDir(QDir::tempPath()).filePath(QStringLiteral("dxfvantor-rs274.lock")));
+        lock.setStaleLockTime(0);
+        if (!lock.lock()) {
+            result.errors = QStringLiteral("cannot take the lock that keeps rs274 runs apart");
+            return result;
+        }
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.start(executable_, {"-g", "-t", "tools.tbl", fileName});
