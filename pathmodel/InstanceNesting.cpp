@@ -3,6 +3,8 @@
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
 
+#include <utility>
+
 InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
                                  const QString& rootName)
     : rootName_(rootName)
@@ -10,17 +12,25 @@ InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
     parts_.reserve(parts.size());
     for (const PathPrimitive* part : parts) {
         Part entry{part, {}};
-        // A stack of our own: a part may nest deeper than the program's stack.
-        std::vector<const PathPrimitive*> open{part};
-        while (!open.empty()) {
-            const PathPrimitive* p = open.back();
-            open.pop_back();
-            if (p->isInsert()) {
-                entry.inserts.push_back(p);
+        if (part->isInsert()) {
+            entry.inserts.push_back(part);
+        }
+        // A stack of our own, as a part may nest deeper than the program's
+        // stack: the way down to the primitive at hand, each with the index of
+        // its next child. It grows with the depth of the part, not its width.
+        std::vector<std::pair<const PathPrimitive*, std::size_t>> way{{part, 0}};
+        while (!way.empty()) {
+            auto& [primitive, next] = way.back();
+            const std::vector<PathPrimitive*>& children = primitive->children();
+            if (next == children.size()) {
+                way.pop_back();
+                continue;
             }
-            // Reversed onto the stack, so that the INSERTs come in tree order.
-            const std::vector<PathPrimitive*>& children = p->children();
-            open.insert(open.end(), children.rbegin(), children.rend());
+            const PathPrimitive* child = children[next++];
+            if (child->isInsert()) {
+                entry.inserts.push_back(child);
+            }
+            way.emplace_back(child, 0);
         }
         partsByName_[part->name()].push_back(static_cast<int>(parts_.size()));
         parts_.push_back(std::move(entry));

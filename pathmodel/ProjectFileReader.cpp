@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QtAlgorithms>
 #include <QtEndian>
@@ -14,10 +15,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 const char* const kSource = ".\\ProjectFile";
+constexpr std::string_view kPrimitiveBlock = "PATHPRIMITIVE";
 
 // The characters Windows-1252 puts at 0x80 to 0x9F; the five unused codes keep
 // their control characters, as Windows does.
@@ -433,12 +436,105 @@ bool ProjectFileReader::isBlockKeyword(std::string_view key)
            key == "PPL_ID";
 }
 
+void ProjectFileReader::forgetIds()
+{
+    ids_.clear();
+    insertOpenings_.clear();
+    partWithoutExtent_ = {};
+}
+
+void ProjectFileReader::startTree(unsigned firstMadeId)
+{
+    forgetIds();
+    tree_ = {next_, firstMadeId, windows1252_};
+}
+
 void ProjectFileReader::claimId(unsigned id)
 {
-    const int first = ids_.claim(id, next_);
-    if (first != 0) {
-        fail(QStringLiteral("the id %1 is used twice (first at line %2)").arg(id).arg(first));
+    if (ids_.claim(id)) {
+        return;
     }
+    int first = 0;
+    if (device_ == nullptr) {
+        ProjectFileReader scan(held_);
+        scan.readAs(windows1252_);
+        first = scan.findClaim(tree_, id, next_);
+    } else {
+        // The file is read again through a reader of its own; this one goes on
+        // from where it stands.
+        const qint64 at = device_->pos();
+        const auto back = qScopeGuard([this, at] { device_->seek(at); });
+        device_->seek(start_);
+        ProjectFileReader scan(*device_);
+        scan.readAs(windows1252_);
+        first = scan.findClaim(tree_, id, next_);
+    }
+    fail(QStringLiteral("the id %1 is used twice (first at line %2)").arg(id).arg(first));
+}
+
+int ProjectFileReader::lineClaiming(const QByteArray& text, const TreeOrigin& origin, unsigned id)
+{
+    ProjectFileReader scan(text);
+    scan.readAs(origin.windows1252);
+    return scan.findClaim(origin, id, std::numeric_limits<int>::max());
+}
+
+int ProjectFileReader::lineClaiming(QIODevice& device, const TreeOrigin& origin, unsigned id)
+{
+    ProjectFileReader scan(device);
+    scan.readAs(origin.windows1252);
+    return scan.findClaim(origin, id, std::numeric_limits<int>::max());
+}
+
+void ProjectFileReader::readAs(bool windows1252)
+{
+    windows1252_ = windows1252;
+    encodingKnown_ = true;
+}
+
+// Claims as PathPrimitive::load makes them: at the ID line of a block, or, in
+// a block without one, at its closing line.
+int ProjectFileReader::findClaim(const TreeOrigin& origin, unsigned id, int before)
+{
+    while (next_ < origin.line) {
+        if (!readLine()) {
+            return 0;
+        }
+        ++next_;
+    }
+    // The blocks open around the line read last, innermost last.
+    struct OpenBlock
+    {
+        unsigned madeId;
+        bool numbered;
+    };
+    std::vector<OpenBlock> open{{origin.firstMadeId, false}};
+    unsigned lastMadeId = origin.firstMadeId;
+    while (!open.empty() && next_ + 1 < before) {
+        const ProjectLine line = nextBlockLine(kPrimitiveBlock);
+        unsigned claimed = 0;
+        if (line.key == kPrimitiveBlock) {
+            if (line.value != "END") {
+                open.push_back({++lastMadeId, false});
+                continue;
+            }
+            const OpenBlock closed = open.back();
+            open.pop_back();
+            if (closed.numbered) {
+                continue;
+            }
+            claimed = closed.madeId;
+        } else if (line.key == "ID") {
+            open.back().numbered = true;
+            claimed = this->id(line);
+        } else {
+            continue;
+        }
+        if (claimed == id) {
+            return next_;
+        }
+    }
+    return 0;
 }
 
 ClaimedIds ProjectFileReader::takeClaimedIds()
