@@ -1,9 +1,11 @@
-// The messages about ids name the line that claimed the id first. Every id a
-// primitive block claims counts: the one of its ID line, or, without one, the
-// id its primitive was made with, claimed at its closing line. The cases run
-// with both line ends, in UTF-8 and Windows-1252, with lines enough between
-// the claims to span several of the reader's pieces of a file, from memory
-// and from disk.
+// The messages about a damaged tree name lines that are not kept while
+// reading: the line that claimed an id first, where every id a primitive
+// block claims counts (the one of its ID line, or, without one, the id its
+// primitive was made with, claimed at its closing line), and the line that
+// opens a block found wanting once the whole tree is read. The cases run with
+// both line ends, in UTF-8 and Windows-1252, with lines enough between the
+// lines that matter to span several of the reader's pieces of a file, from
+// memory and from disk.
 
 #include "ModelTestSupport.h"
 
@@ -255,8 +257,11 @@ std::vector<Variant> variants()
     for (const Encoding& encoding : kEncodings) {
         for (const bool crlf : {false, true}) {
             for (const bool padded : {false, true}) {
+                // Held whole, the text has no pieces for the lines to span.
                 for (const Source source : {Source::Memory, Source::Disk}) {
-                    out.push_back({&encoding, crlf, padded, source});
+                    if (!padded || source == Source::Disk) {
+                        out.push_back({&encoding, crlf, padded, source});
+                    }
                 }
             }
         }
@@ -276,7 +281,7 @@ unsigned nextMadeId()
     return PathPrimitive().id() + 1;
 }
 
-class ProjectFileIdClaims : public ::testing::Test
+class ProjectFileErrorLines : public ::testing::Test
 {
 protected:
     // Reads bytes as the variant does and hands the content to model.
@@ -299,7 +304,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(ProjectFileIdClaims, AnIdUsedTwiceNamesTheLineThatClaimedItFirst)
+TEST_F(ProjectFileErrorLines, AnIdUsedTwiceNamesTheLineThatClaimedItFirst)
 {
     ASSERT_TRUE(dir.isValid());
     for (const DuplicateCase& c : kDuplicateCases) {
@@ -380,7 +385,7 @@ const RootCase kRootCases[] = {
      }},
 };
 
-TEST_F(ProjectFileIdClaims, APartWithTheRootsIdNamesItsLine)
+TEST_F(ProjectFileErrorLines, APartWithTheRootsIdNamesItsLine)
 {
     ASSERT_TRUE(dir.isValid());
     for (const RootCase& c : kRootCases) {
@@ -399,7 +404,7 @@ TEST_F(ProjectFileIdClaims, APartWithTheRootsIdNamesItsLine)
 
 // Without a clash the same files load: the claims of every block are kept
 // apart from the lines that name them.
-TEST_F(ProjectFileIdClaims, FilesWithoutAClashLoad)
+TEST_F(ProjectFileErrorLines, FilesWithoutAClashLoad)
 {
     ASSERT_TRUE(dir.isValid());
     for (const Variant& v : variants()) {
@@ -410,6 +415,110 @@ TEST_F(ProjectFileIdClaims, FilesWithoutAClashLoad)
         load(lines.bytes(v.crlf), v.source, model);
         ASSERT_EQ(model.rowCount(), 2);
         EXPECT_EQ(model.root()->childAt(1)->id(), model.root()->id() + 1000000);
+    }
+}
+
+std::string refused(const std::string& problem, int line)
+{
+    return "damaged project file: " + problem + " at line " + std::to_string(line) + " in file ";
+}
+
+// Writes a collection part named name with a line and, for each block, an
+// instance of it named name>block; answers the opening lines of the
+// instances.
+std::vector<int> partWithInstances(FileLines& f, const QByteArray& name,
+                                   const std::vector<QByteArray>& blocks)
+{
+    f.open(1, name, "COLLECTION");
+    f.open(2, "line", "LINE");
+    f.close(2);
+    std::vector<int> openings;
+    for (const QByteArray& block : blocks) {
+        openings.push_back(f.open(2, name + ">" + block, "INSERT"));
+        f.add("  INSERTED_BLOCK " + block);
+        f.close(2);
+    }
+    f.close(1);
+    return openings;
+}
+
+// Faults of the whole tree, found once it is read, name the line that opens
+// the block to blame.
+struct OpeningCase
+{
+    const char* name;
+    std::string (*write)(FileLines& f);
+};
+
+const OpeningCase kOpeningCases[] = {
+    {"PartWithoutExtent",
+     [](FileLines& f) {
+         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
+         f.open(1, "a", "POINT");
+         f.pad(1);
+         f.close(1);
+         f.open(1, "b", "LINE");
+         f.close(1);
+         const int opening = f.add(f.encoding().noBreak + "PATHPRIMITIVE BEGIN");
+         f.add(" NAME dot");
+         f.add(" TYPE LINE");
+         f.add(" PATHPRIMITIVE END");
+         f.open(1, "dot too", "UNKNOWN");
+         f.close(1);
+         f.close(0);
+         return refused("a part of type LINE without extent, which the document cannot hold",
+                        opening);
+     }},
+    {"InstancesInACycle",
+     [](FileLines& f) {
+         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
+         partWithInstances(f, "A", {"B"});
+         f.open(1, "padding", "COLLECTION");
+         f.open(2, "line", "LINE");
+         f.pad(2);
+         f.close(2);
+         f.close(1);
+         const int opening = partWithInstances(f, "B", {"C", "A"})[1];
+         partWithInstances(f, "C", {});
+         f.close(0);
+         return refused("the instance of block \"A\" leads back into itself", opening);
+     }},
+    {"InstancesTooDeep",
+     [](FileLines& f) {
+         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
+         int opening = 0;
+         for (int level = 0; level <= 33; ++level) {
+             const QByteArray name = "P" + QByteArray::number(level);
+             const std::vector<QByteArray> blocks =
+                 level < 33 ? std::vector<QByteArray>{"P" + QByteArray::number(level + 1)}
+                            : std::vector<QByteArray>{};
+             const std::vector<int> openings = partWithInstances(f, name, blocks);
+             if (level == 32) {
+                 opening = openings[0];
+             }
+             if (level == 16) {
+                 f.open(1, "padding", "LINE");
+                 f.pad(1);
+                 f.close(1);
+             }
+         }
+         f.close(0);
+         return refused("block instances nest more than 32 levels deep", opening);
+     }},
+};
+
+TEST_F(ProjectFileErrorLines, FaultsOfTheWholeTreeNameTheLineOfTheirBlock)
+{
+    ASSERT_TRUE(dir.isValid());
+    for (const OpeningCase& c : kOpeningCases) {
+        for (const Variant& v : variants()) {
+            SCOPED_TRACE(std::string(c.name) + ": " + traceOf(v));
+            PathDataModel model;
+            FileLines lines(*v.encoding, v.padded);
+            const std::string expected = c.write(lines);
+            const std::string error = errorOf([&] { load(lines.bytes(v.crlf), v.source, model); });
+            EXPECT_NE(error.find(expected), std::string::npos) << expected << "\n" << error;
+        }
     }
 }
 
