@@ -1,9 +1,8 @@
 #include "pathmodel/InstanceNesting.h"
 
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/PreOrderWalk.h"
 #include "pathmodel/Tolerances.h"
-
-#include <utility>
 
 InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
                                  const QString& rootName)
@@ -12,26 +11,12 @@ InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
     parts_.reserve(parts.size());
     for (const PathPrimitive* part : parts) {
         Part entry{part, {}};
-        if (part->isInsert()) {
-            entry.inserts.push_back(part);
-        }
-        // A stack of our own, as a part may nest deeper than the program's
-        // stack: the way down to the primitive at hand, each with the index of
-        // its next child. It grows with the depth of the part, not its width.
-        std::vector<std::pair<const PathPrimitive*, std::size_t>> way{{part, 0}};
-        while (!way.empty()) {
-            auto& [primitive, next] = way.back();
-            const std::vector<PathPrimitive*>& children = primitive->children();
-            if (next == children.size()) {
-                way.pop_back();
-                continue;
+        walkPreOrder(*part, [&entry](const PathPrimitive& p) {
+            if (p.isInsert()) {
+                entry.inserts.push_back(&p);
             }
-            const PathPrimitive* child = children[next++];
-            if (child->isInsert()) {
-                entry.inserts.push_back(child);
-            }
-            way.emplace_back(child, 0);
-        }
+            return true;
+        });
         partsByName_[part->name()].push_back(static_cast<int>(parts_.size()));
         parts_.push_back(std::move(entry));
     }

@@ -193,7 +193,6 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     if (depth == 0) {
         reader.startTree(p->id_);
     }
-    const int opening = reader.lineNumber();
     // The parts read so far, in order, linked through their parent pointers
     // until the block closes: then the list of parts is made once at its
     // size, and meanwhile nothing beyond the parts themselves holds them.
@@ -367,6 +366,5 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     if (parts.count != 0) {
         parts.handTo(*p);
     }
-    reader.noteOpening(*p, opening, depth);
     return p;
 }

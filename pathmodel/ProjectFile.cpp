@@ -26,13 +26,15 @@ const char* const kSource = ".\\ProjectFile";
 // touched: a part that a collection does not take (the document root would
 // drop it in silence), and block instances that the walks of the tree cannot
 // follow.
-void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
+void checkParts(const PathPrimitive& savedRoot, ProjectFileReader& reader)
 {
-    if (const PathPrimitive* part = reader.firstPartWithoutExtent()) {
-        ProjectFileReader::failAt(
-            QStringLiteral("a part of type %1 without extent, which the document cannot hold")
-                .arg(PathPrimitive::typeKeyword(part->type())),
-            reader.openingLine(part));
+    for (const PathPrimitive* part : savedRoot.children()) {
+        if (ProjectFileReader::lacksExtent(*part)) {
+            ProjectFileReader::failAt(
+                QStringLiteral("a part of type %1 without extent, which the document cannot hold")
+                    .arg(PathPrimitive::typeKeyword(part->type())),
+                reader.openingLine(savedRoot, *part));
+        }
     }
     const std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
                                                   savedRoot.children().end());
@@ -44,12 +46,12 @@ void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
     case InstanceNesting::Fault::TooDeep:
         ProjectFileReader::failAt(
             QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
-            reader.openingLine(insert));
+            reader.openingLine(savedRoot, *insert));
     case InstanceNesting::Fault::Cycle:
         ProjectFileReader::failAt(
             QStringLiteral("the instance of block \"%1\" leads back into itself")
                 .arg(insert->insertedBlock()),
-            reader.openingLine(insert));
+            reader.openingLine(savedRoot, *insert));
     }
 }
 

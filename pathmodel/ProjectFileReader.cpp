@@ -2,6 +2,7 @@
 
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/PreOrderWalk.h"
 
 #include <QIODevice>
 #include <QLocale>
@@ -439,8 +440,6 @@ bool ProjectFileReader::isBlockKeyword(std::string_view key)
 void ProjectFileReader::forgetIds()
 {
     ids_.clear();
-    insertOpenings_.clear();
-    partWithoutExtent_ = {};
 }
 
 void ProjectFileReader::startTree(unsigned firstMadeId)
@@ -454,22 +453,39 @@ void ProjectFileReader::claimId(unsigned id)
     if (ids_.claim(id)) {
         return;
     }
-    int first = 0;
-    if (device_ == nullptr) {
-        ProjectFileReader scan(held_);
-        scan.readAs(windows1252_);
-        first = scan.findClaim(tree_, id, next_);
-    } else {
-        // The file is read again through a reader of its own; this one goes on
-        // from where it stands.
-        const qint64 at = device_->pos();
-        const auto back = qScopeGuard([this, at] { device_->seek(at); });
-        device_->seek(start_);
-        ProjectFileReader scan(*device_);
-        scan.readAs(windows1252_);
-        first = scan.findClaim(tree_, id, next_);
-    }
+    const int first = readAgain(
+        [this, id](ProjectFileReader& again) { return again.findClaim(tree_, id, next_); });
     fail(QStringLiteral("the id %1 is used twice (first at line %2)").arg(id).arg(first));
+}
+
+int ProjectFileReader::openingLine(const PathPrimitive& root, const PathPrimitive& primitive)
+{
+    std::size_t blocksBefore = 0;
+    walkPreOrder(root, [&](const PathPrimitive& p) {
+        if (&p == &primitive) {
+            return false;
+        }
+        ++blocksBefore;
+        return true;
+    });
+    return readAgain([this, blocksBefore](ProjectFileReader& again) {
+        return again.findOpening(tree_, blocksBefore);
+    });
+}
+
+template <typename Find> int ProjectFileReader::readAgain(Find find)
+{
+    if (device_ == nullptr) {
+        ProjectFileReader again(held_);
+        again.readAs(windows1252_);
+        return find(again);
+    }
+    const qint64 at = device_->pos();
+    const auto back = qScopeGuard([this, at] { device_->seek(at); });
+    device_->seek(start_);
+    ProjectFileReader again(*device_);
+    again.readAs(windows1252_);
+    return find(again);
 }
 
 int ProjectFileReader::lineClaiming(const QByteArray& text, const TreeOrigin& origin, unsigned id)
@@ -494,13 +510,21 @@ void ProjectFileReader::readAs(bool windows1252)
 
 // Claims as PathPrimitive::load makes them: at the ID line of a block, or, in
 // a block without one, at its closing line.
-int ProjectFileReader::findClaim(const TreeOrigin& origin, unsigned id, int before)
+bool ProjectFileReader::skipTo(const TreeOrigin& origin)
 {
     while (next_ < origin.line) {
         if (!readLine()) {
-            return 0;
+            return false;
         }
         ++next_;
+    }
+    return true;
+}
+
+int ProjectFileReader::findClaim(const TreeOrigin& origin, unsigned id, int before)
+{
+    if (!skipTo(origin)) {
+        return 0;
     }
     // The blocks open around the line read last, innermost last.
     struct OpenBlock
@@ -544,33 +568,31 @@ ClaimedIds ProjectFileReader::takeClaimedIds()
     return taken;
 }
 
+int ProjectFileReader::findOpening(const TreeOrigin& origin, std::size_t blocksBefore)
+{
+    if (!skipTo(origin)) {
+        return 0;
+    }
+    std::size_t opened = 0;
+    for (int depth = 1; depth > 0 && opened < blocksBefore;) {
+        const ProjectLine line = nextBlockLine(kPrimitiveBlock);
+        if (line.key != kPrimitiveBlock) {
+            continue;
+        }
+        if (line.value == "END") {
+            --depth;
+        } else {
+            ++depth;
+            ++opened;
+        }
+    }
+    return opened == blocksBefore ? next_ : 0;
+}
+
 bool ProjectFileReader::lacksExtent(const PathPrimitive& part)
 {
     return part.isDegenerate() && part.type() != PrimitiveType::POINT &&
            part.type() != PrimitiveType::WAYPOINT;
-}
-
-void ProjectFileReader::noteOpening(const PathPrimitive& primitive, int line, int depth)
-{
-    if (primitive.isInsert()) {
-        insertOpenings_.push_back({&primitive, line});
-    }
-    if (depth == 1 && partWithoutExtent_.primitive == nullptr && lacksExtent(primitive)) {
-        partWithoutExtent_ = {&primitive, line};
-    }
-}
-
-int ProjectFileReader::openingLine(const PathPrimitive* primitive) const
-{
-    if (primitive == partWithoutExtent_.primitive) {
-        return partWithoutExtent_.line;
-    }
-    for (const Opening& opening : insertOpenings_) {
-        if (opening.primitive == primitive) {
-            return opening.line;
-        }
-    }
-    return 0;
 }
 
 void ProjectFileReader::passOver(const ProjectLine& line, std::string_view block) const

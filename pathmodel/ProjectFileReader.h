@@ -122,15 +122,11 @@ public:
     // A part of the document that a collection does not take: it has no
     // extent and is neither a point nor a waypoint.
     static bool lacksExtent(const PathPrimitive& part);
-    // Notes where a primitive just read at depth opens, for the checks of the
-    // whole tree that follow its reading. Only what those checks may blame is
-    // kept, so that the memory stays that of the INSERTs, not of every
-    // primitive: the INSERTs and the first part that lacks extent.
-    void noteOpening(const PathPrimitive& primitive, int line, int depth);
-    // The first part noted that lacks extent, null without one.
-    const PathPrimitive* firstPartWithoutExtent() const { return partWithoutExtent_.primitive; }
-    // The line where primitive opens, 0 for one not noted.
-    int openingLine(const PathPrimitive* primitive) const;
+    // The line where the block of primitive opens, in the tree read last,
+    // whose root is root. Read again from the file: the lines of the blocks
+    // are not kept while reading, as only the checks of a whole tree that
+    // fail name one.
+    int openingLine(const PathPrimitive& root, const PathPrimitive& primitive);
 
     static bool isBlockKeyword(std::string_view key);
 
@@ -150,9 +146,19 @@ private:
     void forgetIds();
     // Takes the file for the given encoding, without looking at its bytes.
     void readAs(bool windows1252);
+    // Answers what find answers of a reader of its own that reads the file
+    // again from its start, in this one's encoding; this one goes on from
+    // where it stands.
+    template <typename Find> int readAgain(Find find);
+    // Reads up to the line that opens the tree at origin; false if there is
+    // none.
+    bool skipTo(const TreeOrigin& origin);
     // Reads the lines of the tree at origin up to the line before before, and
     // answers the first that claims id, 0 for none.
     int findClaim(const TreeOrigin& origin, unsigned id, int before);
+    // The line that opens the block of the tree at origin that opens after
+    // blocksBefore others of the tree, 0 for none.
+    int findOpening(const TreeOrigin& origin, std::size_t blocksBefore);
     // The next line's bytes, without the line end, into line_; false at the
     // end of the file.
     bool readLine();
@@ -195,13 +201,6 @@ private:
     int next_ = 0;
     ClaimedIds ids_;
     TreeOrigin tree_;
-    struct Opening
-    {
-        const PathPrimitive* primitive = nullptr;
-        int line = 0;
-    };
-    std::vector<Opening> insertOpenings_;
-    Opening partWithoutExtent_;
 };
 
 // A name as written: control characters and line separators become blanks,
