@@ -477,35 +477,43 @@ template <typename Find> int ProjectFileReader::readAgain(Find find)
 {
     if (device_ == nullptr) {
         ProjectFileReader again(held_);
-        again.readAs(windows1252_);
-        return find(again);
+        return again.answer(windows1252_, find);
     }
     const qint64 at = device_->pos();
     const auto back = qScopeGuard([this, at] { device_->seek(at); });
-    device_->seek(start_);
+    if (!device_->seek(start_)) {
+        return 0;
+    }
     ProjectFileReader again(*device_);
-    again.readAs(windows1252_);
-    return find(again);
+    return again.answer(windows1252_, find);
+}
+
+template <typename Find> int ProjectFileReader::answer(bool windows1252, Find find)
+{
+    // The encoding is known: nothing is checked again.
+    windows1252_ = windows1252;
+    encodingKnown_ = true;
+    try {
+        return find(*this);
+    } catch (const ErrorException&) {
+        return 0;
+    }
 }
 
 int ProjectFileReader::lineClaiming(const QByteArray& text, const TreeOrigin& origin, unsigned id)
 {
-    ProjectFileReader scan(text);
-    scan.readAs(origin.windows1252);
-    return scan.findClaim(origin, id, std::numeric_limits<int>::max());
+    ProjectFileReader again(text);
+    return again.answer(origin.windows1252, [&origin, id](ProjectFileReader& r) {
+        return r.findClaim(origin, id, std::numeric_limits<int>::max());
+    });
 }
 
 int ProjectFileReader::lineClaiming(QIODevice& device, const TreeOrigin& origin, unsigned id)
 {
-    ProjectFileReader scan(device);
-    scan.readAs(origin.windows1252);
-    return scan.findClaim(origin, id, std::numeric_limits<int>::max());
-}
-
-void ProjectFileReader::readAs(bool windows1252)
-{
-    windows1252_ = windows1252;
-    encodingKnown_ = true;
+    ProjectFileReader again(device);
+    return again.answer(origin.windows1252, [&origin, id](ProjectFileReader& r) {
+        return r.findClaim(origin, id, std::numeric_limits<int>::max());
+    });
 }
 
 // Claims as PathPrimitive::load makes them: at the ID line of a block, or, in

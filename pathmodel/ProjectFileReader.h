@@ -144,12 +144,14 @@ public:
 
 private:
     void forgetIds();
-    // Takes the file for the given encoding, without looking at its bytes.
-    void readAs(bool windows1252);
     // Answers what find answers of a reader of its own that reads the file
     // again from its start, in this one's encoding; this one goes on from
     // where it stands.
     template <typename Find> int readAgain(Find find);
+    // What find answers of this reader, read in the given encoding; 0 when
+    // the file no longer reads as it did, changed meanwhile: a line that a
+    // message names is not worth an error of its own.
+    template <typename Find> int answer(bool windows1252, Find find);
     // Reads up to the line that opens the tree at origin; false if there is
     // none.
     bool skipTo(const TreeOrigin& origin);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,46 @@ TEST_F(ProjectFileErrorLines, APartWithTheRootsIdNamesItsLine)
             EXPECT_NE(error.find(expected), std::string::npos) << expected << "\n" << error;
             EXPECT_EQ(QString::fromUtf8(ProjectFile::toText(model)), before);
         }
+    }
+}
+
+// The clash with the root is found once the file has been read, maybe after a
+// question to the user: the line named is the one of the file read, even when
+// another file has taken its name meanwhile. One cut short meanwhile still
+// gives the same refusal.
+TEST_F(ProjectFileErrorLines, TheRootsIdIsFoundInTheFileRead)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ids.vnt"));
+    for (const bool cutShort : {false, true}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "replaced");
+        PathDataModel model;
+        FileLines lines(kEncodings[0], true);
+        const std::string expected = kRootCases[0].write(lines, model.root()->id());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.bytes(false));
+        file.close();
+        ProjectContent content = ProjectFile::read(path);
+        if (cutShort) {
+            ASSERT_TRUE(QFile::resize(path, 100));
+        } else {
+            const QString other = dir.filePath(QStringLiteral("other.vnt"));
+            QFile replacement(other);
+            ASSERT_TRUE(replacement.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            replacement.write("VERSION_INFO\nV\n");
+            replacement.close();
+            ASSERT_EQ(std::rename(QFile::encodeName(other).constData(),
+                                  QFile::encodeName(path).constData()),
+                      0);
+        }
+        const std::string error = errorOf([&] { model.loadProject(content); });
+        if (cutShort) {
+            EXPECT_NE(error.find(" is the document root's at line "), std::string::npos) << error;
+        } else {
+            EXPECT_NE(error.find(expected), std::string::npos) << expected << "\n" << error;
+        }
+        EXPECT_EQ(model.rowCount(), 0);
     }
 }
 
