@@ -7,9 +7,10 @@ namespace {
 constexpr std::size_t kFirstSparseSize = 1024;
 
 // The pages may hold this many bits per id claimed, and a few pages more
-// whatever the number: ids that lie close together always get their pages,
-// and ids scattered by hand cannot make a page each.
-constexpr std::size_t kBitsPerId = 8;
+// whatever the number: ids that lie up to this far apart on average, as the
+// ids of a long session may, still cost less than the table's 8 to 16 bytes
+// each, and ids scattered by hand cannot make a page each.
+constexpr std::size_t kBitsPerId = 64;
 constexpr std::size_t kFreePages = 2;
 
 } // namespace

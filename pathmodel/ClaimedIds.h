@@ -10,7 +10,7 @@
 // counter and lie close together, though not near 0 in a file saved late in
 // a long session: they are kept as one bit each, in pages made when an id of
 // their range is first claimed, so that a range without ids costs nothing.
-// A page is made only while the pages stay within a few bits per id claimed;
+// A page is made only while the pages stay within some bits per id claimed;
 // the other ids (a hand-edited or hostile file that scatters them) go to an
 // open-addressing table.
 //

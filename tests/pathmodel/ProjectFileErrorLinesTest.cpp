@@ -72,6 +72,14 @@ public:
     }
     int id(int depth, unsigned id) { return add(indent(depth) + "ID " + QByteArray::number(id)); }
     int close(int depth) { return add(indent(depth) + "PATHPRIMITIVE END"); }
+    // A whole point block with an ID line; answers the line of its ID.
+    int point(int depth, const QByteArray& name, unsigned id)
+    {
+        open(depth, name, "POINT");
+        const int line = this->id(depth, id);
+        close(depth);
+        return line;
+    }
     // Lines that no reader uses, enough to fill more than one piece of the
     // file that the reader holds at once.
     void pad(int depth)
@@ -125,9 +133,7 @@ const DuplicateCase kDuplicateCases[] = {
      [](FileLines& f, unsigned) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          f.id(0, 10);
-         f.open(1, "a", "POINT");
-         const int first = f.id(1, 11);
-         f.close(1);
+         const int first = f.point(1, "a", 11);
          f.open(1, "b", "POINT");
          f.pad(1);
          const int second = f.id(1, 11);
@@ -168,9 +174,7 @@ const DuplicateCase kDuplicateCases[] = {
     {"BlockWithoutIdLineLast", true,
      [](FileLines& f, unsigned made) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
-         f.open(1, "a", "POINT");
-         const int first = f.id(1, made + 2);
-         f.close(1);
+         const int first = f.point(1, "a", made + 2);
          f.open(1, "without id", "POINT");
          f.pad(1);
          const int second = f.close(1);
@@ -182,9 +186,7 @@ const DuplicateCase kDuplicateCases[] = {
     {"RootWithoutIdLine", true,
      [](FileLines& f, unsigned made) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
-         f.open(1, "a", "POINT");
-         const int first = f.id(1, made);
-         f.close(1);
+         const int first = f.point(1, "a", made);
          f.pad(0);
          const int second = f.close(0);
          return usedTwice(made, first, second);
@@ -196,9 +198,7 @@ const DuplicateCase kDuplicateCases[] = {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          f.id(0, 10);
          f.open(1, "part", "COLLECTION");
-         f.open(2, "p", "POINT");
-         const int first = f.id(2, 12);
-         f.close(2);
+         const int first = f.point(2, "p", 12);
          f.pad(1);
          const int second = f.id(1, 12);
          f.close(1);
@@ -218,9 +218,7 @@ const DuplicateCase kDuplicateCases[] = {
          f.add("PPLIST END");
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          f.id(0, 10);
-         f.open(1, "earlier", "POINT");
-         f.id(1, 11);
-         f.close(1);
+         f.point(1, "earlier", 11);
          f.close(0);
          f.add("ID 11");
          f.open(0, "ROOT", "COLLECTION");
@@ -342,13 +340,9 @@ const RootCase kRootCases[] = {
      [](FileLines& f, unsigned rootId) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          f.id(0, 999999);
-         f.open(1, "a", "POINT");
-         f.id(1, 11);
-         f.close(1);
+         f.point(1, "a", 11);
          f.pad(0);
-         f.open(1, "b", "POINT");
-         const int line = f.id(1, rootId);
-         f.close(1);
+         const int line = f.point(1, "b", rootId);
          f.close(0);
          return rootsId(rootId, line);
      }},
@@ -371,9 +365,7 @@ const RootCase kRootCases[] = {
      [](FileLines& f, unsigned rootId) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          f.id(0, 999999);
-         f.open(1, "earlier", "POINT");
-         f.id(1, rootId);
-         f.close(1);
+         f.point(1, "earlier", rootId);
          f.close(0);
          f.open(0, "ROOT", "COLLECTION");
          f.id(0, 999998);
