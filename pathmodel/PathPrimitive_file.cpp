@@ -222,7 +222,9 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                 parent.children_.push_back(part);
                 part = next;
             }
-            *this = {};
+            first = nullptr;
+            last = nullptr;
+            count = 0;
         }
         // A block that fails drops the parts it has read.
         ~PendingParts()

@@ -503,21 +503,22 @@ template <typename Find> int ProjectFileReader::answer(bool windows1252, Find fi
 int ProjectFileReader::lineClaiming(const QByteArray& text, const TreeOrigin& origin, unsigned id)
 {
     ProjectFileReader again(text);
-    return again.answer(origin.windows1252, [&origin, id](ProjectFileReader& r) {
-        return r.findClaim(origin, id, std::numeric_limits<int>::max());
-    });
+    return again.firstClaim(origin, id);
 }
 
 int ProjectFileReader::lineClaiming(QIODevice& device, const TreeOrigin& origin, unsigned id)
 {
     ProjectFileReader again(device);
-    return again.answer(origin.windows1252, [&origin, id](ProjectFileReader& r) {
-        return r.findClaim(origin, id, std::numeric_limits<int>::max());
+    return again.firstClaim(origin, id);
+}
+
+int ProjectFileReader::firstClaim(const TreeOrigin& origin, unsigned id)
+{
+    return answer(origin.windows1252, [&origin, id](ProjectFileReader& self) {
+        return self.findClaim(origin, id, std::numeric_limits<int>::max());
     });
 }
 
-// Claims as PathPrimitive::load makes them: at the ID line of a block, or, in
-// a block without one, at its closing line.
 bool ProjectFileReader::skipTo(const TreeOrigin& origin)
 {
     while (next_ < origin.line) {
@@ -529,6 +530,8 @@ bool ProjectFileReader::skipTo(const TreeOrigin& origin)
     return true;
 }
 
+// Claims as PathPrimitive::load makes them: at the ID line of a block, or, in
+// a block without one, at its closing line.
 int ProjectFileReader::findClaim(const TreeOrigin& origin, unsigned id, int before)
 {
     if (!skipTo(origin)) {

@@ -152,6 +152,8 @@ private:
     // the file no longer reads as it did, changed meanwhile: a line that a
     // message names is not worth an error of its own.
     template <typename Find> int answer(bool windows1252, Find find);
+    // lineClaiming of this reader, from the start of the file.
+    int firstClaim(const TreeOrigin& origin, unsigned id);
     // Reads up to the line that opens the tree at origin; false if there is
     // none.
     bool skipTo(const TreeOrigin& origin);
