@@ -1,94 +1,96 @@
 #include "pathmodel/ClaimedIds.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
 constexpr std::size_t kFirstSparseSize = 1024;
 
-// The array grows to cover an id below this, for count ids claimed: its
-// memory stays within a few times what the ids need.
-std::size_t denseRoom(std::size_t count)
-{
-    return 4 * count + 65536;
-}
+// The pages may hold this many bits per id claimed, and a few pages more
+// whatever the number: ids that lie up to this far apart on average, as the
+// ids of a long session may, still cost less than the table's 8 to 16 bytes
+// each, and ids scattered by hand cannot make a page each.
+constexpr std::size_t kBitsPerId = 64;
+constexpr std::size_t kFreePages = 2;
 
 } // namespace
 
-int ClaimedIds::claim(unsigned id, int line)
+ClaimedIds::Word* ClaimedIds::pageOf(unsigned id) const
 {
-    if (id >= denseSize() && id < denseRoom(count_ + 1)) {
-        growDense(id);
-    }
-    if (id >= denseSize()) {
-        return claimSparse(id, line);
-    }
-    int& first = denseLine(id);
-    if (first != 0) {
-        return first;
-    }
-    first = line;
-    ++count_;
-    highest_ = std::max(highest_, id);
-    return 0;
+    const std::size_t index = id >> kPageShift;
+    return index < pages_.size() ? pages_[index].get() : nullptr;
 }
 
-int ClaimedIds::lineOf(unsigned id) const
+ClaimedIds::Word* ClaimedIds::makePage(unsigned id)
 {
-    if (id < denseSize()) {
-        const std::unique_ptr<int[]>& page = pages_[id / kPageIds];
-        return page ? page[id % kPageIds] : 0;
+    if ((pagesMade_ + 1) * kPageIds > kBitsPerId * (count_ + 1) + kFreePages * kPageIds) {
+        return nullptr;
     }
-    return sparse_.empty() ? 0 : sparse_[sparseSlotOf(id)].line;
+    const std::size_t index = id >> kPageShift;
+    if (index >= pages_.size()) {
+        pages_.resize(index + 1);
+    }
+    pages_[index] = std::make_unique<Word[]>(kPageWords);
+    ++pagesMade_;
+    return pages_[index].get();
+}
+
+bool ClaimedIds::claim(unsigned id)
+{
+    Word* page = pageOf(id);
+    const Word bit = Word(1) << (id % 64);
+    const std::size_t word = (id % kPageIds) / 64;
+    if ((page != nullptr && (page[word] & bit) != 0) || inSparse(id)) {
+        return false;
+    }
+    if (page == nullptr) {
+        page = makePage(id);
+    }
+    if (page != nullptr) {
+        page[word] |= bit;
+    } else {
+        addSparse(id);
+    }
+    ++count_;
+    highest_ = std::max(highest_, id);
+    return true;
+}
+
+bool ClaimedIds::contains(unsigned id) const
+{
+    const Word* page = pageOf(id);
+    if (page != nullptr && (page[(id % kPageIds) / 64] >> (id % 64) & 1) != 0) {
+        return true;
+    }
+    return inSparse(id);
+}
+
+std::size_t ClaimedIds::bytes() const
+{
+    return pages_.capacity() * sizeof(pages_[0]) + pagesMade_ * kPageWords * sizeof(Word) +
+           sparse_.capacity() * sizeof(sparse_[0]);
 }
 
 void ClaimedIds::clear()
 {
     pages_.clear();
+    pagesMade_ = 0;
     sparse_.clear();
     sparseCount_ = 0;
+    sparseZero_ = false;
     shift_ = 64;
     count_ = 0;
     highest_ = 0;
 }
 
-int& ClaimedIds::denseLine(unsigned id)
+// An id claimed before its page was made stays in the table: the table is
+// asked as well.
+bool ClaimedIds::inSparse(unsigned id) const
 {
-    std::unique_ptr<int[]>& page = pages_[id / kPageIds];
-    if (!page) {
-        page = std::make_unique<int[]>(kPageIds);
+    if (id == 0) {
+        return sparseZero_;
     }
-    return page[id % kPageIds];
-}
-
-void ClaimedIds::growDense(unsigned id)
-{
-    // At least doubled: each growth moves the ids of the table that the
-    // array comes to cover, which must not happen claim after claim.
-    pages_.resize(std::max<std::size_t>(id / kPageIds + 1, 2 * pages_.size()));
-    // The ids of the table that the array now covers move into it.
-    if (sparseCount_ == 0) {
-        return;
-    }
-    std::vector<Slot> old;
-    old.swap(sparse_);
-    sparseCount_ = 0;
-    shift_ = 64;
-    for (const Slot& entry : old) {
-        if (entry.line == 0) {
-            continue;
-        }
-        if (entry.id < denseSize()) {
-            denseLine(entry.id) = entry.line;
-        } else {
-            if (2 * (sparseCount_ + 1) > sparse_.size()) {
-                growSparse();
-            }
-            sparse_[sparseSlotOf(entry.id)] = entry;
-            ++sparseCount_;
-        }
-    }
+    return sparseCount_ != 0 && sparse_[sparseSlotOf(id)] == id;
 }
 
 std::size_t ClaimedIds::sparseSlotOf(unsigned id) const
@@ -97,40 +99,37 @@ std::size_t ClaimedIds::sparseSlotOf(unsigned id) const
     // table; then the first empty or matching slot onwards.
     const std::size_t mask = sparse_.size() - 1;
     std::size_t slot = static_cast<std::size_t>((id * UINT64_C(0x9E3779B97F4A7C15)) >> shift_);
-    while (sparse_[slot].line != 0 && sparse_[slot].id != id) {
+    while (sparse_[slot] != 0 && sparse_[slot] != id) {
         slot = (slot + 1) & mask;
     }
     return slot;
 }
 
-int ClaimedIds::claimSparse(unsigned id, int line)
+void ClaimedIds::addSparse(unsigned id)
 {
+    if (id == 0) {
+        sparseZero_ = true;
+        return;
+    }
     // At most half full: the runs a lookup walks stay short.
     if (2 * (sparseCount_ + 1) > sparse_.size()) {
         growSparse();
     }
-    Slot& slot = sparse_[sparseSlotOf(id)];
-    if (slot.line != 0) {
-        return slot.line;
-    }
-    slot = {id, line};
+    sparse_[sparseSlotOf(id)] = id;
     ++sparseCount_;
-    ++count_;
-    highest_ = std::max(highest_, id);
-    return 0;
 }
 
 void ClaimedIds::growSparse()
 {
-    std::vector<Slot> old(std::max(kFirstSparseSize, 2 * sparse_.size()));
+    std::vector<unsigned> old(std::max(kFirstSparseSize, 2 * sparse_.size()));
     old.swap(sparse_);
     shift_ = 64;
     for (std::size_t size = sparse_.size(); size > 1; size /= 2) {
         --shift_;
     }
-    for (const Slot& entry : old) {
-        if (entry.line != 0) {
-            sparse_[sparseSlotOf(entry.id)] = entry;
+    for (const unsigned id : old) {
+        if (id != 0) {
+            sparse_[sparseSlotOf(id)] = id;
         }
     }
 }

@@ -1,53 +1,55 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-// The ids a project file gives its primitives, each with the line that gives
-// it. A large file claims millions of ids and looks each up once, as it is
-// claimed. Saved ids come from one counter and are dense: those up to a few
-// times the number claimed are kept in an array indexed by the id, where
-// consecutive ids stay together in memory; the others (a hand-edited or hostile
-// file) in an open-addressing table. The array is made of pages, each made
-// when an id of its range is first claimed: it grows without copying what it
-// holds, and a range without ids costs no page.
+// The ids a project file gives its primitives. A large file claims millions
+// of ids and looks each up once, as it is claimed. Saved ids come from one
+// counter and lie close together, though not near 0 in a file saved late in
+// a long session: they are kept as one bit each, in pages made when an id of
+// their range is first claimed, so that a range without ids costs nothing.
+// A page is made only while the pages stay within some bits per id claimed;
+// the other ids (a hand-edited or hostile file that scatters them) go to an
+// open-addressing table.
+//
+// Only whether an id is claimed is kept, not where: that would grow with the
+// file by far more than the bits.
 class ClaimedIds
 {
 public:
-    // Claims id at line (counted from 1) and answers 0; an id claimed before
-    // stays with its first line, which is answered.
-    int claim(unsigned id, int line);
-    // The line that claimed id, 0 when none did.
-    int lineOf(unsigned id) const;
+    // Claims id; false when it was claimed before.
+    bool claim(unsigned id);
+    bool contains(unsigned id) const;
     unsigned highest() const { return highest_; }
     std::size_t size() const { return count_; }
+    // The memory held, in bytes.
+    std::size_t bytes() const;
     void clear();
 
 private:
-    struct Slot
-    {
-        unsigned id = 0;
-        int line = 0; // 0: empty
-    };
+    using Word = std::uint64_t;
+    static constexpr unsigned kPageShift = 18;
+    static constexpr std::size_t kPageIds = std::size_t(1) << kPageShift;
+    static constexpr std::size_t kPageWords = kPageIds / 64;
 
-    // Large enough for the allocator to map each page apart from the heap:
-    // freed once the document is loaded, pages leave no holes among its
-    // primitives.
-    static constexpr std::size_t kPageIds = 65536;
-
-    // The array covers the ids below denseSize, the table holds the others.
-    std::size_t denseSize() const { return pages_.size() * kPageIds; }
-    int& denseLine(unsigned id);
-    void growDense(unsigned id);
+    // The page that holds id's bit, null while there is none.
+    Word* pageOf(unsigned id) const;
+    // Makes the page for id, if the pages may grow; null if not.
+    Word* makePage(unsigned id);
+    bool inSparse(unsigned id) const;
     std::size_t sparseSlotOf(unsigned id) const;
-    int claimSparse(unsigned id, int line);
+    void addSparse(unsigned id);
     void growSparse();
 
-    // The line of each id, 0: not claimed; a null page claims none of its ids.
-    std::vector<std::unique_ptr<int[]>> pages_;
-    std::vector<Slot> sparse_;
+    // By id / kPageIds, up to the highest page made.
+    std::vector<std::unique_ptr<Word[]>> pages_;
+    std::size_t pagesMade_ = 0;
+    // 0 marks an empty slot: id 0 itself is kept apart.
+    std::vector<unsigned> sparse_;
     std::size_t sparseCount_ = 0;
+    bool sparseZero_ = false;
     // The table takes the top bits of a 64-bit hash: as many as index it.
     int shift_ = 64;
     std::size_t count_ = 0;

@@ -1,6 +1,7 @@
 #include "pathmodel/InstanceNesting.h"
 
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/PreOrderWalk.h"
 #include "pathmodel/Tolerances.h"
 
 InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
@@ -10,18 +11,12 @@ InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
     parts_.reserve(parts.size());
     for (const PathPrimitive* part : parts) {
         Part entry{part, {}};
-        // A stack of our own: a part may nest deeper than the program's stack.
-        std::vector<const PathPrimitive*> open{part};
-        while (!open.empty()) {
-            const PathPrimitive* p = open.back();
-            open.pop_back();
-            if (p->isInsert()) {
-                entry.inserts.push_back(p);
+        walkPreOrder(*part, [&entry](const PathPrimitive& p) {
+            if (p.isInsert()) {
+                entry.inserts.push_back(&p);
             }
-            // Reversed onto the stack, so that the INSERTs come in tree order.
-            const std::vector<PathPrimitive*>& children = p->children();
-            open.insert(open.end(), children.rbegin(), children.rend());
-        }
+            return true;
+        });
         partsByName_[part->name()].push_back(static_cast<int>(parts_.size()));
         parts_.push_back(std::move(entry));
     }

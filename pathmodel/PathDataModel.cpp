@@ -494,17 +494,18 @@ void PathDataModel::loadProject(ProjectContent& content)
 {
     // The root stays: a part with its id would make the id paths of the
     // tool-path lists ambiguous.
-    if (content.tree && root_.id() != content.tree->id()) {
-        const int clash = content.ids.lineOf(root_.id());
-        if (clash != 0) {
-            raiseError(QStringLiteral("damaged project file: the id %1 is the document root's at "
-                                      "line %2")
-                           .arg(root_.id())
-                           .arg(clash)
-                           .toStdString(),
-                       kSource, __LINE__);
-        }
+    if (content.tree && root_.id() != content.tree->id() && content.ids.contains(root_.id())) {
+        raiseError(QStringLiteral("damaged project file: the id %1 is the document root's at "
+                                  "line %2")
+                       .arg(root_.id())
+                       .arg(content.lineClaiming(root_.id()))
+                       .toStdString(),
+                   kSource, __LINE__);
     }
+    // What only the check above needs goes before the parts come in.
+    content.ids.clear();
+    content.text.clear();
+    content.file.reset();
     closeGeneration();
     if (content.tree) {
         removeAll();

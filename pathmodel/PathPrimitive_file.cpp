@@ -190,9 +190,54 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         shareKindNames();
     }
     auto p = std::make_unique<PathPrimitive>();
-    const int opening = reader.lineNumber();
-    OwnedPrimitiveList& parts = reader.partsAt(depth);
-    parts.clear();
+    if (depth == 0) {
+        reader.startTree(p->id_);
+    }
+    // The parts read so far, in order, linked through their parent pointers
+    // until the block closes: then the list of parts is made once at its
+    // size, and meanwhile nothing beyond the parts themselves holds them.
+    struct PendingParts
+    {
+        PathPrimitive* first = nullptr;
+        PathPrimitive* last = nullptr;
+        std::size_t count = 0;
+
+        void add(std::unique_ptr<PathPrimitive> part)
+        {
+            PathPrimitive* added = part.release();
+            if (last == nullptr) {
+                first = added;
+            } else {
+                last->parent_ = added;
+            }
+            last = added;
+            ++count;
+        }
+        void handTo(PathPrimitive& parent)
+        {
+            parent.children_.reserve(count);
+            for (PathPrimitive* part = first; part != nullptr;) {
+                PathPrimitive* next = part->parent_;
+                part->parent_ = &parent;
+                parent.children_.push_back(part);
+                part = next;
+            }
+            first = nullptr;
+            last = nullptr;
+            count = 0;
+        }
+        // A block that fails drops the parts it has read.
+        ~PendingParts()
+        {
+            for (PathPrimitive* part = first; part != nullptr;) {
+                PathPrimitive* next = part->parent_;
+                part->parent_ = nullptr;
+                delete part;
+                part = next;
+            }
+        }
+    };
+    PendingParts parts;
     bool numbered = false;
     QString insertedBlock;
     FieldLookup fields;
@@ -206,7 +251,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                 reader.fail(QStringLiteral("\"%1\" is neither BEGIN nor END")
                                 .arg(ProjectFileReader::keyAndValue(line)));
             }
-            parts.push_back(load(reader, depth + 1));
+            parts.add(load(reader, depth + 1));
             continue;
         }
         switch (fields.find(line.key)) {
@@ -313,20 +358,15 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     if (p->type_ == PrimitiveType::INSERT || (!insertedBlock.isNull() && insertedBlock != kNone)) {
         p->rareFields().insertedBlock = std::move(insertedBlock);
     }
-    if (!parts.empty() && p->type_ != PrimitiveType::CHAIN &&
+    if (parts.count != 0 && p->type_ != PrimitiveType::CHAIN &&
         p->type_ != PrimitiveType::COLLECTION) {
         reader.fail(QStringLiteral("a primitive of type %1 holds parts")
                         .arg(QLatin1String(kTypeWords[static_cast<int>(p->type_)])));
     }
     // Taken as they stand in the file: the chaining rules would reorder or
-    // refuse what was saved. Collected first, the list of parts is made once
-    // at its size.
-    p->children_.reserve(parts.size());
-    for (std::unique_ptr<PathPrimitive>& part : parts) {
-        part->parent_ = p.get();
-        p->children_.push_back(part.release());
+    // refuse what was saved.
+    if (parts.count != 0) {
+        parts.handTo(*p);
     }
-    parts.clear();
-    reader.noteOpening(*p, opening, depth);
     return p;
 }

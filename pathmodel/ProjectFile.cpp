@@ -26,13 +26,15 @@ const char* const kSource = ".\\ProjectFile";
 // touched: a part that a collection does not take (the document root would
 // drop it in silence), and block instances that the walks of the tree cannot
 // follow.
-void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
+void checkParts(const PathPrimitive& savedRoot, ProjectFileReader& reader)
 {
-    if (const PathPrimitive* part = reader.firstPartWithoutExtent()) {
-        ProjectFileReader::failAt(
-            QStringLiteral("a part of type %1 without extent, which the document cannot hold")
-                .arg(PathPrimitive::typeKeyword(part->type())),
-            reader.openingLine(part));
+    for (const PathPrimitive* part : savedRoot.children()) {
+        if (ProjectFileReader::lacksExtent(*part)) {
+            ProjectFileReader::failAt(
+                QStringLiteral("a part of type %1 without extent, which the document cannot hold")
+                    .arg(PathPrimitive::typeKeyword(part->type())),
+                reader.openingLine(savedRoot, *part));
+        }
     }
     const std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
                                                   savedRoot.children().end());
@@ -44,12 +46,12 @@ void checkParts(const PathPrimitive& savedRoot, const ProjectFileReader& reader)
     case InstanceNesting::Fault::TooDeep:
         ProjectFileReader::failAt(
             QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
-            reader.openingLine(insert));
+            reader.openingLine(savedRoot, *insert));
     case InstanceNesting::Fault::Cycle:
         ProjectFileReader::failAt(
             QStringLiteral("the instance of block \"%1\" leads back into itself")
                 .arg(insert->insertedBlock()),
-            reader.openingLine(insert));
+            reader.openingLine(savedRoot, *insert));
     }
 }
 
@@ -67,7 +69,6 @@ ProjectContent parseText(ProjectFileReader& reader)
             content.versionText = reader.nextLine();
         } else if (line == QLatin1String("PATHPRIMITIVE BEGIN")) {
             const int opening = reader.lineNumber();
-            reader.forgetIds();
             content.tree = PathPrimitive::load(reader);
             if (!content.tree->isChain() && !content.tree->isCollection()) {
                 raiseFileError(QStringLiteral("damaged project file: the document saved at line "
@@ -77,6 +78,7 @@ ProjectContent parseText(ProjectFileReader& reader)
             }
             checkParts(*content.tree, reader);
             content.ids = reader.takeClaimedIds();
+            content.treeOrigin = reader.treeOrigin();
         } else if (line == QLatin1String("CTDR BEGIN")) {
             content.tools = std::make_unique<ToolRepository>(true);
             content.tools->read(reader);
@@ -180,38 +182,58 @@ ProjectContent ProjectFile::parse(const QByteArray& bytes)
 
 ProjectContent ProjectFile::parse(ProjectFileReader& reader)
 {
-    try {
-        return parseText(reader);
-    } catch (const ProjectFileReader::NotUtf8&) {
-    } catch (const ErrorException&) {
-        if (reader.restIsUtf8()) {
-            throw;
+    ProjectContent content = [&reader] {
+        try {
+            return parseText(reader);
+        } catch (const ProjectFileReader::NotUtf8&) {
+        } catch (const ErrorException&) {
+            if (reader.restIsUtf8()) {
+                throw;
+            }
         }
+        // Names and messages take the encoding of the whole file.
+        reader.restartAsWindows1252();
+        return parseText(reader);
+    }();
+    if (content.tree) {
+        content.text = reader.heldText();
     }
-    // Names and messages take the encoding of the whole file.
-    reader.restartAsWindows1252();
-    return parseText(reader);
+    return content;
+}
+
+int ProjectContent::lineClaiming(unsigned id) const
+{
+    if (file) {
+        file->seek(0);
+        return ProjectFileReader::lineClaiming(*file, treeOrigin, id);
+    }
+    return ProjectFileReader::lineClaiming(text, treeOrigin, id);
 }
 
 ProjectContent ProjectFile::read(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        raiseFileError(
-            QStringLiteral("cannot open the project file %1: %2").arg(fileName, file.errorString()),
-            __LINE__);
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly)) {
+        raiseFileError(QStringLiteral("cannot open the project file %1: %2")
+                           .arg(fileName, file->errorString()),
+                       __LINE__);
     }
     const auto failedReading = [&] {
-        if (file.error() != QFileDevice::NoError) {
+        if (file->error() != QFileDevice::NoError) {
             raiseFileError(QStringLiteral("cannot read the project file %1: %2")
-                               .arg(fileName, file.errorString()),
+                               .arg(fileName, file->errorString()),
                            __LINE__);
         }
     };
     // Read as it streams by: the file is never held whole.
-    ProjectFileReader reader(file);
+    ProjectFileReader reader(*file);
     failedReading();
     ProjectContent content = parse(reader);
     failedReading();
+    // Kept open for the lines of the tree's ids: the file read is the one
+    // whose lines they name, even if another takes its name meanwhile.
+    if (content.tree && content.text.isNull()) {
+        content.file = std::move(file);
+    }
     return content;
 }

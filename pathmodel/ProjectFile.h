@@ -2,17 +2,18 @@
 
 #include "pathmodel/ClaimedIds.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/ProjectFileReader.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
 
 class PathDataModel;
-class ProjectFileReader;
 class ProjectFileWriter;
 
 // What a project file holds, read and checked as a whole; nothing of it has
@@ -27,10 +28,17 @@ struct ProjectContent
     // The saved root, whose children are the parts; null without a primitive
     // block, which leaves the document's parts in place.
     std::unique_ptr<PathPrimitive> tree;
-    // The id of every primitive of the saved tree, with the line that gives
-    // it: none below the saved root may be the id of the root that takes the
-    // parts.
+    // The id of every primitive of the saved tree: none below the saved root
+    // may be the id of the root that takes the parts.
     ClaimedIds ids;
+    // The line where the saved tree claims id, 0 where it does not. The lines
+    // are not kept while reading: only an error names one, and the file is
+    // read again for it, from text when the whole of it was held, else from
+    // the file, kept open.
+    int lineClaiming(unsigned id) const;
+    TreeOrigin treeOrigin;
+    QByteArray text;
+    std::unique_ptr<QIODevice> file;
     // Null without a tool block, which leaves the document's tools in place.
     std::unique_ptr<ToolRepository> tools;
     // Without a list block the document's lists stay as they are.

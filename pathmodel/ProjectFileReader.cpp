@@ -2,9 +2,11 @@
 
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/PreOrderWalk.h"
 
 #include <QIODevice>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QtAlgorithms>
 #include <QtEndian>
@@ -14,10 +16,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 const char* const kSource = ".\\ProjectFile";
+constexpr std::string_view kPrimitiveBlock = "PATHPRIMITIVE";
 
 // The characters Windows-1252 puts at 0x80 to 0x9F; the five unused codes keep
 // their control characters, as Windows does.
@@ -433,12 +437,139 @@ bool ProjectFileReader::isBlockKeyword(std::string_view key)
            key == "PPL_ID";
 }
 
+void ProjectFileReader::forgetIds()
+{
+    ids_.clear();
+}
+
+void ProjectFileReader::startTree(unsigned firstMadeId)
+{
+    forgetIds();
+    tree_ = {next_, firstMadeId, windows1252_};
+}
+
 void ProjectFileReader::claimId(unsigned id)
 {
-    const int first = ids_.claim(id, next_);
-    if (first != 0) {
-        fail(QStringLiteral("the id %1 is used twice (first at line %2)").arg(id).arg(first));
+    if (ids_.claim(id)) {
+        return;
     }
+    const int first = readAgain(
+        [this, id](ProjectFileReader& again) { return again.findClaim(tree_, id, next_); });
+    fail(QStringLiteral("the id %1 is used twice (first at line %2)").arg(id).arg(first));
+}
+
+int ProjectFileReader::openingLine(const PathPrimitive& root, const PathPrimitive& primitive)
+{
+    std::size_t blocksBefore = 0;
+    walkPreOrder(root, [&](const PathPrimitive& p) {
+        if (&p == &primitive) {
+            return false;
+        }
+        ++blocksBefore;
+        return true;
+    });
+    return readAgain([this, blocksBefore](ProjectFileReader& again) {
+        return again.findOpening(tree_, blocksBefore);
+    });
+}
+
+template <typename Find> int ProjectFileReader::readAgain(Find find)
+{
+    if (device_ == nullptr) {
+        ProjectFileReader again(held_);
+        return again.answer(windows1252_, find);
+    }
+    const qint64 at = device_->pos();
+    const auto back = qScopeGuard([this, at] { device_->seek(at); });
+    if (!device_->seek(start_)) {
+        return 0;
+    }
+    ProjectFileReader again(*device_);
+    return again.answer(windows1252_, find);
+}
+
+template <typename Find> int ProjectFileReader::answer(bool windows1252, Find find)
+{
+    // The encoding is known: nothing is checked again.
+    windows1252_ = windows1252;
+    encodingKnown_ = true;
+    try {
+        return find(*this);
+    } catch (const ErrorException&) {
+        return 0;
+    }
+}
+
+int ProjectFileReader::lineClaiming(const QByteArray& text, const TreeOrigin& origin, unsigned id)
+{
+    ProjectFileReader again(text);
+    return again.firstClaim(origin, id);
+}
+
+int ProjectFileReader::lineClaiming(QIODevice& device, const TreeOrigin& origin, unsigned id)
+{
+    ProjectFileReader again(device);
+    return again.firstClaim(origin, id);
+}
+
+int ProjectFileReader::firstClaim(const TreeOrigin& origin, unsigned id)
+{
+    return answer(origin.windows1252, [&origin, id](ProjectFileReader& self) {
+        return self.findClaim(origin, id, std::numeric_limits<int>::max());
+    });
+}
+
+bool ProjectFileReader::skipTo(const TreeOrigin& origin)
+{
+    while (next_ < origin.line) {
+        if (!readLine()) {
+            return false;
+        }
+        ++next_;
+    }
+    return true;
+}
+
+// Claims as PathPrimitive::load makes them: at the ID line of a block, or, in
+// a block without one, at its closing line.
+int ProjectFileReader::findClaim(const TreeOrigin& origin, unsigned id, int before)
+{
+    if (!skipTo(origin)) {
+        return 0;
+    }
+    // The blocks open around the line read last, innermost last.
+    struct OpenBlock
+    {
+        unsigned madeId;
+        bool numbered;
+    };
+    std::vector<OpenBlock> open{{origin.firstMadeId, false}};
+    unsigned lastMadeId = origin.firstMadeId;
+    while (!open.empty() && next_ + 1 < before) {
+        const ProjectLine line = nextBlockLine(kPrimitiveBlock);
+        unsigned claimed = 0;
+        if (line.key == kPrimitiveBlock) {
+            if (line.value != "END") {
+                open.push_back({++lastMadeId, false});
+                continue;
+            }
+            const OpenBlock closed = open.back();
+            open.pop_back();
+            if (closed.numbered) {
+                continue;
+            }
+            claimed = closed.madeId;
+        } else if (line.key == "ID") {
+            open.back().numbered = true;
+            claimed = this->id(line);
+        } else {
+            continue;
+        }
+        if (claimed == id) {
+            return next_;
+        }
+    }
+    return 0;
 }
 
 ClaimedIds ProjectFileReader::takeClaimedIds()
@@ -448,33 +579,31 @@ ClaimedIds ProjectFileReader::takeClaimedIds()
     return taken;
 }
 
+int ProjectFileReader::findOpening(const TreeOrigin& origin, std::size_t blocksBefore)
+{
+    if (!skipTo(origin)) {
+        return 0;
+    }
+    std::size_t opened = 0;
+    for (int depth = 1; depth > 0 && opened < blocksBefore;) {
+        const ProjectLine line = nextBlockLine(kPrimitiveBlock);
+        if (line.key != kPrimitiveBlock) {
+            continue;
+        }
+        if (line.value == "END") {
+            --depth;
+        } else {
+            ++depth;
+            ++opened;
+        }
+    }
+    return opened == blocksBefore ? next_ : 0;
+}
+
 bool ProjectFileReader::lacksExtent(const PathPrimitive& part)
 {
     return part.isDegenerate() && part.type() != PrimitiveType::POINT &&
            part.type() != PrimitiveType::WAYPOINT;
-}
-
-void ProjectFileReader::noteOpening(const PathPrimitive& primitive, int line, int depth)
-{
-    if (primitive.isInsert()) {
-        insertOpenings_.push_back({&primitive, line});
-    }
-    if (depth == 1 && partWithoutExtent_.primitive == nullptr && lacksExtent(primitive)) {
-        partWithoutExtent_ = {&primitive, line};
-    }
-}
-
-int ProjectFileReader::openingLine(const PathPrimitive* primitive) const
-{
-    if (primitive == partWithoutExtent_.primitive) {
-        return partWithoutExtent_.line;
-    }
-    for (const Opening& opening : insertOpenings_) {
-        if (opening.primitive == primitive) {
-            return opening.line;
-        }
-    }
-    return 0;
 }
 
 void ProjectFileReader::passOver(const ProjectLine& line, std::string_view block) const

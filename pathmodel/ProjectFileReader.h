@@ -29,6 +29,19 @@ struct ProjectLine
     std::string_view text;
 };
 
+// Where a primitive tree of a project file stands: enough to read the claims
+// of its ids again.
+struct TreeOrigin
+{
+    // The line "PATHPRIMITIVE BEGIN" that opens it, counted from 1.
+    int line = 0;
+    // The id the primitive of its first block was made with. Each block opened
+    // after it was made with the next: a block without an ID line claims that
+    // id, at its closing line.
+    unsigned firstMadeId = 0;
+    bool windows1252 = false;
+};
+
 // The lines of a project file, handed out one by one with their numbers, and
 // the strict reading of the values in them. Every problem raises an
 // ErrorException that names the line, so that a damaged file is refused as a
@@ -87,38 +100,33 @@ public:
     [[noreturn]] static void failAt(const QString& problem, int line);
 
     // Ids must be unique within a document: the tool-path lists name their
-    // tool paths by them. claimId fails for an id claimed before;
-    // forgetIds starts a new document.
+    // tool paths by them. startTree starts a new document at the line read
+    // last, whose first block was made with the id firstMadeId; claimId fails
+    // for an id claimed before in it, naming the line that claimed it first.
+    void startTree(unsigned firstMadeId);
     void claimId(unsigned id);
-    void forgetIds()
-    {
-        ids_.clear();
-        insertOpenings_.clear();
-        partWithoutExtent_ = {};
-        for (OwnedPrimitiveList& parts : parts_) {
-            parts.clear();
-        }
-    }
-    // Hands over every id claimed since forgetIds, with the line that
-    // claimed it, and forgets them.
+    const TreeOrigin& treeOrigin() const { return tree_; }
+    // Hands over every id claimed since startTree and forgets them.
     ClaimedIds takeClaimedIds();
+
+    // The whole text, when the reader holds it (given as bytes, or from a
+    // device that cannot seek); empty when it reads a device as it streams by.
+    const QByteArray& heldText() const { return held_; }
+    // The line where the tree at origin claims id first, 0 when it does not,
+    // read again from text or from device, at the start of the file. The
+    // lines of the claims are not kept while reading: only the rare error
+    // names one.
+    static int lineClaiming(const QByteArray& text, const TreeOrigin& origin, unsigned id);
+    static int lineClaiming(QIODevice& device, const TreeOrigin& origin, unsigned id);
 
     // A part of the document that a collection does not take: it has no
     // extent and is neither a point nor a waypoint.
     static bool lacksExtent(const PathPrimitive& part);
-    // Notes where a primitive just read at depth opens, for the checks of the
-    // whole tree that follow its reading. Only what those checks may blame is
-    // kept, so that the memory stays that of the INSERTs, not of every
-    // primitive: the INSERTs and the first part that lacks extent.
-    void noteOpening(const PathPrimitive& primitive, int line, int depth);
-    // The first part noted that lacks extent, null without one.
-    const PathPrimitive* firstPartWithoutExtent() const { return partWithoutExtent_.primitive; }
-    // The line where primitive opens, 0 for one not noted.
-    int openingLine(const PathPrimitive* primitive) const;
-
-    // Where the primitive block being read at depth collects its parts,
-    // kept from block to block so that its memory is reused.
-    OwnedPrimitiveList& partsAt(int depth) { return parts_[static_cast<std::size_t>(depth)]; }
+    // The line where the block of primitive opens, in the tree read last,
+    // whose root is root. Read again from the file: the lines of the blocks
+    // are not kept while reading, as only the checks of a whole tree that
+    // fail name one.
+    int openingLine(const PathPrimitive& root, const PathPrimitive& primitive);
 
     static bool isBlockKeyword(std::string_view key);
 
@@ -135,6 +143,26 @@ public:
     static constexpr int kMaxNesting = 256;
 
 private:
+    void forgetIds();
+    // Answers what find answers of a reader of its own that reads the file
+    // again from its start, in this one's encoding; this one goes on from
+    // where it stands.
+    template <typename Find> int readAgain(Find find);
+    // What find answers of this reader, read in the given encoding; 0 when
+    // the file no longer reads as it did, changed meanwhile: a line that a
+    // message names is not worth an error of its own.
+    template <typename Find> int answer(bool windows1252, Find find);
+    // lineClaiming of this reader, from the start of the file.
+    int firstClaim(const TreeOrigin& origin, unsigned id);
+    // Reads up to the line that opens the tree at origin; false if there is
+    // none.
+    bool skipTo(const TreeOrigin& origin);
+    // Reads the lines of the tree at origin up to the line before before, and
+    // answers the first that claims id, 0 for none.
+    int findClaim(const TreeOrigin& origin, unsigned id, int before);
+    // The line that opens the block of the tree at origin that opens after
+    // blocksBefore others of the tree, 0 for none.
+    int findOpening(const TreeOrigin& origin, std::size_t blocksBefore);
     // The next line's bytes, without the line end, into line_; false at the
     // end of the file.
     bool readLine();
@@ -176,15 +204,7 @@ private:
     std::size_t nextName_ = 0;
     int next_ = 0;
     ClaimedIds ids_;
-    struct Opening
-    {
-        const PathPrimitive* primitive = nullptr;
-        int line = 0;
-    };
-    std::vector<Opening> insertOpenings_;
-    Opening partWithoutExtent_;
-    std::vector<OwnedPrimitiveList> parts_ =
-        std::vector<OwnedPrimitiveList>(static_cast<std::size_t>(kMaxNesting));
+    TreeOrigin tree_;
 };
 
 // A name as written: control characters and line separators become blanks,
