@@ -824,7 +824,7 @@ std::unique_ptr<PathPrimitive> partBetween(const PathPrimitive& piece, const Pie
 // How far the parts of piece between its cuts may lie from the piece: an arc
 // part keeps its circle, but a line part runs between cut points that were
 // placed on the crossing piece, off this one by its rounding.
-double strayFrom(const PathPrimitive& piece, const std::vector<PieceCut>& cuts)
+double strayFrom(const PathPrimitive& piece, const PieceCut* first, const PieceCut* last)
 {
     if (piece.type() != PrimitiveType::LINE) {
         return 0.0;
@@ -832,11 +832,79 @@ double strayFrom(const PathPrimitive& piece, const std::vector<PieceCut>& cuts)
     const Vertex3D a = piece.endpoint(false);
     const Vertex3D b = piece.endpoint(true);
     double stray = 0.0;
-    for (const PieceCut& cut : cuts) {
-        stray = std::max(stray, segmentDistanceXY(cut.point, cut.point, a, b));
+    for (const PieceCut* cut = first; cut != last; ++cut) {
+        stray = std::max(stray, segmentDistanceXY(cut->point, cut->point, a, b));
     }
     return stray;
 }
+
+// The cuts of all pieces in one block, each piece's in order along it:
+// those of piece i are cuts[offsets[i]] up to cuts[offsets[i + 1]]. A list
+// per piece would cost an allocation per piece of a finely divided contour.
+struct PieceCuts
+{
+    std::vector<int> offsets;
+    std::vector<PieceCut> cuts;
+    const PieceCut* begin(int piece) const { return cuts.data() + offsets[piece]; }
+    const PieceCut* end(int piece) const { return cuts.data() + offsets[piece + 1]; }
+};
+
+// The cut pieces' parts that keep their clearance, as plain records: a
+// part is made only once a ring takes it, so that those left out as stubs
+// or within one point are never made.
+class ClearParts
+{
+public:
+    ClearParts(const std::vector<PathPrimitive*>& pieces, const PieceCuts& cuts,
+               const OffsetGuard& guard)
+        : pieces_(pieces), cuts_(cuts), guard_(guard)
+    {
+    }
+
+    // Takes the part of piece from its cut before to (an index into the
+    // block of cuts) to that cut.
+    void add(int piece, int to) { parts_.push_back({piece, to}); }
+
+    int size() const { return static_cast<int>(parts_.size()); }
+    const Vertex3D& start(int p) const { return cuts_.cuts[parts_[p].to - 1].point; }
+    const Vertex3D& end(int p) const { return cuts_.cuts[parts_[p].to].point; }
+    const PathPrimitive& piece(int p) const { return *pieces_[parts_[p].piece]; }
+    const std::vector<PathPrimitive*>& pieces() const { return pieces_; }
+
+    std::unique_ptr<PathPrimitive> make(int p) const
+    {
+        return partBetween(piece(p), cuts_.cuts[parts_[p].to - 1], cuts_.cuts[parts_[p].to]);
+    }
+
+    // Whether part p comes nearer the source than the offset by more than
+    // crossing parts may; asked only where parts meet in a fan or a ring
+    // would start.
+    bool isDoubtful(int p)
+    {
+        if (doubtful_.empty()) {
+            doubtful_.assign(parts_.size(), -1);
+        }
+        if (doubtful_[p] < 0) {
+            shapeBetween(piece(p), cuts_.cuts[parts_[p].to - 1], cuts_.cuts[parts_[p].to], shape_);
+            doubtful_[p] = guard_.comesTooClose(shape_, kCrossingPartClearance) ? 1 : 0;
+        }
+        return doubtful_[p] == 1;
+    }
+
+private:
+    struct Part
+    {
+        int piece;
+        int to;
+    };
+
+    const std::vector<PathPrimitive*>& pieces_;
+    const PieceCuts& cuts_;
+    const OffsetGuard& guard_;
+    std::vector<Part> parts_;
+    std::vector<signed char> doubtful_;
+    PathPrimitive shape_;
+};
 
 // A point of groupNearPoints in its grid cell; points sort by cell, then by
 // the bits of their coordinates, so that equal points lie together.
@@ -881,10 +949,10 @@ std::vector<PlacedPoint> pointsByCell(const std::vector<Vertex3D>& points)
 }
 
 // Joins the cut points that lie within the point tolerance of each other
-// (also through others) or that links pairs, and answers, for every point,
-// the first of its group.
-std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
-                                 const std::vector<std::pair<int, int>>& links)
+// (also through others), and from firstPaired on each point at an even
+// distance from it with the next, and answers, for every point, the first of
+// its group.
+std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points, int firstPaired)
 {
     const int count = static_cast<int>(points.size());
     std::vector<int> parent(count);
@@ -962,8 +1030,8 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
         joinNear(first, last, nextColumn, to);
         first = last;
     }
-    for (const auto& link : links) {
-        join(link.first, link.second);
+    for (int i = firstPaired; i + 1 < count; i += 2) {
+        join(i, i + 1);
     }
     for (int i = 0; i < count; ++i) {
         parent[i] = root(i);
@@ -1008,23 +1076,24 @@ private:
 
 // Chains the parts end to end into closed rings; false when some part
 // leads nowhere. Stubs are left out. A doubtful part is taken only where no
-// other goes on, and no ring starts with one. joined names pairs of points
-// that are one point.
-bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& isDoubtful,
-                    std::vector<Vertex3D> ends,
-                    const std::vector<std::pair<Vertex3D, Vertex3D>>& joined,
+// other goes on, and no ring starts with one. The end of each piece that
+// joints names is one point with the start of the next piece.
+bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
                     std::vector<std::unique_ptr<PathPrimitive>>& rings)
 {
-    const int partCount = static_cast<int>(parts.size());
-    for (const auto& pair : joined) {
-        ends.push_back(pair.first);
-        ends.push_back(pair.second);
+    const int partCount = parts.size();
+    const std::vector<PathPrimitive*>& pieces = parts.pieces();
+    std::vector<Vertex3D> ends;
+    ends.reserve(2 * (partCount + joints.size()));
+    for (int p = 0; p < partCount; ++p) {
+        ends.push_back(parts.start(p));
+        ends.push_back(parts.end(p));
     }
-    std::vector<std::pair<int, int>> links;
-    for (int i = 2 * partCount; i + 1 < static_cast<int>(ends.size()); i += 2) {
-        links.emplace_back(i, i + 1);
+    for (int i : joints) {
+        ends.push_back(pieces[i]->endpoint(true));
+        ends.push_back(pieces[(i + 1) % pieces.size()]->endpoint(false));
     }
-    const std::vector<int> node = groupNearPoints(ends, links);
+    const std::vector<int> node = groupNearPoints(ends, 2 * partCount);
     std::vector<bool> used(partCount, false);
     // A part within one point is no more than that point; a part that no
     // other part leads to, or that leads to none, is a stub past a crossing.
@@ -1105,7 +1174,7 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
                 continue;
             }
             const double distance = (ends[2 * p] - here).length();
-            const bool doubtful = isDoubtful(p);
+            const bool doubtful = parts.isDoubtful(p);
             const bool better = best < 0 || (bestDoubtful && !doubtful) ||
                                 (bestDoubtful == doubtful && distance < bestDistance);
             if (better) {
@@ -1129,21 +1198,22 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
         ring.append(bridge);
     };
     for (int first = 0; first < partCount; ++first) {
-        if (used[first] || isDoubtful(first)) {
+        if (used[first] || parts.isDoubtful(first)) {
             continue;
         }
         auto ring = std::make_unique<PathPrimitive>();
         ring->initChain();
         ring->setName(
             PathPrimitive::defaultName(PrimitiveType::CHAIN, static_cast<int>(rings.size()), 1));
-        ring->setTool(parts[first]->toolId(), parts[first]->feedOverride());
+        ring->setTool(parts.piece(first).toolId(), parts.piece(first).feedOverride());
         int p = first;
         const Vertex3D ringStart = ends[2 * first];
         while (true) {
             used[p] = true;
             const int at = node[2 * p + 1];
-            bridgeTo(*ring, ends[2 * p], *parts[p]);
-            if (!ring->append(parts[p])) {
+            bridgeTo(*ring, ends[2 * p], parts.piece(p));
+            std::unique_ptr<PathPrimitive> part = parts.make(p);
+            if (!ring->append(part)) {
                 return false;
             }
             if (at == node[2 * first]) {
@@ -1343,40 +1413,74 @@ bool searchBox(const PathPrimitive& piece, const OffsetGuard& guard, BoundingBox
     return true;
 }
 
-// Rebuilds the rings of a closed offset from its raw pieces where many of
-// them cross in a fan: every piece is cut at every crossing with any other,
-// at the one point found for both, so that the parts meet exactly; the parts
-// that keep their clearance from the source are the outline, and they close
-// into rings end to end. Nearly tangent pieces place their crossings only
-// roughly, so a part that comes closer by no more than the gouge clearance
-// is kept as doubtful, for where the ring would otherwise end. Answers false
-// when the parts do not close.
-bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const OffsetGuard& guard,
-                         std::vector<std::unique_ptr<PathPrimitive>>& rings)
+// Sorts cuts by their position, keeping the order of those at one position.
+// Most pieces have a few cuts: sorting them in place spares the buffer that
+// a stable sort takes each time.
+void sortAlong(PieceCut* first, PieceCut* last)
+{
+    constexpr std::ptrdiff_t kFewCuts = 16;
+    const auto before = [](const PieceCut& a, const PieceCut& b) {
+        return a.position < b.position;
+    };
+    if (last - first > kFewCuts) {
+        std::stable_sort(first, last, before);
+        return;
+    }
+    for (PieceCut* next = first + 1; next < last; ++next) {
+        PieceCut* at = next;
+        const PieceCut moving = *next;
+        for (; at != first && before(moving, *(at - 1)); --at) {
+            *at = *(at - 1);
+        }
+        *at = moving;
+    }
+}
+
+// Every piece's cuts, its ends and then its crossings (piece, cut) in the
+// order found, sorted along it; cuts at one position keep that order.
+PieceCuts cutsAlong(const std::vector<PathPrimitive*>& pieces,
+                    const std::vector<std::pair<int, PieceCut>>& crossings)
 {
     const int count = static_cast<int>(pieces.size());
-    std::vector<std::vector<PieceCut>> cuts(count);
-    for (std::vector<PieceCut>& along : cuts) {
-        along.reserve(4);
+    PieceCuts result;
+    result.offsets.assign(count + 1, 0);
+    for (int i = 0; i < count; ++i) {
+        result.offsets[i + 1] = 2;
     }
+    for (const auto& crossing : crossings) {
+        ++result.offsets[crossing.first + 1];
+    }
+    for (int i = 0; i < count; ++i) {
+        result.offsets[i + 1] += result.offsets[i];
+    }
+    result.cuts.resize(result.offsets.back());
+    std::vector<int> next(result.offsets.begin(), result.offsets.end() - 1);
+    for (int i = 0; i < count; ++i) {
+        result.cuts[next[i]++] = {0.0, pieces[i]->endpoint(false)};
+        result.cuts[next[i]++] = {pieces[i]->length(), pieces[i]->endpoint(true)};
+    }
+    for (const auto& [piece, cut] : crossings) {
+        result.cuts[next[piece]++] = cut;
+    }
+    for (int i = 0; i < count; ++i) {
+        sortAlong(result.cuts.data() + result.offsets[i],
+                  result.cuts.data() + result.offsets[i + 1]);
+    }
+    return result;
+}
+
+// The crossings of the pieces with each other, as (piece, cut) in the order
+// found; tooClose marks the pieces that surely come too close to the source
+// all along, whose crossings are not looked for.
+std::vector<std::pair<int, PieceCut>> findCrossings(const std::vector<PathPrimitive*>& pieces,
+                                                    const OffsetGuard& guard,
+                                                    std::vector<bool>& tooClose)
+{
+    const int count = static_cast<int>(pieces.size());
     std::vector<BoundingBox> boxes;
     boxes.reserve(count);
-    std::vector<std::pair<Vertex3D, Vertex3D>> joints;
-    for (int i = 0; i < count; ++i) {
-        const PathPrimitive& piece = *pieces[i];
-        if ((piece.type() != PrimitiveType::LINE && piece.type() != PrimitiveType::ARC) ||
-            piece.isClosed()) {
-            return false;
-        }
-        cuts[i].push_back({0.0, piece.endpoint(false)});
-        cuts[i].push_back({piece.length(), piece.endpoint(true)});
-        boxes.push_back(piece.boundingBox());
-        // Consecutive pieces meet within the chaining tolerance where the
-        // corner between them is too small for an arc of its own.
-        const PathPrimitive& next = *pieces[(i + 1) % count];
-        if (pointsNear(piece.endpoint(true), next.endpoint(false))) {
-            joints.emplace_back(piece.endpoint(true), next.endpoint(false));
-        }
+    for (const PathPrimitive* piece : pieces) {
+        boxes.push_back(piece->boundingBox());
     }
     // On a contour with features much finer than the offset, most of the
     // raw pieces (the corner arcs above all) reach far into where no part is
@@ -1385,7 +1489,6 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
     // among those whose whole boxes overlap, in the same order.
     std::vector<int> searched;
     std::vector<BoundingBox> searchBoxes;
-    std::vector<bool> tooClose(count, false);
     const bool prune = allLocatable(pieces);
     const double longer = longPieceLength(pieces);
     for (int i = 0; i < count; ++i) {
@@ -1398,6 +1501,7 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
         }
     }
     const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(searchBoxes)).overlapLists();
+    std::vector<std::pair<int, PieceCut>> crossings;
     for (std::size_t n = 0; n < searched.size(); ++n) {
         const int s = searched[n];
         for (int k = neighbours.offsets[n]; k < neighbours.offsets[n + 1]; ++k) {
@@ -1410,48 +1514,66 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
                 PieceCut onS;
                 PieceCut onT;
                 if (crossLines(*pieces[s], *pieces[t], onS, onT)) {
-                    cuts[s].push_back(onS);
-                    cuts[t].push_back(onT);
+                    crossings.emplace_back(s, onS);
+                    crossings.emplace_back(t, onT);
                 }
                 continue;
             }
             const IntersectionList found = pieces[s]->intersections(pieces[t]);
             for (const IntersectionItem& item : found.filter(ON_PRIMITIVE, ON_PRIMITIVE)) {
-                cuts[s].push_back({item.positionA, item.point});
-                cuts[t].push_back({item.positionB, item.point});
+                crossings.emplace_back(s, PieceCut{item.positionA, item.point});
+                crossings.emplace_back(t, PieceCut{item.positionB, item.point});
             }
         }
     }
-    for (std::vector<PieceCut>& along : cuts) {
-        std::stable_sort(along.begin(), along.end(), [](const PieceCut& a, const PieceCut& b) {
-            return a.position < b.position;
-        });
-    }
+    return crossings;
+}
 
-    std::size_t between = 0;
-    for (const std::vector<PieceCut>& along : cuts) {
-        between += along.size() - 1;
+// Rebuilds the rings of a closed offset from its raw pieces where many of
+// them cross in a fan: every piece is cut at every crossing with any other,
+// at the one point found for both, so that the parts meet exactly; the parts
+// that keep their clearance from the source are the outline, and they close
+// into rings end to end. Nearly tangent pieces place their crossings only
+// roughly, so a part that comes closer by no more than the gouge clearance
+// is kept as doubtful, for where the ring would otherwise end. Answers false
+// when the parts do not close.
+bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const OffsetGuard& guard,
+                         std::vector<std::unique_ptr<PathPrimitive>>& rings)
+{
+    const int count = static_cast<int>(pieces.size());
+    std::vector<int> joints;
+    for (int i = 0; i < count; ++i) {
+        const PathPrimitive& piece = *pieces[i];
+        if ((piece.type() != PrimitiveType::LINE && piece.type() != PrimitiveType::ARC) ||
+            piece.isClosed()) {
+            return false;
+        }
+        // Consecutive pieces meet within the chaining tolerance where the
+        // corner between them is too small for an arc of its own.
+        if (pointsNear(piece.endpoint(true), pieces[(i + 1) % count]->endpoint(false))) {
+            joints.push_back(i);
+        }
     }
-    // Reserved whole, joined points included: for a finely divided contour
-    // these lists are large, and each time one grew it would fill fresh
-    // memory again.
-    OwnedPrimitiveList parts;
-    parts.reserve(between);
-    std::vector<Vertex3D> ends;
-    ends.reserve(2 * between + 2 * joints.size());
-    // Only the parts that are kept are made; the others are judged by their
+    std::vector<bool> tooClose(count, false);
+    // The crossings are let go once sorted into the cuts.
+    const PieceCuts cuts = cutsAlong(pieces, findCrossings(pieces, guard, tooClose));
+
+    // Only the parts that are kept are taken; the others are judged by their
     // shape alone.
+    ClearParts parts(pieces, cuts, guard);
     PathPrimitive shape;
     for (int i = 0; i < count; ++i) {
         if (tooClose[i]) {
             continue;
         }
-        const std::vector<PieceCut>& along = cuts[i];
+        const PieceCut* along = cuts.begin(i);
+        const std::size_t cutCount = static_cast<std::size_t>(cuts.end(i) - along);
         // Most pieces that are cut keep their clearance all along: asked
         // about once, they need no asking part by part.
         const bool clearPiece =
-            along.size() > 2 && guard.keepsClearance(*pieces[i], strayFrom(*pieces[i], along));
-        for (std::size_t j = 1; j < along.size(); ++j) {
+            cutCount > 2 &&
+            guard.keepsClearance(*pieces[i], strayFrom(*pieces[i], along, cuts.end(i)));
+        for (std::size_t j = 1; j < cutCount; ++j) {
             if (!(along[j].position > along[j - 1].position)) {
                 continue;
             }
@@ -1461,20 +1583,10 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
                     continue;
                 }
             }
-            ends.push_back(along[j - 1].point);
-            ends.push_back(along[j].point);
-            parts.push_back(partBetween(*pieces[i], along[j - 1], along[j]));
+            parts.add(i, cuts.offsets[i] + static_cast<int>(j));
         }
     }
-    // Asked only where parts meet in a fan or a ring would start.
-    std::vector<signed char> doubtful(parts.size(), -1);
-    const auto isDoubtful = [&](int p) {
-        if (doubtful[p] < 0) {
-            doubtful[p] = guard.comesTooClose(*parts[p], kCrossingPartClearance) ? 1 : 0;
-        }
-        return doubtful[p] == 1;
-    };
-    if (closeIntoRings(parts, isDoubtful, std::move(ends), joints, rings)) {
+    if (closeIntoRings(parts, joints, rings)) {
         return true;
     }
     rings.clear();
