@@ -869,6 +869,8 @@ public:
     const Vertex3D& start(int p) const { return cuts_.cuts[parts_[p].to - 1].point; }
     const Vertex3D& end(int p) const { return cuts_.cuts[parts_[p].to].point; }
     const PathPrimitive& piece(int p) const { return *pieces_[parts_[p].piece]; }
+    // Whether part p starts at the very cut where part p - 1 ends.
+    bool startsWherePreviousEnds(int p) const { return parts_[p].to - 1 == parts_[p - 1].to; }
     const std::vector<PathPrimitive*>& pieces() const { return pieces_; }
 
     std::unique_ptr<PathPrimitive> make(int p) const
@@ -1083,21 +1085,33 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
 {
     const int partCount = parts.size();
     const std::vector<PathPrimitive*>& pieces = parts.pieces();
-    std::vector<Vertex3D> ends;
-    ends.reserve(2 * (partCount + joints.size()));
+    // The points where the parts end, then those of the joints in pairs. A
+    // part that starts where the one before it ends shares its point: one
+    // point, it needs no grouping.
+    std::vector<Vertex3D> points;
+    points.reserve(2 * (partCount + joints.size()));
+    std::vector<int> node(2 * partCount);
     for (int p = 0; p < partCount; ++p) {
-        ends.push_back(parts.start(p));
-        ends.push_back(parts.end(p));
+        if (p == 0 || !parts.startsWherePreviousEnds(p)) {
+            points.push_back(parts.start(p));
+        }
+        node[2 * p] = static_cast<int>(points.size()) - 1;
+        points.push_back(parts.end(p));
+        node[2 * p + 1] = static_cast<int>(points.size()) - 1;
     }
+    const int firstJoint = static_cast<int>(points.size());
     for (int i : joints) {
-        ends.push_back(pieces[i]->endpoint(true));
-        ends.push_back(pieces[(i + 1) % pieces.size()]->endpoint(false));
+        points.push_back(pieces[i]->endpoint(true));
+        points.push_back(pieces[(i + 1) % pieces.size()]->endpoint(false));
     }
-    const std::vector<int> node = groupNearPoints(ends, 2 * partCount);
+    const std::vector<int> group = groupNearPoints(points, firstJoint);
+    for (int& at : node) {
+        at = group[at];
+    }
     std::vector<bool> used(partCount, false);
     // A part within one point is no more than that point; a part that no
     // other part leads to, or that leads to none, is a stub past a crossing.
-    const std::size_t nodeCount = ends.size();
+    const std::size_t nodeCount = points.size();
     std::vector<int> arriving(nodeCount, 0);
     std::vector<int> departing(nodeCount, 0);
     for (int p = 0; p < partCount; ++p) {
@@ -1173,7 +1187,7 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
             if (used[p]) {
                 continue;
             }
-            const double distance = (ends[2 * p] - here).length();
+            const double distance = (parts.start(p) - here).length();
             const bool doubtful = parts.isDoubtful(p);
             const bool better = best < 0 || (bestDoubtful && !doubtful) ||
                                 (bestDoubtful == doubtful && distance < bestDistance);
@@ -1207,11 +1221,11 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
             PathPrimitive::defaultName(PrimitiveType::CHAIN, static_cast<int>(rings.size()), 1));
         ring->setTool(parts.piece(first).toolId(), parts.piece(first).feedOverride());
         int p = first;
-        const Vertex3D ringStart = ends[2 * first];
+        const Vertex3D ringStart = parts.start(first);
         while (true) {
             used[p] = true;
             const int at = node[2 * p + 1];
-            bridgeTo(*ring, ends[2 * p], parts.piece(p));
+            bridgeTo(*ring, parts.start(p), parts.piece(p));
             std::unique_ptr<PathPrimitive> part = parts.make(p);
             if (!ring->append(part)) {
                 return false;
