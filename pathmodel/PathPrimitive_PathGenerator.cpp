@@ -13,10 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iterator>
-#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -869,6 +867,7 @@ public:
     const Vertex3D& start(int p) const { return cuts_.cuts[parts_[p].to - 1].point; }
     const Vertex3D& end(int p) const { return cuts_.cuts[parts_[p].to].point; }
     const PathPrimitive& piece(int p) const { return *pieces_[parts_[p].piece]; }
+    int pieceIndex(int p) const { return parts_[p].piece; }
     // Whether part p starts at the very cut where part p - 1 ends.
     bool startsWherePreviousEnds(int p) const { return parts_[p].to - 1 == parts_[p - 1].to; }
     const std::vector<PathPrimitive*>& pieces() const { return pieces_; }
@@ -908,28 +907,19 @@ private:
     PathPrimitive shape_;
 };
 
-// A point of groupNearPoints in its grid cell; points sort by cell, then by
-// the bits of their coordinates, so that equal points lie together.
+// A point of groupNearPoints in its grid cell; points sort by cell alone,
+// which is all the grouping asks of their order.
 struct PlacedPoint
 {
     std::int64_t cx = 0;
     std::int64_t cy = 0;
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
     int index = 0;
+    bool sameCell(const PlacedPoint& other) const { return cx == other.cx && cy == other.cy; }
     bool operator<(const PlacedPoint& other) const
     {
-        return std::tie(cx, cy, x, y, index) <
-               std::tie(other.cx, other.cy, other.x, other.y, other.index);
+        return cx < other.cx || (cx == other.cx && cy < other.cy);
     }
 };
-
-std::uint64_t bitsOf(double v)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 // The points in a grid of cells as wide as the point tolerance (near points
 // lie in the same or a neighbouring cell), sorted by cell, column by column:
@@ -943,18 +933,17 @@ std::vector<PlacedPoint> pointsByCell(const std::vector<Vertex3D>& points)
     };
     std::vector<PlacedPoint> placed(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        placed[i] = {cellOf(points[i].x()), cellOf(points[i].y()), bitsOf(points[i].x()),
-                     bitsOf(points[i].y()), static_cast<int>(i)};
+        placed[i] = {cellOf(points[i].x()), cellOf(points[i].y()), static_cast<int>(i)};
     }
     std::sort(placed.begin(), placed.end());
     return placed;
 }
 
 // Joins the cut points that lie within the point tolerance of each other
-// (also through others), and from firstPaired on each point at an even
-// distance from it with the next, and answers, for every point, the first of
-// its group.
-std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points, int firstPaired)
+// (also through others) or that links pairs, and answers, for every point,
+// the first of its group.
+std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
+                                 const std::vector<std::pair<int, int>>& links)
 {
     const int count = static_cast<int>(points.size());
     std::vector<int> parent(count);
@@ -980,18 +969,26 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points, int firstP
                std::fabs(points[a].y() - points[b].y()) <= kPointTolerance;
     };
     // Most cut points stand several times in the list (both pieces of a
-    // crossing, both parts beside a cut): equal ones, together within their
-    // cell, are joined first, and only the first of each is compared further.
+    // crossing, both parts beside a cut): equal ones, all in one cell, are
+    // joined to the first of them there, and only that one is compared
+    // further.
     std::vector<PlacedPoint> placed = pointsByCell(points);
     std::size_t distinctCount = 0;
+    std::size_t cellFirst = 0;
     for (std::size_t k = 0; k < placed.size(); ++k) {
-        const int i = placed[k].index;
-        const int previous = k > 0 ? placed[k - 1].index : -1;
-        if (previous >= 0 && points[i].x() == points[previous].x() &&
-            points[i].y() == points[previous].y()) {
-            join(previous, i);
+        const PlacedPoint at = placed[k];
+        if (distinctCount == 0 || !at.sameCell(placed[distinctCount - 1])) {
+            cellFirst = distinctCount;
+        }
+        const Vertex3D& p = points[at.index];
+        const auto equal = std::find_if(
+            placed.begin() + cellFirst, placed.begin() + distinctCount, [&](const PlacedPoint& d) {
+                return points[d.index].x() == p.x() && points[d.index].y() == p.y();
+            });
+        if (equal != placed.begin() + distinctCount) {
+            join(equal->index, at.index);
         } else {
-            placed[distinctCount++] = placed[k];
+            placed[distinctCount++] = at;
         }
     }
     const std::vector<PlacedPoint>& distinct = placed;
@@ -1032,8 +1029,8 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points, int firstP
         joinNear(first, last, nextColumn, to);
         first = last;
     }
-    for (int i = firstPaired; i + 1 < count; i += 2) {
-        join(i, i + 1);
+    for (const auto& link : links) {
+        join(link.first, link.second);
     }
     for (int i = 0; i < count; ++i) {
         parent[i] = root(i);
@@ -1085,12 +1082,14 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
 {
     const int partCount = parts.size();
     const std::vector<PathPrimitive*>& pieces = parts.pieces();
-    // The points where the parts end, then those of the joints in pairs. A
-    // part that starts where the one before it ends shares its point: one
-    // point, it needs no grouping.
+    // The points where the parts end. A part that starts where the one
+    // before it ends shares its point: one point, it needs no grouping.
     std::vector<Vertex3D> points;
     points.reserve(2 * (partCount + joints.size()));
     std::vector<int> node(2 * partCount);
+    // Where the first kept part of each piece starts and its last one ends.
+    std::vector<int> firstPoint(pieces.size(), -1);
+    std::vector<int> lastPoint(pieces.size(), -1);
     for (int p = 0; p < partCount; ++p) {
         if (p == 0 || !parts.startsWherePreviousEnds(p)) {
             points.push_back(parts.start(p));
@@ -1098,13 +1097,29 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
         node[2 * p] = static_cast<int>(points.size()) - 1;
         points.push_back(parts.end(p));
         node[2 * p + 1] = static_cast<int>(points.size()) - 1;
+        const int piece = parts.pieceIndex(p);
+        if (firstPoint[piece] < 0) {
+            firstPoint[piece] = node[2 * p];
+        }
+        lastPoint[piece] = node[2 * p + 1];
     }
-    const int firstJoint = static_cast<int>(points.size());
+    // The ends of a joint are mostly those of the parts beside it: equal
+    // points are one point anyway.
+    const auto pointOf = [&points](int known, const Vertex3D& at) {
+        if (known >= 0 && points[known].x() == at.x() && points[known].y() == at.y()) {
+            return known;
+        }
+        points.push_back(at);
+        return static_cast<int>(points.size()) - 1;
+    };
+    std::vector<std::pair<int, int>> links;
+    links.reserve(joints.size());
     for (int i : joints) {
-        points.push_back(pieces[i]->endpoint(true));
-        points.push_back(pieces[(i + 1) % pieces.size()]->endpoint(false));
+        const int next = (i + 1) % static_cast<int>(pieces.size());
+        const int end = pointOf(lastPoint[i], pieces[i]->endpoint(true));
+        links.emplace_back(end, pointOf(firstPoint[next], pieces[next]->endpoint(false)));
     }
-    const std::vector<int> group = groupNearPoints(points, firstJoint);
+    const std::vector<int> group = groupNearPoints(points, links);
     for (int& at : node) {
         at = group[at];
     }
