@@ -1529,13 +1529,13 @@ std::vector<std::pair<int, PieceCut>> findCrossings(const std::vector<PathPrimit
             tooClose[i] = true;
         }
     }
-    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(searchBoxes)).overlapLists();
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(searchBoxes)).laterOverlapLists();
     std::vector<std::pair<int, PieceCut>> crossings;
     for (std::size_t n = 0; n < searched.size(); ++n) {
         const int s = searched[n];
         for (int k = neighbours.offsets[n]; k < neighbours.offsets[n + 1]; ++k) {
             const int t = searched[neighbours.items[k]];
-            if (t <= s || !boxes[t].overlapsXY(boxes[s])) {
+            if (!boxes[t].overlapsXY(boxes[s])) {
                 continue;
             }
             if (pieces[s]->type() == PrimitiveType::LINE &&
