@@ -79,14 +79,6 @@ void ClearanceTree::Node::setSegment(const Vertex3D& a, const Vertex3D& b)
     toY = b.y();
 }
 
-int ClearanceTree::leftOf(int node) const
-{
-    const Node& n = nodes_[node];
-    const int middle = n.first + (n.last - n.first) / 2;
-    // The right child's run of leaves has 2 * (last - middle) - 1 nodes.
-    return node - 2 * (n.last - middle);
-}
-
 ClearanceTree::ClearanceTree(const PathPrimitive& path)
 {
     collect(path, leaves_);

@@ -82,7 +82,12 @@ private:
     int build(int first, int last);
     // Each node follows its children, the right one last, so that their
     // places follow from its own and the run it bounds.
-    int leftOf(int node) const;
+    int leftOf(int node) const
+    {
+        const Node& n = nodes_[node];
+        // The right child's run of leaves has 2 * (last - middle) - 1 nodes.
+        return node - 2 * (n.last - (n.first + (n.last - n.first) / 2));
+    }
     static int rightOf(int node) { return node - 1; }
 
     std::vector<const PathPrimitive*> leaves_;
