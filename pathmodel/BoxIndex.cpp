@@ -157,6 +157,16 @@ void BoxIndex::overlapping(const BoundingBox& box, std::vector<int>& found) cons
 
 BoxIndex::OverlapLists BoxIndex::overlapLists() const
 {
+    return listsOfOverlaps(false);
+}
+
+BoxIndex::OverlapLists BoxIndex::laterOverlapLists() const
+{
+    return listsOfOverlaps(true);
+}
+
+BoxIndex::OverlapLists BoxIndex::listsOfOverlaps(bool laterOnly) const
+{
     OverlapLists lists;
     lists.offsets.reserve(boxes_.size() + 1);
     lists.offsets.push_back(0);
@@ -164,7 +174,7 @@ BoxIndex::OverlapLists BoxIndex::overlapLists() const
     for (int i = 0; i < size(); ++i) {
         overlapping(boxes_[i], found);
         for (int j : found) {
-            if (j != i) {
+            if (laterOnly ? j > i : j != i) {
                 lists.items.push_back(j);
             }
         }

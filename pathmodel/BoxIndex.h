@@ -33,6 +33,9 @@ public:
         std::vector<int> items;
     };
     OverlapLists overlapLists() const;
+    // The same with only the later boxes that overlap each box: every
+    // overlapping pair once, in half the room.
+    OverlapLists laterOverlapLists() const;
 
 private:
     struct CellRange
@@ -52,6 +55,7 @@ private:
         std::vector<int> members;
     };
 
+    OverlapLists listsOfOverlaps(bool laterOnly) const;
     CellRange cellsOf(const BoundingBox& box, double cellSize) const;
     static std::uint64_t cellKey(std::int64_t x, std::int64_t y);
 

@@ -61,14 +61,22 @@ bool ClearanceTree::Node::segmentsApart(const Node& a, const Node& b, double lim
     // Between two leaves the bound is the measure itself for lines, so it is
     // taken exactly as measuring does.
     if (leaves) {
-        return segmentDistanceXY(a.from, a.to, b.from, b.to) - a.spread - b.spread >= limit;
+        return segmentDistanceXY(a.from(), a.to(), b.from(), b.to()) - a.spread - b.spread >= limit;
     }
-    return segmentsApartXY(a.from, a.to, b.from, b.to, limit + a.spread + b.spread);
+    return segmentsApartXY(a.from(), a.to(), b.from(), b.to(), limit + a.spread + b.spread);
 }
 
 double ClearanceTree::Node::size() const
 {
-    return planeLength(from, to) + spread;
+    return planeLength(from(), to()) + spread;
+}
+
+void ClearanceTree::Node::setSegment(const Vertex3D& a, const Vertex3D& b)
+{
+    fromX = a.x();
+    fromY = a.y();
+    toX = b.x();
+    toY = b.y();
 }
 
 ClearanceTree::ClearanceTree(const PathPrimitive& path)
@@ -86,8 +94,7 @@ ClearanceTree::Node ClearanceTree::leafNode(const PathPrimitive& leaf, int index
     node.first = index;
     node.last = index + 1;
     if (leaf.type() == PrimitiveType::ARC) {
-        node.from = leaf.endpoint(false);
-        node.to = leaf.endpoint(true);
+        node.setSegment(leaf.endpoint(false), leaf.endpoint(true));
         const double sweep =
             leaf.isClosed() ? 360.0 : std::fabs(leaf.endAngle() - leaf.startAngle());
         // Every point of the arc lies within its sagitta of the chord, or
@@ -98,16 +105,14 @@ ClearanceTree::Node ClearanceTree::leafNode(const PathPrimitive& leaf, int index
                             : 2.0 * leaf.radius()) +
             kPointTolerance;
     } else if (leaf.type() == PrimitiveType::LINE) {
-        node.from = leaf.endpoint(false);
-        node.to = leaf.endpoint(true);
+        node.setSegment(leaf.endpoint(false), leaf.endpoint(true));
     } else {
-        node.from = leaf.center();
-        node.to = leaf.center();
+        node.setSegment(leaf.center(), leaf.center());
     }
-    node.minX = std::min(node.from.x(), node.to.x()) - node.spread;
-    node.minY = std::min(node.from.y(), node.to.y()) - node.spread;
-    node.maxX = std::max(node.from.x(), node.to.x()) + node.spread;
-    node.maxY = std::max(node.from.y(), node.to.y()) + node.spread;
+    node.minX = std::min(node.fromX, node.toX) - node.spread;
+    node.minY = std::min(node.fromY, node.toY) - node.spread;
+    node.maxX = std::max(node.fromX, node.toX) + node.spread;
+    node.maxY = std::max(node.fromY, node.toY) + node.spread;
     return node;
 }
 
@@ -121,17 +126,16 @@ int ClearanceTree::build(int first, int last)
     node.first = first;
     node.last = last;
     const int middle = first + (last - first) / 2;
-    node.left = build(first, middle);
-    node.right = build(middle, last);
-    const Node& left = nodes_[node.left];
-    const Node& right = nodes_[node.right];
-    node.from = left.from;
-    node.to = right.to;
+    const int leftIndex = build(first, middle);
+    const int rightIndex = build(middle, last);
+    const Node& left = nodes_[leftIndex];
+    const Node& right = nodes_[rightIndex];
+    node.setSegment(left.from(), right.to());
     // A child's points lie within its spread of its segment, and its
     // segment lies within the larger distance of its ends from ours.
     for (const Node* child : {&left, &right}) {
-        const double away = std::max(pointToSegment(child->from, node.from, node.to),
-                                     pointToSegment(child->to, node.from, node.to));
+        const double away = std::max(pointToSegment(child->from(), node.from(), node.to()),
+                                     pointToSegment(child->to(), node.from(), node.to()));
         node.spread = std::max(node.spread, child->spread + away);
     }
     node.minX = std::min(left.minX, right.minX);
@@ -156,8 +160,8 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
         const auto [i, j] = pending[--count];
         const Node& a = nodes_[i];
         const Node& b = other.nodes_[j];
-        const bool aLeaf = a.left < 0;
-        const bool bLeaf = b.left < 0;
+        const bool aLeaf = a.isLeaf();
+        const bool bLeaf = b.isLeaf();
         if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, aLeaf && bLeaf)) {
             continue;
         }
@@ -168,11 +172,11 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
             continue;
         }
         if (bLeaf || (!aLeaf && a.size() >= b.size())) {
-            pending[count++] = {a.left, j};
-            pending[count++] = {a.right, j};
+            pending[count++] = {leftOf(i), j};
+            pending[count++] = {rightOf(i), j};
         } else {
-            pending[count++] = {i, b.left};
-            pending[count++] = {i, b.right};
+            pending[count++] = {i, other.leftOf(j)};
+            pending[count++] = {i, rightOf(j)};
         }
     }
     return false;
@@ -224,10 +228,10 @@ void ClearanceTree::walkNearLeaves(const PathPrimitive& leaf, double& limit, boo
     while (count > 0) {
         const int j = pending[--count];
         const Node& b = nodes_[j];
-        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.left < 0)) {
+        if (Node::boxesApart(a, b, limit) || Node::segmentsApart(a, b, limit, b.isLeaf())) {
             continue;
         }
-        if (b.left < 0) {
+        if (b.isLeaf()) {
             const double distance = leafDistanceXY(leaf, *leaves_[b.first]);
             if (distance < limit && found(b.first, distance)) {
                 return;
@@ -235,10 +239,12 @@ void ClearanceTree::walkNearLeaves(const PathPrimitive& leaf, double& limit, boo
             continue;
         }
         // The child pushed last is looked into first.
-        const bool leftFirst = nearerFirst && Node::boxDistance(a, nodes_[b.left]) <=
-                                                  Node::boxDistance(a, nodes_[b.right]);
-        pending[count++] = leftFirst ? b.right : b.left;
-        pending[count++] = leftFirst ? b.left : b.right;
+        const int left = leftOf(j);
+        const int right = rightOf(j);
+        const bool leftFirst = nearerFirst && Node::boxDistance(a, nodes_[left]) <=
+                                                  Node::boxDistance(a, nodes_[right]);
+        pending[count++] = leftFirst ? right : left;
+        pending[count++] = leftFirst ? left : right;
     }
 }
 

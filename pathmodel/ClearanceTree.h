@@ -39,20 +39,27 @@ public:
                                 int& nearLeaf);
 
 private:
+    // Kept small: the tree of a finely divided ring has many nodes, and
+    // every walk reads them.
     struct Node
     {
-        Vertex3D from;
-        Vertex3D to;
+        // The segment in the XY plane; heights play no part.
+        double fromX = 0.0;
+        double fromY = 0.0;
+        double toX = 0.0;
+        double toY = 0.0;
         double spread = 0.0;
-        int first = 0;
-        int last = 0;
-        int left = -1;
-        int right = -1;
         // The XY box that holds every point of the run.
         double minX = 0.0;
         double minY = 0.0;
         double maxX = 0.0;
         double maxY = 0.0;
+        int first = 0;
+        int last = 0;
+        bool isLeaf() const { return last - first == 1; }
+        Vertex3D from() const { return Vertex3D(fromX, fromY, 0.0); }
+        Vertex3D to() const { return Vertex3D(toX, toY, 0.0); }
+        void setSegment(const Vertex3D& a, const Vertex3D& b);
         double size() const;
         // How far apart the boxes of a and b lie at least.
         static double boxDistance(const Node& a, const Node& b);
@@ -73,6 +80,15 @@ private:
     void walkNearLeaves(const PathPrimitive& leaf, double& limit, bool nearerFirst,
                         Found found) const;
     int build(int first, int last);
+    // Each node follows its children, the right one last, so that their
+    // places follow from its own and the run it bounds.
+    int leftOf(int node) const
+    {
+        const Node& n = nodes_[node];
+        // The right child's run of leaves has 2 * (last - middle) - 1 nodes.
+        return node - 2 * (n.last - (n.first + (n.last - n.first) / 2));
+    }
+    static int rightOf(int node) { return node - 1; }
 
     std::vector<const PathPrimitive*> leaves_;
     std::vector<Node> nodes_;

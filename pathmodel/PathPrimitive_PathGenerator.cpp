@@ -13,10 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iterator>
-#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -824,7 +822,7 @@ std::unique_ptr<PathPrimitive> partBetween(const PathPrimitive& piece, const Pie
 // How far the parts of piece between its cuts may lie from the piece: an arc
 // part keeps its circle, but a line part runs between cut points that were
 // placed on the crossing piece, off this one by its rounding.
-double strayFrom(const PathPrimitive& piece, const std::vector<PieceCut>& cuts)
+double strayFrom(const PathPrimitive& piece, const PieceCut* first, const PieceCut* last)
 {
     if (piece.type() != PrimitiveType::LINE) {
         return 0.0;
@@ -832,34 +830,96 @@ double strayFrom(const PathPrimitive& piece, const std::vector<PieceCut>& cuts)
     const Vertex3D a = piece.endpoint(false);
     const Vertex3D b = piece.endpoint(true);
     double stray = 0.0;
-    for (const PieceCut& cut : cuts) {
-        stray = std::max(stray, segmentDistanceXY(cut.point, cut.point, a, b));
+    for (const PieceCut* cut = first; cut != last; ++cut) {
+        stray = std::max(stray, segmentDistanceXY(cut->point, cut->point, a, b));
     }
     return stray;
 }
 
-// A point of groupNearPoints in its grid cell; points sort by cell, then by
-// the bits of their coordinates, so that equal points lie together.
+// The cuts of all pieces in one block, each piece's in order along it:
+// those of piece i are cuts[offsets[i]] up to cuts[offsets[i + 1]]. A list
+// per piece would cost an allocation per piece of a finely divided contour.
+struct PieceCuts
+{
+    std::vector<int> offsets;
+    std::vector<PieceCut> cuts;
+    const PieceCut* begin(int piece) const { return cuts.data() + offsets[piece]; }
+    const PieceCut* end(int piece) const { return cuts.data() + offsets[piece + 1]; }
+};
+
+// The cut pieces' parts that keep their clearance, as plain records: a
+// part is made only once a ring takes it, so that those left out as stubs
+// or within one point are never made.
+class ClearParts
+{
+public:
+    ClearParts(const std::vector<PathPrimitive*>& pieces, const PieceCuts& cuts,
+               const OffsetGuard& guard)
+        : pieces_(pieces), cuts_(cuts), guard_(guard)
+    {
+    }
+
+    // Takes the part of piece from its cut before to (an index into the
+    // block of cuts) to that cut.
+    void add(int piece, int to) { parts_.push_back({piece, to}); }
+
+    int size() const { return static_cast<int>(parts_.size()); }
+    const Vertex3D& start(int p) const { return cuts_.cuts[parts_[p].to - 1].point; }
+    const Vertex3D& end(int p) const { return cuts_.cuts[parts_[p].to].point; }
+    const PathPrimitive& piece(int p) const { return *pieces_[parts_[p].piece]; }
+    int pieceIndex(int p) const { return parts_[p].piece; }
+    // Whether part p starts at the very cut where part p - 1 ends.
+    bool startsWherePreviousEnds(int p) const { return parts_[p].to - 1 == parts_[p - 1].to; }
+    const std::vector<PathPrimitive*>& pieces() const { return pieces_; }
+
+    std::unique_ptr<PathPrimitive> make(int p) const
+    {
+        return partBetween(piece(p), cuts_.cuts[parts_[p].to - 1], cuts_.cuts[parts_[p].to]);
+    }
+
+    // Whether part p comes nearer the source than the offset by more than
+    // crossing parts may; asked only where parts meet in a fan or a ring
+    // would start.
+    bool isDoubtful(int p)
+    {
+        if (doubtful_.empty()) {
+            doubtful_.assign(parts_.size(), -1);
+        }
+        if (doubtful_[p] < 0) {
+            shapeBetween(piece(p), cuts_.cuts[parts_[p].to - 1], cuts_.cuts[parts_[p].to], shape_);
+            doubtful_[p] = guard_.comesTooClose(shape_, kCrossingPartClearance) ? 1 : 0;
+        }
+        return doubtful_[p] == 1;
+    }
+
+private:
+    struct Part
+    {
+        int piece;
+        int to;
+    };
+
+    const std::vector<PathPrimitive*>& pieces_;
+    const PieceCuts& cuts_;
+    const OffsetGuard& guard_;
+    std::vector<Part> parts_;
+    std::vector<signed char> doubtful_;
+    PathPrimitive shape_;
+};
+
+// A point of groupNearPoints in its grid cell; points sort by cell alone,
+// which is all the grouping asks of their order.
 struct PlacedPoint
 {
     std::int64_t cx = 0;
     std::int64_t cy = 0;
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
     int index = 0;
+    bool sameCell(const PlacedPoint& other) const { return cx == other.cx && cy == other.cy; }
     bool operator<(const PlacedPoint& other) const
     {
-        return std::tie(cx, cy, x, y, index) <
-               std::tie(other.cx, other.cy, other.x, other.y, other.index);
+        return cx < other.cx || (cx == other.cx && cy < other.cy);
     }
 };
-
-std::uint64_t bitsOf(double v)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 // The points in a grid of cells as wide as the point tolerance (near points
 // lie in the same or a neighbouring cell), sorted by cell, column by column:
@@ -873,8 +933,7 @@ std::vector<PlacedPoint> pointsByCell(const std::vector<Vertex3D>& points)
     };
     std::vector<PlacedPoint> placed(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        placed[i] = {cellOf(points[i].x()), cellOf(points[i].y()), bitsOf(points[i].x()),
-                     bitsOf(points[i].y()), static_cast<int>(i)};
+        placed[i] = {cellOf(points[i].x()), cellOf(points[i].y()), static_cast<int>(i)};
     }
     std::sort(placed.begin(), placed.end());
     return placed;
@@ -910,18 +969,26 @@ std::vector<int> groupNearPoints(const std::vector<Vertex3D>& points,
                std::fabs(points[a].y() - points[b].y()) <= kPointTolerance;
     };
     // Most cut points stand several times in the list (both pieces of a
-    // crossing, both parts beside a cut): equal ones, together within their
-    // cell, are joined first, and only the first of each is compared further.
+    // crossing, both parts beside a cut): equal ones, all in one cell, are
+    // joined to the first of them there, and only that one is compared
+    // further.
     std::vector<PlacedPoint> placed = pointsByCell(points);
     std::size_t distinctCount = 0;
+    std::size_t cellFirst = 0;
     for (std::size_t k = 0; k < placed.size(); ++k) {
-        const int i = placed[k].index;
-        const int previous = k > 0 ? placed[k - 1].index : -1;
-        if (previous >= 0 && points[i].x() == points[previous].x() &&
-            points[i].y() == points[previous].y()) {
-            join(previous, i);
+        const PlacedPoint at = placed[k];
+        if (distinctCount == 0 || !at.sameCell(placed[distinctCount - 1])) {
+            cellFirst = distinctCount;
+        }
+        const Vertex3D& p = points[at.index];
+        const auto equal = std::find_if(
+            placed.begin() + cellFirst, placed.begin() + distinctCount, [&](const PlacedPoint& d) {
+                return points[d.index].x() == p.x() && points[d.index].y() == p.y();
+            });
+        if (equal != placed.begin() + distinctCount) {
+            join(equal->index, at.index);
         } else {
-            placed[distinctCount++] = placed[k];
+            placed[distinctCount++] = at;
         }
     }
     const std::vector<PlacedPoint>& distinct = placed;
@@ -1008,27 +1075,58 @@ private:
 
 // Chains the parts end to end into closed rings; false when some part
 // leads nowhere. Stubs are left out. A doubtful part is taken only where no
-// other goes on, and no ring starts with one. joined names pairs of points
-// that are one point.
-bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& isDoubtful,
-                    std::vector<Vertex3D> ends,
-                    const std::vector<std::pair<Vertex3D, Vertex3D>>& joined,
+// other goes on, and no ring starts with one. The end of each piece that
+// joints names is one point with the start of the next piece.
+bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
                     std::vector<std::unique_ptr<PathPrimitive>>& rings)
 {
-    const int partCount = static_cast<int>(parts.size());
-    for (const auto& pair : joined) {
-        ends.push_back(pair.first);
-        ends.push_back(pair.second);
+    const int partCount = parts.size();
+    const std::vector<PathPrimitive*>& pieces = parts.pieces();
+    // The points where the parts end. A part that starts where the one
+    // before it ends shares its point: one point, it needs no grouping.
+    std::vector<Vertex3D> points;
+    points.reserve(2 * (partCount + joints.size()));
+    std::vector<int> node(2 * partCount);
+    // Where the first kept part of each piece starts and its last one ends.
+    std::vector<int> firstPoint(pieces.size(), -1);
+    std::vector<int> lastPoint(pieces.size(), -1);
+    for (int p = 0; p < partCount; ++p) {
+        if (p == 0 || !parts.startsWherePreviousEnds(p)) {
+            points.push_back(parts.start(p));
+        }
+        node[2 * p] = static_cast<int>(points.size()) - 1;
+        points.push_back(parts.end(p));
+        node[2 * p + 1] = static_cast<int>(points.size()) - 1;
+        const int piece = parts.pieceIndex(p);
+        if (firstPoint[piece] < 0) {
+            firstPoint[piece] = node[2 * p];
+        }
+        lastPoint[piece] = node[2 * p + 1];
     }
+    // The ends of a joint are mostly those of the parts beside it: equal
+    // points are one point anyway.
+    const auto pointOf = [&points](int known, const Vertex3D& at) {
+        if (known >= 0 && points[known].x() == at.x() && points[known].y() == at.y()) {
+            return known;
+        }
+        points.push_back(at);
+        return static_cast<int>(points.size()) - 1;
+    };
     std::vector<std::pair<int, int>> links;
-    for (int i = 2 * partCount; i + 1 < static_cast<int>(ends.size()); i += 2) {
-        links.emplace_back(i, i + 1);
+    links.reserve(joints.size());
+    for (int i : joints) {
+        const int next = (i + 1) % static_cast<int>(pieces.size());
+        const int end = pointOf(lastPoint[i], pieces[i]->endpoint(true));
+        links.emplace_back(end, pointOf(firstPoint[next], pieces[next]->endpoint(false)));
     }
-    const std::vector<int> node = groupNearPoints(ends, links);
+    const std::vector<int> group = groupNearPoints(points, links);
+    for (int& at : node) {
+        at = group[at];
+    }
     std::vector<bool> used(partCount, false);
     // A part within one point is no more than that point; a part that no
     // other part leads to, or that leads to none, is a stub past a crossing.
-    const std::size_t nodeCount = ends.size();
+    const std::size_t nodeCount = points.size();
     std::vector<int> arriving(nodeCount, 0);
     std::vector<int> departing(nodeCount, 0);
     for (int p = 0; p < partCount; ++p) {
@@ -1104,8 +1202,8 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
             if (used[p]) {
                 continue;
             }
-            const double distance = (ends[2 * p] - here).length();
-            const bool doubtful = isDoubtful(p);
+            const double distance = (parts.start(p) - here).length();
+            const bool doubtful = parts.isDoubtful(p);
             const bool better = best < 0 || (bestDoubtful && !doubtful) ||
                                 (bestDoubtful == doubtful && distance < bestDistance);
             if (better) {
@@ -1129,21 +1227,22 @@ bool closeIntoRings(OwnedPrimitiveList& parts, const std::function<bool(int)>& i
         ring.append(bridge);
     };
     for (int first = 0; first < partCount; ++first) {
-        if (used[first] || isDoubtful(first)) {
+        if (used[first] || parts.isDoubtful(first)) {
             continue;
         }
         auto ring = std::make_unique<PathPrimitive>();
         ring->initChain();
         ring->setName(
             PathPrimitive::defaultName(PrimitiveType::CHAIN, static_cast<int>(rings.size()), 1));
-        ring->setTool(parts[first]->toolId(), parts[first]->feedOverride());
+        ring->setTool(parts.piece(first).toolId(), parts.piece(first).feedOverride());
         int p = first;
-        const Vertex3D ringStart = ends[2 * first];
+        const Vertex3D ringStart = parts.start(first);
         while (true) {
             used[p] = true;
             const int at = node[2 * p + 1];
-            bridgeTo(*ring, ends[2 * p], *parts[p]);
-            if (!ring->append(parts[p])) {
+            bridgeTo(*ring, parts.start(p), parts.piece(p));
+            std::unique_ptr<PathPrimitive> part = parts.make(p);
+            if (!ring->append(part)) {
                 return false;
             }
             if (at == node[2 * first]) {
@@ -1343,6 +1442,122 @@ bool searchBox(const PathPrimitive& piece, const OffsetGuard& guard, BoundingBox
     return true;
 }
 
+// Sorts cuts by their position, keeping the order of those at one position.
+// Most pieces have a few cuts: sorting them in place spares the buffer that
+// a stable sort takes each time.
+void sortAlong(PieceCut* first, PieceCut* last)
+{
+    constexpr std::ptrdiff_t kFewCuts = 16;
+    const auto before = [](const PieceCut& a, const PieceCut& b) {
+        return a.position < b.position;
+    };
+    if (last - first > kFewCuts) {
+        std::stable_sort(first, last, before);
+        return;
+    }
+    for (PieceCut* next = first + 1; next < last; ++next) {
+        PieceCut* at = next;
+        const PieceCut moving = *next;
+        for (; at != first && before(moving, *(at - 1)); --at) {
+            *at = *(at - 1);
+        }
+        *at = moving;
+    }
+}
+
+// Every piece's cuts, its ends and then its crossings (piece, cut) in the
+// order found, sorted along it; cuts at one position keep that order.
+PieceCuts cutsAlong(const std::vector<PathPrimitive*>& pieces,
+                    const std::vector<std::pair<int, PieceCut>>& crossings)
+{
+    const int count = static_cast<int>(pieces.size());
+    PieceCuts result;
+    result.offsets.assign(count + 1, 0);
+    for (int i = 0; i < count; ++i) {
+        result.offsets[i + 1] = 2;
+    }
+    for (const auto& crossing : crossings) {
+        ++result.offsets[crossing.first + 1];
+    }
+    for (int i = 0; i < count; ++i) {
+        result.offsets[i + 1] += result.offsets[i];
+    }
+    result.cuts.resize(result.offsets.back());
+    std::vector<int> next(result.offsets.begin(), result.offsets.end() - 1);
+    for (int i = 0; i < count; ++i) {
+        result.cuts[next[i]++] = {0.0, pieces[i]->endpoint(false)};
+        result.cuts[next[i]++] = {pieces[i]->length(), pieces[i]->endpoint(true)};
+    }
+    for (const auto& [piece, cut] : crossings) {
+        result.cuts[next[piece]++] = cut;
+    }
+    for (int i = 0; i < count; ++i) {
+        sortAlong(result.cuts.data() + result.offsets[i],
+                  result.cuts.data() + result.offsets[i + 1]);
+    }
+    return result;
+}
+
+// The crossings of the pieces with each other, as (piece, cut) in the order
+// found; tooClose marks the pieces that surely come too close to the source
+// all along, whose crossings are not looked for.
+std::vector<std::pair<int, PieceCut>> findCrossings(const std::vector<PathPrimitive*>& pieces,
+                                                    const OffsetGuard& guard,
+                                                    std::vector<bool>& tooClose)
+{
+    const int count = static_cast<int>(pieces.size());
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(count);
+    for (const PathPrimitive* piece : pieces) {
+        boxes.push_back(piece->boundingBox());
+    }
+    // On a contour with features much finer than the offset, most of the
+    // raw pieces (the corner arcs above all) reach far into where no part is
+    // kept, and there they would cross each other everywhere. Leaving those
+    // stretches out changes no part that is kept; the pairs looked at stay
+    // among those whose whole boxes overlap, in the same order.
+    std::vector<int> searched;
+    std::vector<BoundingBox> searchBoxes;
+    const bool prune = allLocatable(pieces);
+    const double longer = longPieceLength(pieces);
+    for (int i = 0; i < count; ++i) {
+        BoundingBox box = boxes[i];
+        if (!prune || !(pieces[i]->length() > longer) || searchBox(*pieces[i], guard, box)) {
+            searched.push_back(i);
+            searchBoxes.push_back(box);
+        } else {
+            tooClose[i] = true;
+        }
+    }
+    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(searchBoxes)).laterOverlapLists();
+    std::vector<std::pair<int, PieceCut>> crossings;
+    for (std::size_t n = 0; n < searched.size(); ++n) {
+        const int s = searched[n];
+        for (int k = neighbours.offsets[n]; k < neighbours.offsets[n + 1]; ++k) {
+            const int t = searched[neighbours.items[k]];
+            if (!boxes[t].overlapsXY(boxes[s])) {
+                continue;
+            }
+            if (pieces[s]->type() == PrimitiveType::LINE &&
+                pieces[t]->type() == PrimitiveType::LINE) {
+                PieceCut onS;
+                PieceCut onT;
+                if (crossLines(*pieces[s], *pieces[t], onS, onT)) {
+                    crossings.emplace_back(s, onS);
+                    crossings.emplace_back(t, onT);
+                }
+                continue;
+            }
+            const IntersectionList found = pieces[s]->intersections(pieces[t]);
+            for (const IntersectionItem& item : found.filter(ON_PRIMITIVE, ON_PRIMITIVE)) {
+                crossings.emplace_back(s, PieceCut{item.positionA, item.point});
+                crossings.emplace_back(t, PieceCut{item.positionB, item.point});
+            }
+        }
+    }
+    return crossings;
+}
+
 // Rebuilds the rings of a closed offset from its raw pieces where many of
 // them cross in a fan: every piece is cut at every crossing with any other,
 // at the one point found for both, so that the parts meet exactly; the parts
@@ -1355,103 +1570,39 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
                          std::vector<std::unique_ptr<PathPrimitive>>& rings)
 {
     const int count = static_cast<int>(pieces.size());
-    std::vector<std::vector<PieceCut>> cuts(count);
-    for (std::vector<PieceCut>& along : cuts) {
-        along.reserve(4);
-    }
-    std::vector<BoundingBox> boxes;
-    boxes.reserve(count);
-    std::vector<std::pair<Vertex3D, Vertex3D>> joints;
+    std::vector<int> joints;
     for (int i = 0; i < count; ++i) {
         const PathPrimitive& piece = *pieces[i];
         if ((piece.type() != PrimitiveType::LINE && piece.type() != PrimitiveType::ARC) ||
             piece.isClosed()) {
             return false;
         }
-        cuts[i].push_back({0.0, piece.endpoint(false)});
-        cuts[i].push_back({piece.length(), piece.endpoint(true)});
-        boxes.push_back(piece.boundingBox());
         // Consecutive pieces meet within the chaining tolerance where the
         // corner between them is too small for an arc of its own.
-        const PathPrimitive& next = *pieces[(i + 1) % count];
-        if (pointsNear(piece.endpoint(true), next.endpoint(false))) {
-            joints.emplace_back(piece.endpoint(true), next.endpoint(false));
+        if (pointsNear(piece.endpoint(true), pieces[(i + 1) % count]->endpoint(false))) {
+            joints.push_back(i);
         }
     }
-    // On a contour with features much finer than the offset, most of the
-    // raw pieces (the corner arcs above all) reach far into where no part is
-    // kept, and there they would cross each other everywhere. Leaving those
-    // stretches out changes no part that is kept; the pairs looked at stay
-    // among those whose whole boxes overlap, in the same order.
-    std::vector<int> searched;
-    std::vector<BoundingBox> searchBoxes;
     std::vector<bool> tooClose(count, false);
-    const bool prune = allLocatable(pieces);
-    const double longer = longPieceLength(pieces);
-    for (int i = 0; i < count; ++i) {
-        BoundingBox box = boxes[i];
-        if (!prune || !(pieces[i]->length() > longer) || searchBox(*pieces[i], guard, box)) {
-            searched.push_back(i);
-            searchBoxes.push_back(box);
-        } else {
-            tooClose[i] = true;
-        }
-    }
-    const BoxIndex::OverlapLists neighbours = BoxIndex(std::move(searchBoxes)).overlapLists();
-    for (std::size_t n = 0; n < searched.size(); ++n) {
-        const int s = searched[n];
-        for (int k = neighbours.offsets[n]; k < neighbours.offsets[n + 1]; ++k) {
-            const int t = searched[neighbours.items[k]];
-            if (t <= s || !boxes[t].overlapsXY(boxes[s])) {
-                continue;
-            }
-            if (pieces[s]->type() == PrimitiveType::LINE &&
-                pieces[t]->type() == PrimitiveType::LINE) {
-                PieceCut onS;
-                PieceCut onT;
-                if (crossLines(*pieces[s], *pieces[t], onS, onT)) {
-                    cuts[s].push_back(onS);
-                    cuts[t].push_back(onT);
-                }
-                continue;
-            }
-            const IntersectionList found = pieces[s]->intersections(pieces[t]);
-            for (const IntersectionItem& item : found.filter(ON_PRIMITIVE, ON_PRIMITIVE)) {
-                cuts[s].push_back({item.positionA, item.point});
-                cuts[t].push_back({item.positionB, item.point});
-            }
-        }
-    }
-    for (std::vector<PieceCut>& along : cuts) {
-        std::stable_sort(along.begin(), along.end(), [](const PieceCut& a, const PieceCut& b) {
-            return a.position < b.position;
-        });
-    }
+    // The crossings are let go once sorted into the cuts.
+    const PieceCuts cuts = cutsAlong(pieces, findCrossings(pieces, guard, tooClose));
 
-    std::size_t between = 0;
-    for (const std::vector<PieceCut>& along : cuts) {
-        between += along.size() - 1;
-    }
-    // Reserved whole, joined points included: for a finely divided contour
-    // these lists are large, and each time one grew it would fill fresh
-    // memory again.
-    OwnedPrimitiveList parts;
-    parts.reserve(between);
-    std::vector<Vertex3D> ends;
-    ends.reserve(2 * between + 2 * joints.size());
-    // Only the parts that are kept are made; the others are judged by their
+    // Only the parts that are kept are taken; the others are judged by their
     // shape alone.
+    ClearParts parts(pieces, cuts, guard);
     PathPrimitive shape;
     for (int i = 0; i < count; ++i) {
         if (tooClose[i]) {
             continue;
         }
-        const std::vector<PieceCut>& along = cuts[i];
+        const PieceCut* along = cuts.begin(i);
+        const std::size_t cutCount = static_cast<std::size_t>(cuts.end(i) - along);
         // Most pieces that are cut keep their clearance all along: asked
         // about once, they need no asking part by part.
         const bool clearPiece =
-            along.size() > 2 && guard.keepsClearance(*pieces[i], strayFrom(*pieces[i], along));
-        for (std::size_t j = 1; j < along.size(); ++j) {
+            cutCount > 2 &&
+            guard.keepsClearance(*pieces[i], strayFrom(*pieces[i], along, cuts.end(i)));
+        for (std::size_t j = 1; j < cutCount; ++j) {
             if (!(along[j].position > along[j - 1].position)) {
                 continue;
             }
@@ -1461,20 +1612,10 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
                     continue;
                 }
             }
-            ends.push_back(along[j - 1].point);
-            ends.push_back(along[j].point);
-            parts.push_back(partBetween(*pieces[i], along[j - 1], along[j]));
+            parts.add(i, cuts.offsets[i] + static_cast<int>(j));
         }
     }
-    // Asked only where parts meet in a fan or a ring would start.
-    std::vector<signed char> doubtful(parts.size(), -1);
-    const auto isDoubtful = [&](int p) {
-        if (doubtful[p] < 0) {
-            doubtful[p] = guard.comesTooClose(*parts[p], kCrossingPartClearance) ? 1 : 0;
-        }
-        return doubtful[p] == 1;
-    };
-    if (closeIntoRings(parts, isDoubtful, std::move(ends), joints, rings)) {
+    if (closeIntoRings(parts, joints, rings)) {
         return true;
     }
     rings.clear();

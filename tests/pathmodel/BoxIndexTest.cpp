@@ -79,17 +79,24 @@ TEST(BoxIndex, AnswersWhatTestingEveryBoxAnswersForBoxesOfAnySize)
     }
 }
 
+// The lists of every other box and those of the later boxes alone.
 TEST(BoxIndex, OverlapListsNameEveryOtherOverlappingBox)
 {
     const std::vector<BoundingBox> boxes = mixedBoxes(1500, 3);
-    const BoxIndex::OverlapLists lists = BoxIndex(boxes).overlapLists();
-    ASSERT_EQ(lists.offsets.size(), boxes.size() + 1);
-    for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
-        std::vector<int> expected = overlappingByTestingAll(boxes, boxes[i]);
-        expected.erase(std::remove(expected.begin(), expected.end(), i), expected.end());
-        const std::vector<int> got(lists.items.begin() + lists.offsets[i],
-                                   lists.items.begin() + lists.offsets[i + 1]);
-        ASSERT_EQ(got, expected) << "box " << i;
+    const BoxIndex index(boxes);
+    for (const bool laterOnly : {false, true}) {
+        const BoxIndex::OverlapLists lists =
+            laterOnly ? index.laterOverlapLists() : index.overlapLists();
+        ASSERT_EQ(lists.offsets.size(), boxes.size() + 1);
+        for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+            std::vector<int> expected = overlappingByTestingAll(boxes, boxes[i]);
+            expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                          [&](int j) { return laterOnly ? j <= i : j == i; }),
+                           expected.end());
+            const std::vector<int> got(lists.items.begin() + lists.offsets[i],
+                                       lists.items.begin() + lists.offsets[i + 1]);
+            ASSERT_EQ(got, expected) << "box " << i << (laterOnly ? ", later only" : "");
+        }
     }
 }
 

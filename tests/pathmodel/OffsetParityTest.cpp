@@ -133,4 +133,23 @@ TEST(OffsetParity, FineFeaturesFarBelowTheOffsetKeepTheirOffsetsPieceForPiece)
     expectFingerprints(cases);
 }
 
+// The fine curve away from the origin, on both sides of it and off the
+// table in height; far away, the grid that groups the parts' end points
+// numbers its cells beyond what 32 bits hold. Its offsets are exactly those
+// the offset code gave before it grouped them anew.
+TEST(OffsetParity, AFineCurveFarFromTheOriginKeepsItsOffsetsPieceForPiece)
+{
+    const std::unique_ptr<PathPrimitive> near = finelyDividedCurve(2000);
+    near->translate(Vertex3D(-12000.5, 8000.25, 3));
+    const std::unique_ptr<PathPrimitive> far = finelyDividedCurve(2000);
+    far->translate(Vertex3D(-150000.125, 120000.75, -1.5));
+    const Case cases[] = {
+        {"moved curve outside", [&] { return outlineText(*near, 0.3); }, 3980495942802112260ull},
+        {"moved curve inside", [&] { return outlineText(*near, -0.3); }, 2671291834751384623ull},
+        {"far curve outside", [&] { return outlineText(*far, 0.3); }, 16749943164570692768ull},
+        {"far curve inside", [&] { return outlineText(*far, -0.3); }, 8872589665234988576ull},
+    };
+    expectFingerprints(cases);
+}
+
 } // namespace
