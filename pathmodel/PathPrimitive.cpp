@@ -1,5 +1,6 @@
 #include "pathmodel/PathPrimitive.h"
 
+#include "pathmodel/BlockPool.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitiveDestructionCallback.h"
@@ -164,6 +165,54 @@ bool isContainerType(PrimitiveType type)
 }
 
 } // namespace
+
+namespace {
+
+// One pool per pooled type, constant-initialised and never destroyed.
+template <typename T> BlockPool& poolOf()
+{
+    static BlockPool pool(sizeof(T));
+    return pool;
+}
+
+// A type derived from a pooled one (there is none today) would not fit its
+// blocks: it goes to the general allocator.
+template <typename T> void* pooledNew(std::size_t size)
+{
+    static_assert(alignof(T) <= BlockPool::kAlignment, "the pool's blocks are not aligned for it");
+    return size == sizeof(T) ? poolOf<T>().allocate() : ::operator new(size);
+}
+
+template <typename T> void pooledDelete(void* block, std::size_t size) noexcept
+{
+    if (size == sizeof(T)) {
+        poolOf<T>().deallocate(block);
+    } else {
+        ::operator delete(block);
+    }
+}
+
+} // namespace
+
+void* PathPrimitive::operator new(std::size_t size)
+{
+    return pooledNew<PathPrimitive>(size);
+}
+
+void PathPrimitive::operator delete(void* block, std::size_t size) noexcept
+{
+    pooledDelete<PathPrimitive>(block, size);
+}
+
+void* PathPrimitive::Extension::operator new(std::size_t size)
+{
+    return pooledNew<Extension>(size);
+}
+
+void PathPrimitive::Extension::operator delete(void* block, std::size_t size) noexcept
+{
+    pooledDelete<Extension>(block, size);
+}
 
 PathPrimitive::PathPrimitive()
     : closed_(false), finalised_(false), hasPendingPoint_(false), removable_(true), movable_(true),
