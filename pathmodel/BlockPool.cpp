@@ -28,10 +28,6 @@ namespace {
 constexpr std::size_t kFirstChunkBytes = std::size_t(16) << 10;
 constexpr std::size_t kLargestChunkBytes = std::size_t(1) << 20;
 
-// How far ahead of the carving fresh memory is asked for.
-constexpr std::size_t kPrefetchBlocks = 4;
-constexpr std::size_t kCacheLine = 64;
-
 } // namespace
 
 void* BlockPool::allocate()
@@ -48,22 +44,9 @@ void* BlockPool::allocate()
         block = fresh_;
         fresh_ += blockSize_;
         POOL_UNPOISON(block, blockSize_);
-        prefetchAhead();
     }
     ++liveBlocks_;
     return block;
-}
-
-// Blocks are carved from fresh memory in order, and memory that was never
-// touched is in no cache: the first write to a block (its constructor's) would
-// wait for it. Asking for a block a few places ahead now hides that wait.
-void BlockPool::prefetchAhead() const
-{
-    const char* ahead = fresh_ + kPrefetchBlocks * blockSize_;
-    for (std::size_t offset = 0; offset < blockSize_; offset += kCacheLine) {
-        __builtin_prefetch(ahead + offset, 1);
-    }
-    __builtin_prefetch(ahead + blockSize_ - 1, 1);
 }
 
 void BlockPool::deallocate(void* block) noexcept

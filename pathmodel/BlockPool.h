@@ -44,7 +44,6 @@ private:
         return (least + kAlignment - 1) / kAlignment * kAlignment;
     }
 
-    void prefetchAhead() const;
     void addChunk();
     void releaseChunks() noexcept;
 
