@@ -37,6 +37,10 @@ void* BlockPool::allocate()
         block = freeList_;
         POOL_UNPOISON(block, blockSize_);
         freeList_ = *static_cast<void**>(block);
+        // Freed blocks lie scattered and are seldom in the cache: the next
+        // one is asked for now, so that taking it (and the constructor's
+        // first access to it) need not wait for memory.
+        __builtin_prefetch(freeList_, 1);
     } else {
         if (static_cast<std::size_t>(freshEnd_ - fresh_) < blockSize_) {
             addChunk();
