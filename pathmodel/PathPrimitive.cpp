@@ -1,5 +1,6 @@
 #include "pathmodel/PathPrimitive.h"
 
+#include "pathmodel/BlockPool.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitiveDestructionCallback.h"
@@ -31,24 +32,17 @@ class DefaultNameTexts : public QObject
 {
 public:
     // The translation of source, one shared copy of its text per source.
-    QString translated(const char* source)
+    QString translated(const char* source) { return lookUp(source).text; }
+
+    // The same as the shared text of a primitive's name (PrimitiveName),
+    // found once per source instead of once per primitive named.
+    const QString& sharedName(const char* source)
     {
-        QCoreApplication* const application = QCoreApplication::instance();
-        if (application != application_ || (!application && keptForApplication_)) {
-            texts_.clear();
-            if (application) {
-                application->installEventFilter(this);
-            }
-            application_ = application;
-            keptForApplication_ = application != nullptr;
+        Text& known = lookUp(source);
+        if (known.sharedName == nullptr) {
+            known.sharedName = &PrimitiveName::shared(known.text);
         }
-        for (const Text& known : texts_) {
-            if (known.source == source) {
-                return known.text;
-            }
-        }
-        texts_.push_back({source, QCoreApplication::translate("QObject", source)});
-        return texts_.back().text;
+        return *known.sharedName;
     }
 
 protected:
@@ -65,16 +59,43 @@ private:
     {
         const char* source;
         QString text;
+        const QString* sharedName;
     };
+
+    Text& lookUp(const char* source)
+    {
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (application != application_ || (!application && keptForApplication_)) {
+            texts_.clear();
+            if (application) {
+                application->installEventFilter(this);
+            }
+            application_ = application;
+            keptForApplication_ = application != nullptr;
+        }
+        for (Text& known : texts_) {
+            if (known.source == source) {
+                return known;
+            }
+        }
+        texts_.push_back({source, QCoreApplication::translate("QObject", source), nullptr});
+        return texts_.back();
+    }
+
     std::vector<Text> texts_;
     QPointer<QCoreApplication> application_;
     bool keptForApplication_ = false;
 };
 
-QString translatedDefaultText(const char* source)
+DefaultNameTexts& defaultNameTexts()
 {
     static DefaultNameTexts texts;
-    return texts.translated(source);
+    return texts;
+}
+
+QString translatedDefaultText(const char* source)
+{
+    return defaultNameTexts().translated(source);
 }
 
 // The default names of the kinds, untranslated.
@@ -90,7 +111,7 @@ const char* const kCollectionName = QT_TRANSLATE_NOOP("QObject", "Collection");
 // share one copy of its text, which counts in a drawing of a million lines.
 const QString& defaultKindName(const char* source)
 {
-    return PrimitiveName::shared(translatedDefaultText(source));
+    return defaultNameTexts().sharedName(source);
 }
 
 unsigned idCounter = 0;
@@ -164,6 +185,54 @@ bool isContainerType(PrimitiveType type)
 }
 
 } // namespace
+
+namespace {
+
+// One pool per pooled type, constant-initialised and never destroyed.
+template <typename T> BlockPool& poolOf()
+{
+    static BlockPool pool(sizeof(T));
+    return pool;
+}
+
+// A type derived from a pooled one (there is none today) would not fit its
+// blocks: it goes to the general allocator.
+template <typename T> void* pooledNew(std::size_t size)
+{
+    static_assert(alignof(T) <= BlockPool::kAlignment, "the pool's blocks are not aligned for it");
+    return size == sizeof(T) ? poolOf<T>().allocate() : ::operator new(size);
+}
+
+template <typename T> void pooledDelete(void* block, std::size_t size) noexcept
+{
+    if (size == sizeof(T)) {
+        poolOf<T>().deallocate(block);
+    } else {
+        ::operator delete(block);
+    }
+}
+
+} // namespace
+
+void* PathPrimitive::operator new(std::size_t size)
+{
+    return pooledNew<PathPrimitive>(size);
+}
+
+void PathPrimitive::operator delete(void* block, std::size_t size) noexcept
+{
+    pooledDelete<PathPrimitive>(block, size);
+}
+
+void* PathPrimitive::Extension::operator new(std::size_t size)
+{
+    return pooledNew<Extension>(size);
+}
+
+void PathPrimitive::Extension::operator delete(void* block, std::size_t size) noexcept
+{
+    pooledDelete<Extension>(block, size);
+}
 
 PathPrimitive::PathPrimitive()
     : closed_(false), finalised_(false), hasPendingPoint_(false), removable_(true), movable_(true),
@@ -270,7 +339,7 @@ void PathPrimitive::initWaypoint(const Vertex3D& p)
     endpoints_ = {p, p};
     setCenter(p);
     closed_ = true;
-    name_.set(defaultKindName(kWaypointName));
+    name_.setShared(defaultKindName(kWaypointName));
 }
 
 void PathPrimitive::initPoint(const Vertex3D& p)
@@ -279,7 +348,7 @@ void PathPrimitive::initPoint(const Vertex3D& p)
     endpoints_ = {p, p};
     setCenter(p);
     closed_ = true;
-    name_.set(defaultKindName(kPointName));
+    name_.setShared(defaultKindName(kPointName));
 }
 
 void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
@@ -287,7 +356,7 @@ void PathPrimitive::initLine(const Vertex3D& a, const Vertex3D& b)
     type_ = PrimitiveType::LINE;
     endpoints_ = {a, b};
     closed_ = false;
-    name_.set(defaultKindName(kLineName));
+    name_.setShared(defaultKindName(kLineName));
 }
 
 void PathPrimitive::initCircle(const Vertex3D& centre, double r)
@@ -306,7 +375,7 @@ void PathPrimitive::initCircle(const Vertex3D& centre, double r)
     const Vertex3D p = centre + Vertex3D(arc.radius, 0.0, 0.0);
     endpoints_ = {p, p};
     closed_ = true;
-    name_.set(defaultKindName(kCircleName));
+    name_.setShared(defaultKindName(kCircleName));
 }
 
 void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, double end)
@@ -335,7 +404,7 @@ void PathPrimitive::initArc(const Vertex3D& centre, double r, double start, doub
     // Only a whole turn closes an arc: a short arc whose ends happen to lie
     // within the tolerance is still an arc.
     closed_ = endpoints_[0] == endpoints_[1] && isFullTurn(end - start);
-    name_.set(defaultKindName(kArcName));
+    name_.setShared(defaultKindName(kArcName));
 }
 
 void PathPrimitive::setEndpointsFromArc()
@@ -347,14 +416,14 @@ void PathPrimitive::setEndpointsFromArc()
 void PathPrimitive::initChain()
 {
     type_ = PrimitiveType::CHAIN;
-    name_.set(defaultKindName(kChainName));
+    name_.setShared(defaultKindName(kChainName));
 }
 
 void PathPrimitive::initCollection()
 {
     type_ = PrimitiveType::COLLECTION;
     closed_ = false;
-    name_.set(defaultKindName(kCollectionName));
+    name_.setShared(defaultKindName(kCollectionName));
 }
 
 void PathPrimitive::initInsert(const QString& blockName, const Vertex3D& insertionPoint,

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,6 +76,11 @@ public:
     ~PathPrimitive();
     PathPrimitive(const PathPrimitive&) = delete;
     PathPrimitive& operator=(const PathPrimitive&) = delete;
+
+    // A drawing holds primitives by the hundred thousand: they come from a
+    // pool of their own (see BlockPool), as do their extensions.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Initialisers: called once, right after construction.
     void initWaypoint(const Vertex3D& p);
@@ -395,6 +401,9 @@ private:
         double insertAngle = 0.0;
         const PathPrimitive* cloneSource = nullptr;
         std::unique_ptr<RareFields> rare;
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* block, std::size_t size) noexcept;
     };
 
     const RareFields* rare() const { return extension_ ? extension_->rare.get() : nullptr; }
@@ -447,8 +456,8 @@ private:
 };
 
 // A drawing holds a primitive for each of its lines: with a million lines,
-// every byte added to all primitives costs a megabyte. The allocator gives an
-// object of up to 104 bytes a block of 112, one of 105 a block of 128.
+// every byte added to all primitives costs a megabyte (their pool gives each
+// block exactly the size of a primitive, rounded up to 8 bytes).
 static_assert(sizeof(void*) != 8 || sizeof(PathPrimitive) <= 104,
               "a field for all primitives belongs into the extension unless all need it");
 

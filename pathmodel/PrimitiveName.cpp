@@ -82,3 +82,9 @@ void PrimitiveName::set(const QString& text)
         bits_ = reinterpret_cast<std::uintptr_t>(new QString(text)) | kOwned;
     }
 }
+
+void PrimitiveName::setShared(const QString& sharedText)
+{
+    release();
+    bits_ = reinterpret_cast<std::uintptr_t>(&sharedText);
+}

@@ -18,6 +18,8 @@ public:
     const QString& text() const;
     // A text equal to a shared one is shared, any other is copied.
     void set(const QString& text);
+    // The same for a text answered by shared, without searching for it.
+    void setShared(const QString& sharedText);
 
     // The shared copy of a text, made on first request and kept for good:
     // only the few names of the kinds (in each language used) are shared.

@@ -1,0 +1,106 @@
+#include "pathmodel/BlockPool.h"
+
+#include <cstdlib>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DXFVANTOR_POOL_POISONING 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(DXFVANTOR_POOL_POISONING)
+#define DXFVANTOR_POOL_POISONING 1
+#endif
+
+#ifdef DXFVANTOR_POOL_POISONING
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POOL_POISON(address, size) ((void)(address), (void)(size))
+#define POOL_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace {
+
+// The first chunk is small, so that a few primitives made while no document
+// is open cost little; each further one doubles up to the largest size.
+constexpr std::size_t kFirstChunkBytes = std::size_t(16) << 10;
+constexpr std::size_t kLargestChunkBytes = std::size_t(1) << 20;
+
+} // namespace
+
+void* BlockPool::allocate()
+{
+    void* block;
+    if (freeList_ != nullptr) {
+        block = freeList_;
+        POOL_UNPOISON(block, blockSize_);
+        freeList_ = *static_cast<void**>(block);
+        // Freed blocks lie scattered and are seldom in the cache: the next
+        // one is asked for now, so that taking it (and the constructor's
+        // first access to it) need not wait for memory.
+        __builtin_prefetch(freeList_, 1);
+    } else {
+        if (static_cast<std::size_t>(freshEnd_ - fresh_) < blockSize_) {
+            addChunk();
+        }
+        block = fresh_;
+        fresh_ += blockSize_;
+        POOL_UNPOISON(block, blockSize_);
+    }
+    ++liveBlocks_;
+    return block;
+}
+
+void BlockPool::deallocate(void* block) noexcept
+{
+    if (block == nullptr) {
+        return;
+    }
+    *static_cast<void**>(block) = freeList_;
+    freeList_ = block;
+    POOL_POISON(block, blockSize_);
+    if (--liveBlocks_ == 0) {
+        releaseChunks();
+    }
+}
+
+void BlockPool::addChunk()
+{
+    std::size_t size = kFirstChunkBytes;
+    if (chunks_ != nullptr) {
+        size = chunks_->size < kLargestChunkBytes ? chunks_->size * 2 : kLargestChunkBytes;
+    }
+    if (size < sizeof(Chunk) + blockSize_) {
+        size = sizeof(Chunk) + blockSize_;
+    }
+    void* memory = std::malloc(size);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    Chunk* chunk = static_cast<Chunk*>(memory);
+    chunk->next = chunks_;
+    chunk->size = size;
+    chunks_ = chunk;
+    ++chunkCount_;
+
+    // The rest of the previous chunk (less than one block) is given up.
+    fresh_ = static_cast<char*>(memory) + sizeof(Chunk);
+    freshEnd_ = fresh_ + (size - sizeof(Chunk)) / blockSize_ * blockSize_;
+    POOL_POISON(fresh_, static_cast<std::size_t>(freshEnd_ - fresh_));
+}
+
+void BlockPool::releaseChunks() noexcept
+{
+    while (chunks_ != nullptr) {
+        Chunk* chunk = chunks_;
+        chunks_ = chunk->next;
+        POOL_UNPOISON(chunk, chunk->size);
+        std::free(chunk);
+    }
+    chunkCount_ = 0;
+    freeList_ = nullptr;
+    fresh_ = nullptr;
+    freshEnd_ = nullptr;
+}
