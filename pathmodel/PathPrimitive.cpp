@@ -195,17 +195,32 @@ template <typename T> BlockPool& poolOf()
     return pool;
 }
 
+// Under AddressSanitizer every primitive is allocated on its own: a chunk of
+// the pool stays reachable, so a lost primitive in it would escape the leak
+// check that guards the tree's ownership.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
 // A type derived from a pooled one (there is none today) would not fit its
 // blocks: it goes to the general allocator.
 template <typename T> void* pooledNew(std::size_t size)
 {
     static_assert(alignof(T) <= BlockPool::kAlignment, "the pool's blocks are not aligned for it");
-    return size == sizeof(T) ? poolOf<T>().allocate() : ::operator new(size);
+    return kPooled && size == sizeof(T) ? poolOf<T>().allocate() : ::operator new(size);
 }
 
 template <typename T> void pooledDelete(void* block, std::size_t size) noexcept
 {
-    if (size == sizeof(T)) {
+    if (kPooled && size == sizeof(T)) {
         poolOf<T>().deallocate(block);
     } else {
         ::operator delete(block);

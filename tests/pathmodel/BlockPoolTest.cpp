@@ -171,7 +171,7 @@ TEST(BlockPoolDeathTest, UseOfADeletedPrimitiveIsReported)
             volatile double radius = arc->radius();
             (void)radius;
         },
-        "use-after-poison");
+        "use-after-(poison|free)");
 }
 
 #endif
