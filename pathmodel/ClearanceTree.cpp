@@ -47,6 +47,24 @@ double pointToSegment(const Vertex3D& p, const Vertex3D& a, const Vertex3D& b)
     return segmentDistanceXY(p, p, a, b);
 }
 
+// How far the stored end points of arc lie from where its angles put them,
+// with room for the rounding of every measure taken of it. Where the offset
+// of a finely divided contour is made, parts lie within a hair of the
+// clearance from many leaves at once: a bound looser than that would have
+// them all measured.
+double arcEndStray(const PathPrimitive& arc)
+{
+    const Vertex3D centre = arc.center();
+    const double radius = arc.radius();
+    const double stray =
+        std::max(planeLength(arc.endpoint(false),
+                             centre + PathPrimitive::pointOnCircle(radius, arc.startAngle())),
+                 planeLength(arc.endpoint(true),
+                             centre + PathPrimitive::pointOnCircle(radius, arc.endAngle())));
+    return stray + kClearanceRounding *
+                       (1.0 + std::fabs(centre.x()) + std::fabs(centre.y()) + 4.0 * radius);
+}
+
 } // namespace
 
 bool ClearanceTree::Node::boxesApart(const Node& a, const Node& b, double limit)
@@ -85,18 +103,23 @@ ClearanceTree::Node ClearanceTree::leafNode(const PathPrimitive& leaf, int index
     Node node;
     node.first = index;
     node.last = index + 1;
+    // How far the box reaches beyond the segment.
+    double reach = 0.0;
     if (leaf.type() == PrimitiveType::ARC) {
         node.from = leaf.endpoint(false);
         node.to = leaf.endpoint(true);
         const double sweep =
             leaf.isClosed() ? 360.0 : std::fabs(leaf.endAngle() - leaf.startAngle());
         // Every point of the arc lies within its sagitta of the chord, or
-        // within the diameter of the chord's ends for more than half a turn;
-        // the stored end points may stray by the tolerance.
-        node.spread =
-            (sweep <= 180.0 ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
-                            : 2.0 * leaf.radius()) +
-            kPointTolerance;
+        // within the diameter of the chord's ends for more than half a turn,
+        // and beyond that by as far as the stored end points stray from the
+        // circle: by the tolerance at most. The box keeps the tolerance, so
+        // that walks take their order as ever.
+        const double bulge = sweep <= 180.0
+                                 ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
+                                 : 2.0 * leaf.radius();
+        reach = bulge + kPointTolerance;
+        node.spread = std::min(reach, bulge + arcEndStray(leaf));
     } else if (leaf.type() == PrimitiveType::LINE) {
         node.from = leaf.endpoint(false);
         node.to = leaf.endpoint(true);
@@ -104,10 +127,10 @@ ClearanceTree::Node ClearanceTree::leafNode(const PathPrimitive& leaf, int index
         node.from = leaf.center();
         node.to = leaf.center();
     }
-    node.minX = std::min(node.from.x(), node.to.x()) - node.spread;
-    node.minY = std::min(node.from.y(), node.to.y()) - node.spread;
-    node.maxX = std::max(node.from.x(), node.to.x()) + node.spread;
-    node.maxY = std::max(node.from.y(), node.to.y()) + node.spread;
+    node.minX = std::min(node.from.x(), node.to.x()) - reach;
+    node.minY = std::min(node.from.y(), node.to.y()) - reach;
+    node.maxX = std::max(node.from.x(), node.to.x()) + reach;
+    node.maxY = std::max(node.from.y(), node.to.y()) + reach;
     return node;
 }
 
