@@ -136,10 +136,15 @@ ClearanceTree::Node ClearanceTree::leafNode(const PathPrimitive& leaf, int index
 
 int ClearanceTree::build(int first, int last)
 {
+    // Each node comes before its children, the left one next to it: walks
+    // go down from the root, and on long paths the nodes they read then lie
+    // close together in memory.
+    const int index = static_cast<int>(nodes_.size());
     if (last - first == 1) {
         nodes_.push_back(leafNode(*leaves_[first], first));
-        return static_cast<int>(nodes_.size()) - 1;
+        return index;
     }
+    nodes_.emplace_back();
     Node node;
     node.first = first;
     node.last = last;
@@ -161,8 +166,8 @@ int ClearanceTree::build(int first, int last)
     node.minY = std::min(left.minY, right.minY);
     node.maxX = std::max(left.maxX, right.maxX);
     node.maxY = std::max(left.maxY, right.maxY);
-    nodes_.push_back(node);
-    return static_cast<int>(nodes_.size()) - 1;
+    nodes_[index] = node;
+    return index;
 }
 
 bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
