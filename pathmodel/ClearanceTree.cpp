@@ -47,6 +47,24 @@ double pointToSegment(const Vertex3D& p, const Vertex3D& a, const Vertex3D& b)
     return segmentDistanceXY(p, p, a, b);
 }
 
+// How far the stored end points of arc lie from where its angles put them,
+// with room for the rounding of every measure taken of it. Where the offset
+// of a finely divided contour is made, parts lie within a hair of the
+// clearance from many leaves at once: a bound looser than that would have
+// them all measured.
+double arcEndStray(const PathPrimitive& arc)
+{
+    const Vertex3D centre = arc.center();
+    const double radius = arc.radius();
+    const double stray =
+        std::max(planeLength(arc.endpoint(false),
+                             centre + PathPrimitive::pointOnCircle(radius, arc.startAngle())),
+                 planeLength(arc.endpoint(true),
+                             centre + PathPrimitive::pointOnCircle(radius, arc.endAngle())));
+    return stray + kClearanceRounding *
+                       (1.0 + std::fabs(centre.x()) + std::fabs(centre.y()) + 4.0 * radius);
+}
+
 } // namespace
 
 bool ClearanceTree::Node::boxesApart(const Node& a, const Node& b, double limit)
@@ -93,35 +111,45 @@ ClearanceTree::Node ClearanceTree::leafNode(const PathPrimitive& leaf, int index
     Node node;
     node.first = index;
     node.last = index + 1;
+    // How far the box reaches beyond the segment.
+    double reach = 0.0;
     if (leaf.type() == PrimitiveType::ARC) {
         node.setSegment(leaf.endpoint(false), leaf.endpoint(true));
         const double sweep =
             leaf.isClosed() ? 360.0 : std::fabs(leaf.endAngle() - leaf.startAngle());
         // Every point of the arc lies within its sagitta of the chord, or
-        // within the diameter of the chord's ends for more than half a turn;
-        // the stored end points may stray by the tolerance.
-        node.spread =
-            (sweep <= 180.0 ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
-                            : 2.0 * leaf.radius()) +
-            kPointTolerance;
+        // within the diameter of the chord's ends for more than half a turn,
+        // and beyond that by as far as the stored end points stray from the
+        // circle: by the tolerance at most. The box keeps the tolerance, so
+        // that walks take their order as ever.
+        const double bulge = sweep <= 180.0
+                                 ? leaf.radius() * (1.0 - std::cos(degreesToRadians(sweep / 2.0)))
+                                 : 2.0 * leaf.radius();
+        reach = bulge + kPointTolerance;
+        node.spread = std::min(reach, bulge + arcEndStray(leaf));
     } else if (leaf.type() == PrimitiveType::LINE) {
         node.setSegment(leaf.endpoint(false), leaf.endpoint(true));
     } else {
         node.setSegment(leaf.center(), leaf.center());
     }
-    node.minX = std::min(node.fromX, node.toX) - node.spread;
-    node.minY = std::min(node.fromY, node.toY) - node.spread;
-    node.maxX = std::max(node.fromX, node.toX) + node.spread;
-    node.maxY = std::max(node.fromY, node.toY) + node.spread;
+    node.minX = std::min(node.fromX, node.toX) - reach;
+    node.minY = std::min(node.fromY, node.toY) - reach;
+    node.maxX = std::max(node.fromX, node.toX) + reach;
+    node.maxY = std::max(node.fromY, node.toY) + reach;
     return node;
 }
 
 int ClearanceTree::build(int first, int last)
 {
+    // Each node comes before its children, the left one next to it: walks
+    // go down from the root, and on long paths the nodes they read then lie
+    // close together in memory.
+    const int index = static_cast<int>(nodes_.size());
     if (last - first == 1) {
         nodes_.push_back(leafNode(*leaves_[first], first));
-        return static_cast<int>(nodes_.size()) - 1;
+        return index;
     }
+    nodes_.emplace_back();
     Node node;
     node.first = first;
     node.last = last;
@@ -142,8 +170,8 @@ int ClearanceTree::build(int first, int last)
     node.minY = std::min(left.minY, right.minY);
     node.maxX = std::max(left.maxX, right.maxX);
     node.maxY = std::max(left.maxY, right.maxY);
-    nodes_.push_back(node);
-    return static_cast<int>(nodes_.size()) - 1;
+    nodes_[index] = node;
+    return index;
 }
 
 bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
@@ -175,8 +203,8 @@ bool ClearanceTree::comesCloser(const ClearanceTree& other, double limit) const
             pending[count++] = {leftOf(i), j};
             pending[count++] = {rightOf(i), j};
         } else {
-            pending[count++] = {i, other.leftOf(j)};
-            pending[count++] = {i, rightOf(j)};
+            pending[count++] = {i, leftOf(j)};
+            pending[count++] = {i, other.rightOf(j)};
         }
     }
     return false;

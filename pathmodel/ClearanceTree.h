@@ -80,15 +80,15 @@ private:
     void walkNearLeaves(const PathPrimitive& leaf, double& limit, bool nearerFirst,
                         Found found) const;
     int build(int first, int last);
-    // Each node follows its children, the right one last, so that their
-    // places follow from its own and the run it bounds.
-    int leftOf(int node) const
+    // Each node comes before its children, the left one next to it, so that
+    // their places follow from its own and the run it bounds.
+    static int leftOf(int node) { return node + 1; }
+    int rightOf(int node) const
     {
         const Node& n = nodes_[node];
-        // The right child's run of leaves has 2 * (last - middle) - 1 nodes.
-        return node - 2 * (n.last - (n.first + (n.last - n.first) / 2));
+        // The left child's run of leaves has 2 * (middle - first) - 1 nodes.
+        return node + 2 * ((n.last - n.first) / 2);
     }
-    static int rightOf(int node) { return node - 1; }
 
     std::vector<const PathPrimitive*> leaves_;
     std::vector<Node> nodes_;

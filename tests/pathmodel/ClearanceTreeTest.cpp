@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -36,6 +38,74 @@ std::vector<std::unique_ptr<PathPrimitive>> scatteredLeaves(int count, unsigned 
         }
     }
     return leaves;
+}
+
+// Arcs of radius 1 round points 0.01 apart along a circle of radius 50,
+// bulging to its centre, as the first ring of a pocket in a finely toothed
+// gear runs: a part of a later ring lies within a hair of the same distance
+// from many of them. Every fifth arc is cut short at a point off its circle
+// by nearly the point tolerance, outwards or inwards, as an arc read back
+// from a file may end.
+std::unique_ptr<PathPrimitive> scallopedRing(int arcs)
+{
+    constexpr double kSpacing = 0.01 / 50.0;
+    auto chain = makeChain();
+    for (int i = 0; i < arcs; ++i) {
+        const double at = i * kSpacing;
+        const Vertex3D centre(50.0 * std::cos(at), 50.0 * std::sin(at), 0);
+        const double facing = radiansToDegrees(at) + 180.0;
+        const double half = radiansToDegrees(0.005);
+        std::unique_ptr<PathPrimitive> arc = makeArc(centre, 1.0, facing - half, facing + half);
+        if (i % 5 == 0) {
+            const double off = i % 10 == 0 ? 4e-5 : -4e-5;
+            arc->trim(centre + PathPrimitive::pointOnCircle(1.0 + off, facing + 0.9 * half),
+                      ON_PRIMITIVE, 1, nullptr);
+        }
+        add(*chain, std::move(arc));
+    }
+    return chain;
+}
+
+// Near the scalloped ring, ties within a hair are decided exactly as
+// measuring every leaf decides them: asked just above the distance measured,
+// a path comes closer and its nearest leaf is found; asked at it, not. The
+// leaves asked about are parts of concentric arcs farther in and points near
+// the arcs' ends, moved or not.
+TEST(ClearanceTree, NearTiesAlongAFineRingAreDecidedAsMeasuringEveryLeaf)
+{
+    const std::unique_ptr<PathPrimitive> ring = scallopedRing(400);
+    const ClearanceTree tree(*ring);
+    std::vector<std::unique_ptr<PathPrimitive>> asked;
+    std::vector<const PathPrimitive*> leaves;
+    collectLeavesOf(*ring, leaves);
+    for (std::size_t i = 3; i + 3 < leaves.size(); i += 3) {
+        const PathPrimitive& arc = *leaves[i];
+        const double middle = (arc.startAngle() + arc.endAngle()) / 2.0;
+        for (const double radius : {3.0, 16.0}) {
+            asked.push_back(makeArc(arc.center(), radius, middle - 0.01, middle + 0.004));
+        }
+        const Vertex3D end = arc.endpoint(true);
+        asked.push_back(makePoint(end + (end - arc.center()) * 0.5));
+        asked.push_back(makePoint(end + (end - arc.endpoint(false)) * 0.3));
+        // Nearest to the arc just short of its moved end, which the segment
+        // between its stored ends misses by nearly the tolerance.
+        if (i % 5 == 0) {
+            asked.push_back(
+                makePoint(arc.center() + PathPrimitive::pointOnCircle(1.5, arc.endAngle() - 0.1)));
+        }
+    }
+    for (const std::unique_ptr<PathPrimitive>& leaf : asked) {
+        const double distance = pathDistance(*leaf, *ring);
+        const double above = std::nextafter(distance, std::numeric_limits<double>::infinity());
+        const std::string where = vertexToString(leaf->endpoint(false)).toStdString();
+        EXPECT_TRUE(ClearanceTree::leafComesCloser(*leaf, tree, above)) << where;
+        EXPECT_FALSE(ClearanceTree::leafComesCloser(*leaf, tree, distance)) << where;
+        EXPECT_TRUE(ClearanceTree(*leaf).comesCloser(tree, above)) << where;
+        EXPECT_FALSE(ClearanceTree(*leaf).comesCloser(tree, distance)) << where;
+        const PathPrimitive* nearest = ClearanceTree::nearestLeaf(*leaf, tree, above);
+        ASSERT_NE(nearest, nullptr) << where;
+        EXPECT_EQ(leafDistanceXY(*leaf, *nearest), distance) << where;
+    }
 }
 
 // A single leaf asked about without its own tree answers as its tree does,
