@@ -330,10 +330,14 @@ void PathPrimitive::trim(const Vertex3D& p, int kind, int whichEnd, const PathPr
             if (sub == nullptr) {
                 raiseError("subprimititve to trimm not defined", kSource, 887);
             }
-            const auto cut =
-                std::find_if(children_.begin(), children_.end(), [sub](const PathPrimitive* c) {
-                    return c == sub || c->cloneSource() == sub;
-                });
+            // The part itself first: a copy of it, or a copy of a part since
+            // deleted whose address sub now has, may come earlier.
+            auto cut = std::find(children_.begin(), children_.end(), sub);
+            if (cut == children_.end()) {
+                cut =
+                    std::find_if(children_.begin(), children_.end(),
+                                 [sub](const PathPrimitive* c) { return c->cloneSource() == sub; });
+            }
             if (cut == children_.end()) {
                 raiseError("cannot trimm - object not in chain", kSource, 895);
             }

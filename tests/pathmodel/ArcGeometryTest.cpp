@@ -474,6 +474,24 @@ TEST_F(TrimChain, StartCutDropsEarlierPartsFoundThroughTheirCloneSource)
     EXPECT_EQ(chain->childCount(), 3);
 }
 
+// A part copied from a later one (or from one since deleted, whose address a
+// later part took) must not be cut in its place.
+TEST(TrimChainOfCopies, TheNamedPartIsCutBeforeAnyCopyOfIt)
+{
+    auto chain = makeChain();
+    auto later = makeLine({10, 0, 0}, {10, 10, 0});
+    auto copy = later->clone(nullptr);
+    copy->initLine({0, 0, 0}, {10, 0, 0});
+    ASSERT_EQ(copy->cloneSource(), later.get());
+    PathPrimitive* first = add(*chain, std::move(copy));
+    PathPrimitive* second = add(*chain, std::move(later));
+    chain->trim({10, 5, 0}, ON_PRIMITIVE, 1, second);
+    ASSERT_EQ(chain->childCount(), 2);
+    EXPECT_EQ(first->endpoint(true), Vertex3D(10, 0, 0));
+    EXPECT_EQ(second->endpoint(true), Vertex3D(10, 5, 0));
+    EXPECT_EQ(chain->endpoint(true), Vertex3D(10, 5, 0));
+}
+
 TEST_F(TrimChain, CutAtTheEndOfAPartStillMovesTheChainsEnd)
 {
     chain->trim({10, 10, 0}, ON_PRIMITIVE, 1, l2);
