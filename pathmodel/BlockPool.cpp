@@ -3,16 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DXFVANTOR_POOL_POISONING 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(DXFVANTOR_POOL_POISONING)
-#define DXFVANTOR_POOL_POISONING 1
-#endif
-
-#ifdef DXFVANTOR_POOL_POISONING
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)

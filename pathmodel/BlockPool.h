@@ -2,6 +2,16 @@
 
 #include <cstddef>
 
+// Set when AddressSanitizer is built in: the pool then poisons the blocks it
+// does not hand out, and what it serves may be allocated on its own instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define DXFVANTOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DXFVANTOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // Blocks of one size, carved from large chunks, for the objects a drawing
 // holds by the hundred thousand (its primitives and their extensions). The
 // general allocator spends a header on each block and, on a large import,

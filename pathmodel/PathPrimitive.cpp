@@ -198,14 +198,8 @@ template <typename T> BlockPool& poolOf()
 // Under AddressSanitizer every primitive is allocated on its own: a chunk of
 // the pool stays reachable, so a lost primitive in it would escape the leak
 // check that guards the tree's ownership.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
 constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
 #else
 constexpr bool kPooled = true;
 #endif

@@ -9,15 +9,7 @@
 #include <set>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POOL_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(POOL_TEST_ASAN)
-#define POOL_TEST_ASAN 1
-#endif
-#ifdef POOL_TEST_ASAN
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -137,7 +129,7 @@ TEST(BlockPool, ChunksGoBackWithTheLastBlockOnly)
     EXPECT_EQ(pool.chunkCount(), 0u);
 }
 
-#ifdef POOL_TEST_ASAN
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
 
 // Under AddressSanitizer a block is addressable only while it is handed out,
 // so that a use after free is still reported.
