@@ -17,14 +17,14 @@ DXFBlock::~DXFBlock()
 
 void DXFBlock::parseHeader(DXFGroupRange groups)
 {
-    for (const DXFGroup& group : groups) {
-        if (group.hasCode("2") || group.hasCode("3")) {
+    for (const DXFGroupView& group : groups) {
+        if (group.code == 2 || group.code == 3) {
             name_ = group.value;
-        } else if (group.hasCode("10")) {
+        } else if (group.code == 10) {
             basePoint_.setX(dxfDouble(group.value));
-        } else if (group.hasCode("20")) {
+        } else if (group.code == 20) {
             basePoint_.setY(dxfDouble(group.value));
-        } else if (group.hasCode("30")) {
+        } else if (group.code == 30) {
             basePoint_.setZ(dxfDouble(group.value));
         }
     }

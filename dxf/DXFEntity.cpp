@@ -35,29 +35,29 @@ void DXFEntity::parse(DXFGroupRange groups)
 
 void DXFEntity::parseCommon(DXFGroupRange groups)
 {
-    for (const DXFGroup& group : groups) {
-        if (group.hasCode("100")) {
+    for (const DXFGroupView& group : groups) {
+        if (group.code == 100) {
             typeName_ = group.value;
-        } else if (group.hasCode("67")) {
+        } else if (group.code == 67) {
             if (group.value == "1") {
                 inModelSpace_ = false;
             }
-        } else if (group.hasCode("8")) {
+        } else if (group.code == 8) {
             layer_ = group.value;
-        } else if (group.hasCode("39")) {
+        } else if (group.code == 39) {
             thickness_ = dxfDouble(group.value);
         }
     }
 }
 
-bool DXFEntity::readPoint(const DXFGroup& group, std::string_view xCode, std::string_view yCode,
-                          std::string_view zCode, Vertex3D& point)
+bool DXFEntity::readPoint(const DXFGroupView& group, int xCode, int yCode, int zCode,
+                          Vertex3D& point)
 {
-    if (group.hasCode(xCode)) {
+    if (group.code == xCode) {
         point.setX(dxfDouble(group.value));
-    } else if (group.hasCode(yCode)) {
+    } else if (group.code == yCode) {
         point.setY(dxfDouble(group.value));
-    } else if (group.hasCode(zCode)) {
+    } else if (group.code == zCode) {
         point.setZ(dxfDouble(group.value));
     } else {
         return false;
@@ -65,9 +65,9 @@ bool DXFEntity::readPoint(const DXFGroup& group, std::string_view xCode, std::st
     return true;
 }
 
-bool DXFEntity::readExtrusion(const DXFGroup& group, Vertex3D& extrusion)
+bool DXFEntity::readExtrusion(const DXFGroupView& group, Vertex3D& extrusion)
 {
-    return readPoint(group, "210", "220", "230", extrusion);
+    return readPoint(group, 210, 220, 230, extrusion);
 }
 
 DXFEntityFactory::DXFEntityFactory()
@@ -88,7 +88,7 @@ DXFEntityFactory::DXFEntityFactory()
 std::unique_ptr<DXFEntity> DXFEntityFactory::create(const std::string& name,
                                                     const DXFGroupList& groups) const
 {
-    return createFrom(name, groups);
+    return createFrom(name, viewsOf(groups));
 }
 
 std::unique_ptr<DXFEntity> DXFEntityFactory::createFrom(const std::string& name,

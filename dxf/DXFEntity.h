@@ -66,11 +66,11 @@ protected:
 
     // Stores the group in the matching coordinate of the point; false when the
     // group is none of the three.
-    static bool readPoint(const DXFGroup& group, std::string_view xCode, std::string_view yCode,
-                          std::string_view zCode, Vertex3D& point);
+    static bool readPoint(const DXFGroupView& group, int xCode, int yCode, int zCode,
+                          Vertex3D& point);
 
     // Stores a group of the extrusion direction (210, 220, 230) in the vector.
-    static bool readExtrusion(const DXFGroup& group, Vertex3D& extrusion);
+    static bool readExtrusion(const DXFGroupView& group, Vertex3D& extrusion);
 
     template <class Entity> static std::unique_ptr<DXFEntity> createParsed(DXFGroupRange groups)
     {

@@ -29,15 +29,15 @@ std::unique_ptr<DXFEntity> DXFEntity_Arc::create(DXFGroupRange groups)
 void DXFEntity_Arc::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
-    for (const DXFGroup& group : groups) {
-        if (readPoint(group, "10", "20", "30", centre_) || readExtrusion(group, extrusion_)) {
+    for (const DXFGroupView& group : groups) {
+        if (readPoint(group, 10, 20, 30, centre_) || readExtrusion(group, extrusion_)) {
             continue;
         }
-        if (group.hasCode("40")) {
+        if (group.code == 40) {
             radius_ = dxfDouble(group.value);
-        } else if (group.hasCode("50")) {
+        } else if (group.code == 50) {
             startAngle_ = dxfDouble(group.value);
-        } else if (group.hasCode("51")) {
+        } else if (group.code == 51) {
             endAngle_ = dxfDouble(group.value);
         }
     }

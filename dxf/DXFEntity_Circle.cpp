@@ -12,11 +12,11 @@ std::unique_ptr<DXFEntity> DXFEntity_Circle::create(DXFGroupRange groups)
 void DXFEntity_Circle::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
-    for (const DXFGroup& group : groups) {
-        if (readPoint(group, "10", "20", "30", centre_) || readExtrusion(group, extrusion_)) {
+    for (const DXFGroupView& group : groups) {
+        if (readPoint(group, 10, 20, 30, centre_) || readExtrusion(group, extrusion_)) {
             continue;
         }
-        if (group.hasCode("40")) {
+        if (group.code == 40) {
             radius_ = dxfDouble(group.value);
         }
     }

@@ -15,16 +15,16 @@ std::unique_ptr<DXFEntity> DXFEntity_Ellipse::create(DXFGroupRange groups)
 void DXFEntity_Ellipse::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
-    for (const DXFGroup& group : groups) {
-        if (readPoint(group, "10", "20", "30", centre_) ||
-            readPoint(group, "11", "21", "31", majorAxis_) || readExtrusion(group, extrusion_)) {
+    for (const DXFGroupView& group : groups) {
+        if (readPoint(group, 10, 20, 30, centre_) || readPoint(group, 11, 21, 31, majorAxis_) ||
+            readExtrusion(group, extrusion_)) {
             continue;
         }
-        if (group.hasCode("40")) {
+        if (group.code == 40) {
             ratio_ = dxfDouble(group.value);
-        } else if (group.hasCode("41")) {
+        } else if (group.code == 41) {
             startParam_ = dxfDouble(group.value);
-        } else if (group.hasCode("42")) {
+        } else if (group.code == 42) {
             endParam_ = dxfDouble(group.value);
         }
     }

@@ -17,20 +17,20 @@ void DXFEntity_LWPolyLine::parse(DXFGroupRange groups)
     bool xRead = false;
     bool yRead = false;
     reserveVertices(groups);
-    for (const DXFGroup& group : groups) {
-        if (group.hasCode("90")) {
+    for (const DXFGroupView& group : groups) {
+        if (group.code == 90) {
             vertexCount_ = dxfInt(group.value);
-        } else if (group.hasCode("70")) {
+        } else if (group.code == 70) {
             const int flags = dxfInt(group.value);
             closed_ = (flags & 1) != 0;
             plinegen_ = (flags & 128) != 0;
-        } else if (group.hasCode("10")) {
+        } else if (group.code == 10) {
             pending.setX(dxfDouble(group.value));
             xRead = true;
-        } else if (group.hasCode("20")) {
+        } else if (group.code == 20) {
             pending.setY(dxfDouble(group.value));
             yRead = true;
-        } else if (group.hasCode("42")) {
+        } else if (group.code == 42) {
             const double bulge = dxfDouble(group.value);
             if (!bulges_.empty()) {
                 bulges_.back() = bulge;
@@ -54,8 +54,8 @@ void DXFEntity_LWPolyLine::parse(DXFGroupRange groups)
 void DXFEntity_LWPolyLine::reserveVertices(DXFGroupRange groups)
 {
     std::size_t xGroups = 0;
-    for (const DXFGroup& group : groups) {
-        if (group.hasCode("10")) {
+    for (const DXFGroupView& group : groups) {
+        if (group.code == 10) {
             ++xGroups;
         }
     }

@@ -10,9 +10,9 @@ std::unique_ptr<DXFEntity> DXFEntity_Line::create(DXFGroupRange groups)
 void DXFEntity_Line::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
-    for (const DXFGroup& group : groups) {
-        if (!readPoint(group, "10", "20", "30", start_)) {
-            readPoint(group, "11", "21", "31", end_);
+    for (const DXFGroupView& group : groups) {
+        if (!readPoint(group, 10, 20, 30, start_)) {
+            readPoint(group, 11, 21, 31, end_);
         }
     }
 }

@@ -10,7 +10,7 @@ std::unique_ptr<DXFEntity> DXFEntity_Point::create(DXFGroupRange groups)
 void DXFEntity_Point::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
-    for (const DXFGroup& group : groups) {
-        readPoint(group, "10", "20", "30", location_);
+    for (const DXFGroupView& group : groups) {
+        readPoint(group, 10, 20, 30, location_);
     }
 }

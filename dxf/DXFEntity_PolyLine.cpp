@@ -21,15 +21,15 @@ void DXFEntity_PolyLine::parse(DXFGroupRange groups)
 {
     parseCommon(groups);
     int flagValue = 0;
-    for (const DXFGroup& group : groups) {
-        if (group.hasCode("70")) {
+    for (const DXFGroupView& group : groups) {
+        if (group.code == 70) {
             flagValue = dxfInt(group.value);
             for (std::size_t bit = 0; bit < flags_.size(); ++bit) {
                 flags_[bit] = (flagValue & (1 << bit)) != 0;
             }
-        } else if (group.hasCode("71")) {
+        } else if (group.code == 71) {
             mCount_ = dxfInt(group.value);
-        } else if (group.hasCode("72")) {
+        } else if (group.code == 72) {
             nCount_ = dxfInt(group.value);
         } else {
             readExtrusion(group, extrusion_);

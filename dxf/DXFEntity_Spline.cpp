@@ -42,48 +42,46 @@ void DXFEntity_Spline::parse(DXFGroupRange groups)
     bool xRead = false;
     bool yRead = false;
     Destination destination = Destination::None;
-    for (const DXFGroup& group : groups) {
-        if (group.hasCode("70")) {
+    for (const DXFGroupView& group : groups) {
+        if (group.code == 70) {
             const int flags = dxfInt(group.value);
             closed_ = (flags & 1) != 0;
             periodic_ = (flags & 2) != 0;
             rational_ = (flags & 4) != 0;
             planar_ = (flags & 8) != 0;
             linear_ = (flags & 16) != 0;
-        } else if (group.hasCode("71")) {
+        } else if (group.code == 71) {
             degree_ = dxfInt(group.value);
-        } else if (group.hasCode("72")) {
+        } else if (group.code == 72) {
             knotCount_ = dxfInt(group.value);
-        } else if (group.hasCode("73")) {
+        } else if (group.code == 73) {
             controlPointCount_ = dxfInt(group.value);
-        } else if (group.hasCode("74")) {
+        } else if (group.code == 74) {
             fitPointCount_ = dxfInt(group.value);
-        } else if (group.hasCode("42")) {
+        } else if (group.code == 42) {
             knotTolerance_ = dxfDouble(group.value);
-        } else if (group.hasCode("43")) {
+        } else if (group.code == 43) {
             controlPointTolerance_ = dxfDouble(group.value);
-        } else if (group.hasCode("44")) {
+        } else if (group.code == 44) {
             fitTolerance_ = dxfDouble(group.value);
-        } else if (group.hasCode("40")) {
+        } else if (group.code == 40) {
             knots_.push_back(dxfDouble(group.value));
-        } else if (group.hasCode("41")) {
+        } else if (group.code == 41) {
             weights_.push_back(dxfDouble(group.value));
-        } else if (group.hasCode("10") || group.hasCode("11") || group.hasCode("12") ||
-                   group.hasCode("13")) {
+        } else if (group.code == 10 || group.code == 11 || group.code == 12 || group.code == 13) {
             pending.setX(dxfDouble(group.value));
             xRead = true;
-            destination = group.hasCode("10")   ? Destination::ControlPoints
-                          : group.hasCode("11") ? Destination::FitPoints
-                          : group.hasCode("12") ? Destination::StartTangent
-                                                : Destination::EndTangent;
-        } else if (group.hasCode("20") || group.hasCode("21") || group.hasCode("22") ||
-                   group.hasCode("23")) {
+            destination = group.code == 10   ? Destination::ControlPoints
+                          : group.code == 11 ? Destination::FitPoints
+                          : group.code == 12 ? Destination::StartTangent
+                                             : Destination::EndTangent;
+        } else if (group.code == 20 || group.code == 21 || group.code == 22 || group.code == 23) {
             pending.setY(dxfDouble(group.value));
             yRead = true;
-            destination = group.hasCode("20")   ? Destination::ControlPoints
-                          : group.hasCode("21") ? Destination::FitPoints
-                          : group.hasCode("22") ? Destination::StartTangent
-                                                : Destination::EndTangent;
+            destination = group.code == 20   ? Destination::ControlPoints
+                          : group.code == 21 ? Destination::FitPoints
+                          : group.code == 22 ? Destination::StartTangent
+                                             : Destination::EndTangent;
         }
         if (xRead && yRead) {
             switch (destination) {

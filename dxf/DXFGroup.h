@@ -11,24 +11,44 @@ struct DXFGroup
 {
     std::string code;
     std::string value;
-
-    // Codes are a few characters long: compared in line, since a call of the
-    // library's comparison costs more than the comparison itself.
-    bool hasCode(std::string_view text) const
-    {
-        if (code.size() != text.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (code[i] != text[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
 };
 
 using DXFGroupList = std::vector<DXFGroup>;
+
+// A group code as the parsers compare it: the number of a code written the
+// one way a number is written without sign and leading zeros ("10", "0"),
+// and kNoGroupCode for any other text ("010", "+10", "-1", "x", ""), which then
+// matches no code the parsers know.
+constexpr int kNoGroupCode = -1;
+inline int dxfGroupCode(std::string_view text)
+{
+    // Codes have at most four digits; nine still fit an int.
+    constexpr std::size_t kMaxDigits = 9;
+    if (text.empty() || text.size() > kMaxDigits || (text[0] == '0' && text.size() > 1)) {
+        return kNoGroupCode;
+    }
+    int code = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return kNoGroupCode;
+        }
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+// A group as the parsers read it: the code as dxfGroupCode gives it, and the
+// value viewed where it lies.
+struct DXFGroupView
+{
+    int code = kNoGroupCode;
+    std::string_view value;
+};
+
+using DXFGroupViewList = std::vector<DXFGroupView>;
+
+// Views of the groups of a list, valid while the list is unchanged.
+DXFGroupViewList viewsOf(const DXFGroupList& groups);
 
 // The groups an entity or a block header is made from, viewed where they lie:
 // the reader collects them in a buffer it reuses for every entity, so that
@@ -36,17 +56,19 @@ using DXFGroupList = std::vector<DXFGroup>;
 class DXFGroupRange
 {
 public:
-    DXFGroupRange(const DXFGroup* first, const DXFGroup* last) : first_(first), last_(last) {}
-    DXFGroupRange(const DXFGroupList& groups)
+    DXFGroupRange(const DXFGroupView* first, const DXFGroupView* last) : first_(first), last_(last)
+    {
+    }
+    DXFGroupRange(const DXFGroupViewList& groups)
         : first_(groups.data()), last_(groups.data() + groups.size())
     {
     }
 
-    const DXFGroup* begin() const { return first_; }
-    const DXFGroup* end() const { return last_; }
+    const DXFGroupView* begin() const { return first_; }
+    const DXFGroupView* end() const { return last_; }
     std::size_t size() const { return static_cast<std::size_t>(last_ - first_); }
 
 private:
-    const DXFGroup* first_;
-    const DXFGroup* last_;
+    const DXFGroupView* first_;
+    const DXFGroupView* last_;
 };

@@ -52,24 +52,28 @@ bool DXFLineSource::fill()
     if (ended_ || source_ == nullptr) {
         return false;
     }
-    // The unread part moves to the front; the buffer grows only for a line
-    // longer than a piece.
-    const std::size_t unread = end_ - begin_;
+    // What is unread or held moves to the front; the buffer grows only for a
+    // line longer than a piece, or for held lines.
+    const std::size_t kept = held_ == kNotHeld ? begin_ : held_;
+    const std::size_t keptSize = end_ - kept;
     if (capacity_ - end_ < pieceSize_) {
-        if (capacity_ - unread >= pieceSize_) {
-            std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
+        if (capacity_ - keptSize >= pieceSize_) {
+            std::memmove(buffer_.get(), buffer_.get() + kept, keptSize);
         } else {
-            const std::size_t capacity = std::max(2 * capacity_, unread + pieceSize_);
+            const std::size_t capacity = std::max(2 * capacity_, keptSize + pieceSize_);
             std::unique_ptr<char[]> grown(new char[capacity]);
-            if (unread > 0) {
-                std::memcpy(grown.get(), buffer_.get() + begin_, unread);
+            if (keptSize > 0) {
+                std::memcpy(grown.get(), buffer_.get() + kept, keptSize);
             }
             buffer_ = std::move(grown);
             capacity_ = capacity;
         }
-        scanned_ -= begin_;
-        begin_ = 0;
-        end_ = unread;
+        scanned_ -= kept;
+        begin_ -= kept;
+        if (held_ != kNotHeld) {
+            held_ = 0;
+        }
+        end_ = keptSize;
     }
     std::streamsize got = 0;
     try {

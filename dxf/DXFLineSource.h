@@ -29,7 +29,21 @@ public:
     // at the end of the stream. The last line needs no line feed.
     bool next(std::string_view& line);
 
+    // From hold until release, the lines handed out stay in the buffer, so
+    // that a reader can collect a record's texts without copying them. They
+    // may move as the buffer is refilled: they are found again by their
+    // offset from the first held line.
+    void hold() { held_ = begin_; }
+    void release() { held_ = kNotHeld; }
+    std::size_t heldOffset(std::string_view line) const
+    {
+        return static_cast<std::size_t>(line.data() - (buffer_.get() + held_));
+    }
+    const char* heldStart() const { return buffer_.get() + held_; }
+
 private:
+    static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
+
     // Reads one more piece behind what is buffered; false at the end.
     bool fill();
 
@@ -38,7 +52,8 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     // The unread lines lie in [begin_, end_); the part before scanned_ holds
-    // no line feed.
+    // no line feed. The held lines start at held_.
+    std::size_t held_ = kNotHeld;
     std::size_t begin_ = 0;
     std::size_t scanned_ = 0;
     std::size_t end_ = 0;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -41,9 +42,9 @@ const char* skipBlanksAndSign(const char* p, const char* end, bool& negative)
     return p;
 }
 
-[[noreturn]] void raiseNotANumber(const std::string& value)
+[[noreturn]] void raiseNotANumber(std::string_view value)
 {
-    std::string shown = value.substr(0, kShownValueLength);
+    std::string shown(value.substr(0, kShownValueLength));
     for (char& c : shown) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
             c = '?';
@@ -56,7 +57,7 @@ const char* skipBlanksAndSign(const char* p, const char* end, bool& negative)
 }
 
 // White space may follow the number; anything else makes the value text.
-void requireEnd(const char* p, const char* end, const std::string& value)
+void requireEnd(const char* p, const char* end, std::string_view value)
 {
     while (p != end && isSpace(*p)) {
         ++p;
@@ -121,7 +122,7 @@ void raiseNumberOutOfRange()
     raiseError("number out of range", kSource, kOutOfRangeLine);
 }
 
-double dxfDouble(const std::string& value)
+double dxfDouble(std::string_view value)
 {
     const char* const end = value.data() + value.size();
     bool negative = false;
@@ -149,7 +150,7 @@ double dxfDouble(const std::string& value)
     return negative ? -result : result;
 }
 
-int dxfInt(const std::string& value)
+int dxfInt(std::string_view value)
 {
     const char* const end = value.data() + value.size();
     bool negative = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 // Numbers of DXF values, read the same way whatever the program's locale: a
 // decimal number in the C notation (full stop, optional exponent; an int
@@ -8,8 +8,8 @@
 // value (empty, text, text after the number, "nan", "inf", hexadecimal
 // notation) raises ErrorException, and so does a number that does not fit the
 // type (a double beyond the finite range, an int beyond int).
-double dxfDouble(const std::string& value);
-int dxfInt(const std::string& value);
+double dxfDouble(std::string_view value);
+int dxfInt(std::string_view value);
 
 // Raises the ErrorException of a number out of range, for values whose
 // combination goes beyond what can be computed.

@@ -60,12 +60,11 @@ const DXFBlock* DXFReader::block(unsigned index) const
     return index < blocks_.size() ? blocks_[index] : nullptr;
 }
 
-void DXFReader::readLine(DXFLineSource& lines, std::string& line)
+std::string_view DXFReader::readLine(DXFLineSource& lines)
 {
     std::string_view raw;
     if (!lines.next(raw)) {
-        line.clear();
-        return;
+        return {};
     }
     ++linesRead_;
     const char* first = raw.data();
@@ -82,16 +81,20 @@ void DXFReader::readLine(DXFLineSource& lines, std::string& line)
     while (last != first && isBlank(last[-1])) {
         --last;
     }
-    // Short lines fit the room the string kept from earlier ones.
-    line.clear();
-    line.append(first, static_cast<std::size_t>(last - first));
+    return {first, static_cast<std::size_t>(last - first)};
 }
 
-void DXFReader::readGroupInto(DXFLineSource& lines, DXFGroup& group)
+void DXFReader::readGroupInto(DXFLineSource& lines, LineGroup& group, std::string* codeText)
 {
     groupLine_ = linesRead_ + 1;
-    readLine(lines, group.code);
-    readLine(lines, group.value);
+    // Reading the value line may move the code line: it is taken apart first.
+    const std::string_view code = readLine(lines);
+    group.code = dxfGroupCode(code);
+    group.blankCode = code.empty();
+    if (codeText != nullptr) {
+        codeText->assign(code);
+    }
+    group.value = readLine(lines);
 }
 
 DXFGroup DXFReader::readGroup(std::istream& in)
@@ -99,7 +102,9 @@ DXFGroup DXFReader::readGroup(std::istream& in)
     // Piece by piece, so that nothing beyond the group is taken from the stream.
     DXFLineSource lines(in, 1);
     DXFGroup group;
-    readGroupInto(lines, group);
+    LineGroup read;
+    readGroupInto(lines, read, &group.code);
+    group.value.assign(read.value);
     return group;
 }
 
@@ -132,18 +137,14 @@ void DXFReader::readGroups(DXFLineSource& lines)
     std::string section;
     std::string currentKeyword;
     long long keywordLine = 0;
-    // The groups of the record being collected are the first `collected` of
-    // the buffer; each group is read straight into the slot after them. The
-    // slots keep their strings from one record to the next, so that reading
-    // a drawing allocates next to nothing once its longest record is read.
-    DXFGroupList buffer;
-    std::size_t collected = 0;
-    const auto nextSlot = [&buffer, &collected]() -> DXFGroup& {
-        if (collected == buffer.size()) {
-            buffer.emplace_back();
-        }
-        return buffer[collected];
-    };
+    // The texts of the record being collected stay where the line source
+    // read them (it holds them from the record's keyword on); held says where
+    // its groups lie there, and they are viewed in place once the record is
+    // complete. Both lists keep their room from one record to the next, so
+    // that reading a drawing allocates next to nothing once its longest
+    // record is read.
+    std::vector<HeldGroup> held;
+    DXFGroupViewList views;
     DXFBlock* current = nullptr;
     bool entitiesBlockMade = false;
     const DXFEntityFactory factory;
@@ -151,20 +152,22 @@ void DXFReader::readGroups(DXFLineSource& lines)
     bool anySection = false;
     bool endMarker = false;
 
-    DXFGroup* group = &nextSlot();
-    readGroupInto(lines, *group);
-    if (group->code == "AutoCAD Binary DXF") {
+    LineGroup group;
+    std::string firstCode;
+    readGroupInto(lines, group, &firstCode);
+    if (firstCode == "AutoCAD Binary DXF") {
         raiseError("binary DXF files are not supported", kSource, 62);
     }
     for (;;) {
         // Only the group 0 "EOF" ends the drawing; a layer or a text of that
         // name is content.
-        if (group->hasCode("0") && group->value == "EOF") {
+        if (group.code == 0 && group.value == "EOF") {
             endMarker = true;
             break;
         }
-        if (group->hasCode("0")) {
-            const DXFGroupRange groups(buffer.data(), buffer.data() + collected);
+        if (group.code == 0) {
+            viewHeld(lines, held, views);
+            const DXFGroupRange groups(views);
             if (section == "BLOCKS" && currentKeyword == "BLOCK") {
                 auto block = std::make_unique<DXFBlock>();
                 current = nullptr;
@@ -194,24 +197,27 @@ void DXFReader::readGroups(DXFLineSource& lines)
                 makeEntity(factory, *current, currentKeyword, groups, keywordLine);
             }
             currentKeyword.clear();
-            collected = 0;
-            if (group->value == "SECTION") {
+            held.clear();
+            lines.release();
+            if (group.value == "SECTION") {
                 anySection = true;
-                readGroupInto(lines, *group);
-                section = group->value;
-            } else if (group->value == "ENDSEC") {
+                readGroupInto(lines, group);
+                section = group.value;
+            } else if (group.value == "ENDSEC") {
                 section.clear();
             } else if (!section.empty()) {
-                currentKeyword = group->value;
+                currentKeyword = group.value;
                 keywordLine = groupLine_;
+                lines.hold();
             }
         } else if (!section.empty() && !currentKeyword.empty()) {
-            ++collected;
+            // A missing value line at the end of the file lies nowhere.
+            held.push_back({group.code, group.value.empty() ? 0 : lines.heldOffset(group.value),
+                            group.value.size()});
         }
         // A blank code line ends the drawing as the end of the file does.
-        group = &nextSlot();
-        readGroupInto(lines, *group);
-        if (group->code.empty()) {
+        readGroupInto(lines, group);
+        if (group.blankCode) {
             break;
         }
     }
@@ -220,6 +226,19 @@ void DXFReader::readGroups(DXFLineSource& lines)
     }
     if (!endMarker) {
         raiseError("the file ends before its end marker", kSource, 65);
+    }
+}
+
+void DXFReader::viewHeld(const DXFLineSource& lines, const std::vector<HeldGroup>& held,
+                         DXFGroupViewList& views)
+{
+    views.clear();
+    if (held.empty()) {
+        return;
+    }
+    const char* const start = lines.heldStart();
+    for (const HeldGroup& group : held) {
+        views.push_back({group.code, std::string_view(start + group.offset, group.size)});
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DXFBlock;
@@ -56,11 +57,30 @@ private:
     const RefusedInserts& refusedInserts() const;
     mutable std::optional<RefusedInserts> refusedInserts_;
 
+    // A group as the reader takes it in: the code as dxfGroupCode reads it,
+    // whether the code line is blank, and the value, valid until the next read.
+    struct LineGroup
+    {
+        int code = kNoGroupCode;
+        bool blankCode = true;
+        std::string_view value;
+    };
+    // Where a group of the record being collected lies among the held lines.
+    struct HeldGroup
+    {
+        int code;
+        std::size_t offset;
+        std::size_t size;
+    };
+
     void readGroups(DXFLineSource& lines);
-    // The next group into the strings of group, which keep their room.
-    void readGroupInto(DXFLineSource& lines, DXFGroup& group);
-    // The next line, trimmed, into line.
-    void readLine(DXFLineSource& lines, std::string& line);
+    // The next group; its code's text too into codeText, when given.
+    void readGroupInto(DXFLineSource& lines, LineGroup& group, std::string* codeText = nullptr);
+    // The next line, trimmed; valid until the next read.
+    std::string_view readLine(DXFLineSource& lines);
+    // Views of the held groups where they now lie.
+    static void viewHeld(const DXFLineSource& lines, const std::vector<HeldGroup>& held,
+                         DXFGroupViewList& views);
     void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
                     DXFGroupRange groups, long long line);
     void reportSkipped(const std::string& kind, long long line, const std::string& reason) const;

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,6 +73,36 @@ TEST(DXFLineSource, RefusesALineLongerThanOneMebibyteWithOrWithoutItsLineFeed)
         EXPECT_EQ(errorOf("0\n" + kLongest + "x\n1\n", pieceSize), kTooLong);
         // The carriage return of a line end counts.
         EXPECT_EQ(errorOf(kLongest + "\r\n", pieceSize), kTooLong);
+    }
+}
+
+// While held, lines are moved by the refills but never overwritten: each is
+// found again, whole, by its offset; the lines before the hold may go.
+TEST(DXFLineSource, HeldLinesSurviveTheRefillsThatFollowThem)
+{
+    std::string text = "before\n";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5000; ++i) {
+        expected.push_back(std::to_string(i * 7919) + (i % 3 == 0 ? std::string(40, 'x') : ""));
+        text += expected.back() + "\n";
+    }
+    for (std::size_t pieceSize : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+        SCOPED_TRACE(pieceSize);
+        std::istringstream in(text);
+        DXFLineSource source(in, pieceSize);
+        std::string_view line;
+        ASSERT_TRUE(source.next(line));
+        source.hold();
+        std::vector<std::pair<std::size_t, std::size_t>> where;
+        while (source.next(line)) {
+            where.emplace_back(source.heldOffset(line), line.size());
+        }
+        ASSERT_EQ(where.size(), expected.size());
+        for (std::size_t i = 0; i < where.size(); ++i) {
+            ASSERT_EQ(std::string_view(source.heldStart() + where[i].first, where[i].second),
+                      expected[i])
+                << i;
+        }
     }
 }
 

@@ -289,6 +289,38 @@ TEST(DXFReader, AnEntityThatCannotBeParsedIsSkippedAndReported)
     EXPECT_NE(console.find("drawing.dxf"), std::string::npos);
 }
 
+// An entity far longer than a piece of the file is read whole, with the
+// texts of every group as written, and the entities after it as well: the
+// line numbers of the reports still count every line before them.
+TEST(DXFReader, ReadsAnEntityLongerThanManyPiecesOfTheFile)
+{
+    constexpr int kCorners = 40000;
+    std::string body = dxfLines({"0", "LWPOLYLINE", "8", "Outline", "90", "3"});
+    for (int i = 0; i < kCorners; ++i) {
+        body += dxfLines({"10", std::to_string(i) + ".25", "20", "-" + std::to_string(i * 3), "42",
+                          i % 2 == 0 ? "0" : "0.5"});
+    }
+    // After the section's four lines, the polyline's six and its corners.
+    const long long circleLine = 4 + 6 + 6LL * kCorners + 1;
+    body += dxfLines({"0", "CIRCLE", "10", "1e999", "40", "1"}) + kLine;
+    DXFReader reader;
+    const std::string console = readText(reader, entitiesSection(body));
+    ASSERT_EQ(kindsOf(reader.block(0)), (Kinds{"LWPOLYLINE", "LINE"}));
+    const auto* polyline =
+        dynamic_cast<const DXFEntity_LWPolyLine*>(reader.block(0)->entities().front());
+    ASSERT_NE(polyline, nullptr);
+    EXPECT_EQ(polyline->layer(), "Outline");
+    EXPECT_EQ(polyline->vertexCount(), 3);
+    ASSERT_EQ(polyline->vertices().size(), static_cast<std::size_t>(kCorners));
+    for (int i = 0; i < kCorners; ++i) {
+        ASSERT_EQ(polyline->vertices()[i], Vertex3D(i + 0.25, -3.0 * i, 0)) << i;
+        ASSERT_EQ(polyline->bulges()[i], i % 2 == 0 ? 0.0 : 0.5) << i;
+    }
+    EXPECT_NE(console.find("line " + std::to_string(circleLine) + ": CIRCLE skipped"),
+              std::string::npos)
+        << console;
+}
+
 TEST(DXFReader, KeepsAPolylineRunTogether)
 {
     const std::string vertex = dxfLines({"0", "VERTEX", "10", "1", "20", "2", "42", "0.25"});
