@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -115,6 +116,48 @@ bool isTooLarge(const char* first, const char* last)
     return magnitude > 0;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPowerOfTen = 22;
+// Every integer up to this is a double.
+constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
+// Nineteen digits always fit 64 bits.
+constexpr int kMaxPlainDigits = 19;
+
+// Most values of a drawing are plain decimals ("1234.56789012"): digits and
+// perhaps one point, whose digits without the point make an integer that a
+// double holds exactly. Such a value is that integer over an exact power of
+// ten, and one division rounds it once, as the full conversion rounds it, at
+// a fraction of the cost. False for any other text, which the full conversion
+// reads instead.
+bool readPlainDecimal(const char* p, const char* end, double& result)
+{
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        if (isDigit(*p)) {
+            if (++digitCount > kMaxPlainDigits) {
+                return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            fractionDigits += point ? 1 : 0;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digitCount == 0 || digits > kMaxExactInteger || fractionDigits > kMaxExactPowerOfTen) {
+        return false;
+    }
+    result = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+    return true;
+}
+
 } // namespace
 
 void raiseNumberOutOfRange()
@@ -134,6 +177,9 @@ double dxfDouble(std::string_view value)
         raiseNotANumber(value);
     }
     double result = 0.0;
+    if (readPlainDecimal(p, end, result)) {
+        return negative ? -result : result;
+    }
     const std::from_chars_result parsed = std::from_chars(p, end, result);
     if (parsed.ec == std::errc::invalid_argument) {
         raiseNotANumber(value);

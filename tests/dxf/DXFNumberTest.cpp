@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <locale>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,44 @@ TEST_P(DxfDouble, ReadsADecimalNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, DxfDouble, testing::ValuesIn(kDoubleCases));
+
+// Every decimal is rounded once to the nearest double, however it is read:
+// texts of the lengths and forms drawings hold, and those just beyond what
+// a double holds exactly, give the very bits the library's conversion gives.
+TEST(DxfDouble, RoundsEveryDecimalAsTheLibraryConversionDoes)
+{
+    std::mt19937_64 random(20261215);
+    std::vector<std::string> texts = {
+        "9007199254740992",          "9007199254740993",       "0.1",
+        "1234567890123456789",       "12345678901234567890",   "0.0000000000000000000001",
+        "0.00000000000000000000001", "000000000000000000001.5"};
+    char text[64];
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<int>(random() % 12) - 4);
+        const double value = static_cast<double>(random() % 1000000007) / 1000000007.0 * magnitude;
+        std::snprintf(text, sizeof text, i % 2 == 0 ? "%.15g" : "%.17g", value);
+        if (std::strchr(text, 'e') == nullptr) {
+            texts.emplace_back(text);
+        }
+        std::string digits;
+        const std::size_t length = 1 + random() % 24;
+        for (std::size_t d = 0; d < length; ++d) {
+            digits += static_cast<char>('0' + random() % 10);
+        }
+        digits.insert(random() % (length + 1), ".");
+        texts.push_back(digits);
+    }
+    for (const std::string& t : texts) {
+        double expected = 0.0;
+        std::from_chars(t.data(), t.data() + t.size(), expected);
+        for (const std::string& written : {t, "-" + t}) {
+            const double read = dxfDouble(written);
+            const double want = written[0] == '-' ? -expected : expected;
+            ASSERT_EQ(std::memcmp(&read, &want, sizeof read), 0)
+                << written << " read as " << read << ", not " << want;
+        }
+    }
+}
 
 class DxfDoubleOutOfRange : public testing::TestWithParam<const char*>
 {
