@@ -16,7 +16,7 @@ DXFLineSource::DXFLineSource(std::istream& in, std::size_t pieceSize)
 {
 }
 
-bool DXFLineSource::next(std::string_view& line)
+bool DXFLineSource::nextAfterFill(std::string_view& line)
 {
     for (;;) {
         const char* const first = buffer_.get() + begin_;

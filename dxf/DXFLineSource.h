@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <string_view>
@@ -27,7 +28,21 @@ public:
 
     // The next line without its line feed, valid until the next call; false
     // at the end of the stream. The last line needs no line feed.
-    bool next(std::string_view& line);
+    bool next(std::string_view& line)
+    {
+        // Most lines lie whole in what is buffered, and are found in line.
+        if (scanned_ != end_) {
+            const char* const first = buffer_.get() + begin_;
+            const auto* const feed = static_cast<const char*>(
+                std::memchr(buffer_.get() + scanned_, '\n', end_ - scanned_));
+            if (feed != nullptr && static_cast<std::size_t>(feed - first) <= kMaxLineLength) {
+                line = std::string_view(first, static_cast<std::size_t>(feed - first));
+                begin_ = scanned_ = static_cast<std::size_t>(feed - buffer_.get()) + 1;
+                return true;
+            }
+        }
+        return nextAfterFill(line);
+    }
 
     // From hold until release, the lines handed out stay in the buffer, so
     // that a reader can collect a record's texts without copying them. They
@@ -43,6 +58,9 @@ public:
 
 private:
     static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
+
+    // next for a line that is not yet whole in the buffer, or too long.
+    bool nextAfterFill(std::string_view& line);
 
     // Reads one more piece behind what is buffered; false at the end.
     bool fill();

@@ -60,7 +60,9 @@ const DXFBlock* DXFReader::block(unsigned index) const
     return index < blocks_.size() ? blocks_[index] : nullptr;
 }
 
-std::string_view DXFReader::readLine(DXFLineSource& lines)
+// In line: a drawing has millions of lines, and calling out for each costs
+// as much as taking it apart.
+inline std::string_view DXFReader::readLine(DXFLineSource& lines)
 {
     std::string_view raw;
     if (!lines.next(raw)) {
@@ -84,7 +86,7 @@ std::string_view DXFReader::readLine(DXFLineSource& lines)
     return {first, static_cast<std::size_t>(last - first)};
 }
 
-void DXFReader::readGroupInto(DXFLineSource& lines, LineGroup& group, std::string* codeText)
+inline void DXFReader::readGroupInto(DXFLineSource& lines, LineGroup& group, std::string* codeText)
 {
     groupLine_ = linesRead_ + 1;
     // Reading the value line may move the code line: it is taken apart first.
@@ -138,12 +140,13 @@ void DXFReader::readGroups(DXFLineSource& lines)
     std::string currentKeyword;
     long long keywordLine = 0;
     // The texts of the record being collected stay where the line source
-    // read them (it holds them from the record's keyword on); held says where
-    // its groups lie there, and they are viewed in place once the record is
-    // complete. Both lists keep their room from one record to the next, so
-    // that reading a drawing allocates next to nothing once its longest
-    // record is read.
+    // read them (it holds them from the record's keyword on); the first
+    // `collected` of held say where its groups lie there, and they are viewed
+    // in place once the record is complete. Both lists keep their room from
+    // one record to the next, so that reading a drawing allocates next to
+    // nothing once its longest record is read.
     std::vector<HeldGroup> held;
+    std::size_t collected = 0;
     DXFGroupViewList views;
     DXFBlock* current = nullptr;
     bool entitiesBlockMade = false;
@@ -166,7 +169,7 @@ void DXFReader::readGroups(DXFLineSource& lines)
             break;
         }
         if (group.code == 0) {
-            viewHeld(lines, held, views);
+            viewHeld(lines, held.data(), collected, views);
             const DXFGroupRange groups(views);
             if (section == "BLOCKS" && currentKeyword == "BLOCK") {
                 auto block = std::make_unique<DXFBlock>();
@@ -197,7 +200,7 @@ void DXFReader::readGroups(DXFLineSource& lines)
                 makeEntity(factory, *current, currentKeyword, groups, keywordLine);
             }
             currentKeyword.clear();
-            held.clear();
+            collected = 0;
             lines.release();
             if (group.value == "SECTION") {
                 anySection = true;
@@ -211,9 +214,17 @@ void DXFReader::readGroups(DXFLineSource& lines)
                 lines.hold();
             }
         } else if (!section.empty() && !currentKeyword.empty()) {
+            // Field by field: a group built apart and copied in would be
+            // written and read back in pieces of different sizes, which
+            // stalls the processor on every group.
+            if (collected == held.size()) {
+                held.emplace_back();
+            }
+            HeldGroup& slot = held[collected++];
+            slot.code = group.code;
             // A missing value line at the end of the file lies nowhere.
-            held.push_back({group.code, group.value.empty() ? 0 : lines.heldOffset(group.value),
-                            group.value.size()});
+            slot.offset = group.value.empty() ? 0 : lines.heldOffset(group.value);
+            slot.size = group.value.size();
         }
         // A blank code line ends the drawing as the end of the file does.
         readGroupInto(lines, group);
@@ -229,16 +240,17 @@ void DXFReader::readGroups(DXFLineSource& lines)
     }
 }
 
-void DXFReader::viewHeld(const DXFLineSource& lines, const std::vector<HeldGroup>& held,
+void DXFReader::viewHeld(const DXFLineSource& lines, const HeldGroup* held, std::size_t count,
                          DXFGroupViewList& views)
 {
-    views.clear();
-    if (held.empty()) {
+    views.resize(count);
+    if (count == 0) {
         return;
     }
     const char* const start = lines.heldStart();
-    for (const HeldGroup& group : held) {
-        views.push_back({group.code, std::string_view(start + group.offset, group.size)});
+    for (std::size_t i = 0; i < count; ++i) {
+        views[i].code = held[i].code;
+        views[i].value = std::string_view(start + held[i].offset, held[i].size);
     }
 }
 

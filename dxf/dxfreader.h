@@ -78,8 +78,8 @@ private:
     void readGroupInto(DXFLineSource& lines, LineGroup& group, std::string* codeText = nullptr);
     // The next line, trimmed; valid until the next read.
     std::string_view readLine(DXFLineSource& lines);
-    // Views of the held groups where they now lie.
-    static void viewHeld(const DXFLineSource& lines, const std::vector<HeldGroup>& held,
+    // Views of the first count held groups where they now lie.
+    static void viewHeld(const DXFLineSource& lines, const HeldGroup* held, std::size_t count,
                          DXFGroupViewList& views);
     void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
                     DXFGroupRange groups, long long line);
