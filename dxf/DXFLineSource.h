@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <memory>
@@ -33,8 +34,7 @@ public:
         // Most lines lie whole in what is buffered, and are found in line.
         if (scanned_ != end_) {
             const char* const first = buffer_.get() + begin_;
-            const auto* const feed = static_cast<const char*>(
-                std::memchr(buffer_.get() + scanned_, '\n', end_ - scanned_));
+            const char* const feed = findLineFeed(buffer_.get() + scanned_, buffer_.get() + end_);
             if (feed != nullptr && static_cast<std::size_t>(feed - first) <= kMaxLineLength) {
                 line = std::string_view(first, static_cast<std::size_t>(feed - first));
                 begin_ = scanned_ = static_cast<std::size_t>(feed - buffer_.get()) + 1;
@@ -61,6 +61,36 @@ private:
 
     // next for a line that is not yet whole in the buffer, or too long.
     bool nextAfterFill(std::string_view& line);
+
+    // The first line feed in [p, end), or null. Lines of a drawing are a few
+    // characters long: eight at a time in a word, with no call, find them
+    // faster than the library's search, which is made for long texts.
+    static const char* findLineFeed(const char* p, const char* end)
+    {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        constexpr std::uint64_t kOnes = 0x0101010101010101;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080;
+        constexpr std::uint64_t kFeeds = kOnes * '\n';
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            // A byte of x is zero where the word holds a line feed. Bytes
+            // above a zero one may be flagged too, but the lowest byte
+            // flagged, the first in memory, is always a line feed.
+            const std::uint64_t x = word ^ kFeeds;
+            const std::uint64_t flagged = (x - kOnes) & ~x & kHighBits;
+            if (flagged != 0) {
+                return p + __builtin_ctzll(flagged) / 8;
+            }
+        }
+#endif
+        for (; p != end; ++p) {
+            if (*p == '\n') {
+                return p;
+            }
+        }
+        return nullptr;
+    }
 
     // Reads one more piece behind what is buffered; false at the end.
     bool fill();

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -126,32 +127,36 @@ constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
 // Nineteen digits always fit 64 bits.
 constexpr int kMaxPlainDigits = 19;
 
+// Appends the digits at p to value, wrapping round beyond 64 bits; answers
+// where they end.
+const char* appendDigits(const char* p, const char* end, std::uint64_t& value)
+{
+    for (; p != end && isDigit(*p); ++p) {
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    return p;
+}
+
 // Most values of a drawing are plain decimals ("1234.56789012"): digits and
 // perhaps one point, whose digits without the point make an integer that a
 // double holds exactly. Such a value is that integer over an exact power of
 // ten, and one division rounds it once, as the full conversion rounds it, at
 // a fraction of the cost. False for any other text, which the full conversion
 // reads instead.
-bool readPlainDecimal(const char* p, const char* end, double& result)
+bool readPlainDecimal(const char* first, const char* end, double& result)
 {
     std::uint64_t digits = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        if (isDigit(*p)) {
-            if (++digitCount > kMaxPlainDigits) {
-                return false;
-            }
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            fractionDigits += point ? 1 : 0;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    const char* p = appendDigits(first, end, digits);
+    const bool point = p != end && *p == '.';
+    std::ptrdiff_t fractionDigits = 0;
+    if (point) {
+        const char* const fraction = p + 1;
+        p = appendDigits(fraction, end, digits);
+        fractionDigits = p - fraction;
     }
-    if (digitCount == 0 || digits > kMaxExactInteger || fractionDigits > kMaxExactPowerOfTen) {
+    const std::ptrdiff_t digitCount = (p - first) - (point ? 1 : 0);
+    if (p != end || digitCount == 0 || digitCount > kMaxPlainDigits || digits > kMaxExactInteger ||
+        fractionDigits > kMaxExactPowerOfTen) {
         return false;
     }
     result = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];

@@ -76,6 +76,31 @@ TEST(DXFLineSource, RefusesALineLongerThanOneMebibyteWithOrWithoutItsLineFeed)
     }
 }
 
+// Line feeds are found wherever they stand among the bytes read at once,
+// next to any byte value (those with the high bit set, and those one above
+// or below a line feed, included).
+TEST(DXFLineSource, FindsEveryLineFeedWhateverTheBytesAroundIt)
+{
+    const char fillers[] = {'a', '\x0b', '\x09', '\x8a', '\xff', '\x80', '\0', '\r'};
+    std::string text;
+    std::vector<std::string> expected;
+    for (int length = 0; length < 40; ++length) {
+        std::string line;
+        for (int i = 0; i < length; ++i) {
+            line += fillers[(length + i) % sizeof fillers];
+        }
+        expected.push_back(line);
+        text += line + "\n";
+    }
+    for (std::size_t skip = 0; skip < 8; ++skip) {
+        SCOPED_TRACE(skip);
+        std::vector<std::string> lines = linesOf(std::string(skip, 'x') + "\n" + text, 64);
+        ASSERT_FALSE(lines.empty());
+        lines.erase(lines.begin());
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 // While held, lines are moved by the refills but never overwritten: each is
 // found again, whole, by its offset; the lines before the hold may go.
 TEST(DXFLineSource, HeldLinesSurviveTheRefillsThatFollowThem)
