@@ -50,39 +50,19 @@ void DXFEntity::parseCommon(DXFGroupRange groups)
     }
 }
 
-bool DXFEntity::readPoint(const DXFGroupView& group, int xCode, int yCode, int zCode,
-                          Vertex3D& point)
-{
-    if (group.code == xCode) {
-        point.setX(dxfDouble(group.value));
-    } else if (group.code == yCode) {
-        point.setY(dxfDouble(group.value));
-    } else if (group.code == zCode) {
-        point.setZ(dxfDouble(group.value));
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool DXFEntity::readExtrusion(const DXFGroupView& group, Vertex3D& extrusion)
-{
-    return readPoint(group, 210, 220, 230, extrusion);
-}
-
 DXFEntityFactory::DXFEntityFactory()
 {
-    creators_[DXFEntity_Line::entityName()] = &DXFEntity_Line::create;
-    creators_[DXFEntity_Circle::entityName()] = &DXFEntity_Circle::create;
-    creators_[DXFEntity_Arc::entityName()] = &DXFEntity_Arc::create;
-    creators_[DXFEntity_Ellipse::entityName()] = &DXFEntity_Ellipse::create;
-    creators_[DXFEntity_LWPolyLine::entityName()] = &DXFEntity_LWPolyLine::create;
-    creators_[DXFEntity_Point::entityName()] = &DXFEntity_Point::create;
-    creators_[DXFEntity_PolyLine::entityName()] = &DXFEntity_PolyLine::create;
-    creators_[DXFEntity_Vertex::entityName()] = &DXFEntity_Vertex::create;
-    creators_[DXFEntity_SeqEnd::entityName()] = &DXFEntity_SeqEnd::create;
-    creators_[DXFEntity_Insert::entityName()] = &DXFEntity_Insert::create;
-    creators_[DXFEntity_Spline::entityName()] = &DXFEntity_Spline::create;
+    creators_.emplace_back(DXFEntity_Line::entityName(), &DXFEntity_Line::create);
+    creators_.emplace_back(DXFEntity_Circle::entityName(), &DXFEntity_Circle::create);
+    creators_.emplace_back(DXFEntity_Arc::entityName(), &DXFEntity_Arc::create);
+    creators_.emplace_back(DXFEntity_Ellipse::entityName(), &DXFEntity_Ellipse::create);
+    creators_.emplace_back(DXFEntity_LWPolyLine::entityName(), &DXFEntity_LWPolyLine::create);
+    creators_.emplace_back(DXFEntity_Point::entityName(), &DXFEntity_Point::create);
+    creators_.emplace_back(DXFEntity_PolyLine::entityName(), &DXFEntity_PolyLine::create);
+    creators_.emplace_back(DXFEntity_Vertex::entityName(), &DXFEntity_Vertex::create);
+    creators_.emplace_back(DXFEntity_SeqEnd::entityName(), &DXFEntity_SeqEnd::create);
+    creators_.emplace_back(DXFEntity_Insert::entityName(), &DXFEntity_Insert::create);
+    creators_.emplace_back(DXFEntity_Spline::entityName(), &DXFEntity_Spline::create);
 }
 
 std::unique_ptr<DXFEntity> DXFEntityFactory::create(const std::string& name,
@@ -94,9 +74,10 @@ std::unique_ptr<DXFEntity> DXFEntityFactory::create(const std::string& name,
 std::unique_ptr<DXFEntity> DXFEntityFactory::createFrom(const std::string& name,
                                                         DXFGroupRange groups) const
 {
-    const auto found = creators_.find(name);
-    if (found == creators_.end()) {
-        raiseInfo("Entity " + name + " not supported - yet", ".\\DXFEntity", 776);
+    for (const auto& [known, creator] : creators_) {
+        if (known == name) {
+            return creator(groups);
+        }
     }
-    return found->second(groups);
+    raiseInfo("Entity " + name + " not supported - yet", ".\\DXFEntity", 776);
 }

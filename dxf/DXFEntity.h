@@ -1,12 +1,14 @@
 #pragma once
 
 #include "dxf/DXFGroup.h"
+#include "dxf/DXFNumber.h"
 #include "pathmodel/Vertex3D.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The kinds of entity the importer understands.
 enum class DXFEntityType
@@ -67,10 +69,25 @@ protected:
     // Stores the group in the matching coordinate of the point; false when the
     // group is none of the three.
     static bool readPoint(const DXFGroupView& group, int xCode, int yCode, int zCode,
-                          Vertex3D& point);
+                          Vertex3D& point)
+    {
+        if (group.code == xCode) {
+            point.setX(dxfDouble(group.value));
+        } else if (group.code == yCode) {
+            point.setY(dxfDouble(group.value));
+        } else if (group.code == zCode) {
+            point.setZ(dxfDouble(group.value));
+        } else {
+            return false;
+        }
+        return true;
+    }
 
     // Stores a group of the extrusion direction (210, 220, 230) in the vector.
-    static bool readExtrusion(const DXFGroupView& group, Vertex3D& extrusion);
+    static bool readExtrusion(const DXFGroupView& group, Vertex3D& extrusion)
+    {
+        return readPoint(group, 210, 220, 230, extrusion);
+    }
 
     template <class Entity> static std::unique_ptr<DXFEntity> createParsed(DXFGroupRange groups)
     {
@@ -101,5 +118,7 @@ public:
     std::unique_ptr<DXFEntity> createFrom(const std::string& name, DXFGroupRange groups) const;
 
 private:
-    std::map<std::string, Creator> creators_;
+    // A drawing holds a handful of kinds: looked for one by one, each name
+    // is mostly told apart by its length alone.
+    std::vector<std::pair<std::string, Creator>> creators_;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -127,10 +128,44 @@ constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
 // Nineteen digits always fit 64 bits.
 constexpr int kMaxPlainDigits = 19;
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Whether the eight bytes of a word loaded from memory are all digits.
+bool isEightDigits(std::uint64_t word)
+{
+    return ((word & 0xF0F0F0F0F0F0F0F0) |
+            (((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) == 0x3333333333333333;
+}
+
+// The number the eight digits of a word loaded from memory write: pairs of
+// digits first, then pairs of pairs, each step a few multiplications.
+std::uint64_t eightDigitsValue(std::uint64_t word)
+{
+    constexpr std::uint64_t kLowBytes = 0x000000FF000000FF;
+    constexpr std::uint64_t kHundredAndMillion = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t kOneAndTenThousand = 1 + (std::uint64_t{10000} << 32);
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);
+    return ((word & kLowBytes) * kHundredAndMillion +
+            ((word >> 16) & kLowBytes) * kOneAndTenThousand) >>
+           32;
+}
+#endif
+
 // Appends the digits at p to value, wrapping round beyond 64 bits; answers
-// where they end.
+// where they end. Values carry up to seventeen digits: eight at a time, they
+// take a few steps instead of one for each digit.
 const char* appendDigits(const char* p, const char* end, std::uint64_t& value)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (!isEightDigits(word)) {
+            break;
+        }
+        value = value * 100000000 + eightDigitsValue(word);
+    }
+#endif
     for (; p != end && isDigit(*p); ++p) {
         value = value * 10 + static_cast<std::uint64_t>(*p - '0');
     }

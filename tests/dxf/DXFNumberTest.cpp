@@ -153,7 +153,12 @@ INSTANTIATE_TEST_SUITE_P(Values, NotANumber,
                          testing::Values("", " ", "abc", "12abc", "1,5", "1e", "1e+", "-", ".",
                                          "+-1", "nan", "NaN", "inf", "-Infinity", "0x1A", "1 2",
                                          "\xC2\xA0"
-                                         "5"));
+                                         "5",
+                                         // Characters next to the digits, among eight or more
+                                         // of them, wherever they stand.
+                                         "1234567:", ":2345678", "123/5678", "12345678?",
+                                         "1234.5678>123", "12345678 9", "p2345678", "1234567@",
+                                         "12345678`1234567", "0.1234567:"));
 
 TEST(DxfNumber, NamesAtMostFortyCharactersOfTheValueAndNoControlCharacters)
 {
