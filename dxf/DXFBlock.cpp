@@ -1,6 +1,7 @@
 #include "dxf/DXFBlock.h"
 
 #include "dxf/DXFEntity.h"
+#include "dxf/DXFEntity_Insert.h"
 #include "dxf/DXFNumber.h"
 
 DXFBlock::DXFBlock() = default;
@@ -33,6 +34,9 @@ void DXFBlock::parseHeader(DXFGroupRange groups)
 void DXFBlock::addEntity(DXFEntity* entity)
 {
     entities_.push_back(entity);
+    if (entity->type() == DXFEntityType::Insert) {
+        inserts_.push_back(static_cast<const DXFEntity_Insert*>(entity));
+    }
 }
 
 void DXFBlock::deleteEntities()
@@ -41,4 +45,5 @@ void DXFBlock::deleteEntities()
         delete entity;
     }
     entities_.clear();
+    inserts_.clear();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class DXFEntity;
+class DXFEntity_Insert;
 class PathPrimitive;
 
 // One block of a drawing: the drawing's own entities or one block definition.
@@ -34,6 +35,10 @@ public:
 
     // The entities in file order, still owned by the block.
     const std::vector<DXFEntity*>& entities() const { return entities_; }
+    // Its block instances (INSERT entities) among them, in file order: those
+    // are looked for across all blocks, which would otherwise mean visiting
+    // every entity of a large drawing.
+    const std::vector<const DXFEntity_Insert*>& inserts() const { return inserts_; }
 
     // Conversion into path primitives (dxfreader_convert.cpp): the block's
     // geometry moved by offset and chained, as a new COLLECTION. The block
@@ -45,6 +50,7 @@ private:
     void deleteEntities();
 
     std::vector<DXFEntity*> entities_;
+    std::vector<const DXFEntity_Insert*> inserts_;
     std::string name_;
     Vertex3D basePoint_;
 };

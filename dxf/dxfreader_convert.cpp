@@ -112,18 +112,29 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
         const std::vector<std::size_t>* targets;
     };
     std::vector<std::vector<Instance>> instances(blocks.size());
+    std::vector<bool> targeted(blocks.size(), false);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        for (const DXFEntity_Insert* insert : blocks[b]->inserts()) {
+            const auto targets = blocksOfName.find(insert->blockName());
+            if (targets != blocksOfName.end()) {
+                instances[b].push_back({insert, &targets->second});
+                for (std::size_t target : targets->second) {
+                    targeted[target] = true;
+                }
+            }
+        }
+    }
     // How far the geometry of a block reaches from its base point, its own
-    // entities first, then with its instances once it is done.
+    // entities first, then with its instances once it is done. Only the reach
+    // of a block that some instance places is ever looked at: the others,
+    // such as the drawing's own entities, are not gone through.
     std::vector<double> reach(blocks.size(), 0.0);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (!targeted[b]) {
+            continue;
+        }
         for (const DXFEntity* entity : blocks[b]->entities()) {
-            if (entity->type() == DXFEntityType::Insert) {
-                const auto* insert = static_cast<const DXFEntity_Insert*>(entity);
-                const auto targets = blocksOfName.find(insert->blockName());
-                if (targets != blocksOfName.end()) {
-                    instances[b].push_back({insert, &targets->second});
-                }
-            } else {
+            if (entity->type() != DXFEntityType::Insert) {
                 reach[b] = std::max(reach[b], entityReach(*entity));
             }
         }
