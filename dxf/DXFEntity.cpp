@@ -35,18 +35,35 @@ void DXFEntity::parse(DXFGroupRange groups)
 
 void DXFEntity::parseCommon(DXFGroupRange groups)
 {
+    // The last of several texts counts: each is taken once at the end, an
+    // entity names its subclasses in one group after another.
+    const std::string_view* typeName = nullptr;
+    const std::string_view* layer = nullptr;
     for (const DXFGroupView& group : groups) {
-        if (group.code == 100) {
-            typeName_ = group.value;
-        } else if (group.code == 67) {
+        switch (group.code) {
+        case 100:
+            typeName = &group.value;
+            break;
+        case 67:
             if (group.value == "1") {
                 inModelSpace_ = false;
             }
-        } else if (group.code == 8) {
-            layer_ = group.value;
-        } else if (group.code == 39) {
+            break;
+        case 8:
+            layer = &group.value;
+            break;
+        case 39:
             thickness_ = dxfDouble(group.value);
+            break;
+        default:
+            break;
         }
+    }
+    if (typeName != nullptr) {
+        typeName_ = *typeName;
+    }
+    if (layer != nullptr) {
+        layer_ = *layer;
     }
 }
 

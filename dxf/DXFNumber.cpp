@@ -154,7 +154,7 @@ std::uint64_t eightDigitsValue(std::uint64_t word)
 // Appends the digits at p to value, wrapping round beyond 64 bits; answers
 // where they end. Values carry up to seventeen digits: eight at a time, they
 // take a few steps instead of one for each digit.
-const char* appendDigits(const char* p, const char* end, std::uint64_t& value)
+inline const char* appendDigits(const char* p, const char* end, std::uint64_t& value)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     for (; end - p >= 8; p += 8) {

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <memory>
 
+using namespace std::string_view_literals;
+
 namespace {
 
 const char* const kSource = ".\\dxfreader";
@@ -171,7 +173,7 @@ void DXFReader::readGroups(DXFLineSource& lines)
         if (group.code == 0) {
             viewHeld(lines, held.data(), collected, views);
             const DXFGroupRange groups(views);
-            if (section == "BLOCKS" && currentKeyword == "BLOCK") {
+            if (section == "BLOCKS"sv && currentKeyword == "BLOCK"sv) {
                 auto block = std::make_unique<DXFBlock>();
                 current = nullptr;
                 try {
@@ -183,17 +185,17 @@ void DXFReader::readGroups(DXFLineSource& lines)
                 }
                 sequence_ = Sequence::None;
                 currentKeyword.clear();
-            } else if (section == "BLOCKS" && currentKeyword == "ENDBLK") {
+            } else if (section == "BLOCKS"sv && currentKeyword == "ENDBLK"sv) {
                 current = nullptr;
                 currentKeyword.clear();
-            } else if (section == "ENTITIES" && !entitiesBlockMade) {
+            } else if (section == "ENTITIES"sv && !entitiesBlockMade) {
                 auto block = std::make_unique<DXFBlock>(fileNameOf(fileName_), Vertex3D(0, 0, 0));
                 blocks_.insert(blocks_.begin(), block.get());
                 current = block.release();
                 entitiesBlockMade = true;
                 sequence_ = Sequence::None;
             }
-            if (section != "ENTITIES" && entitiesBlockMade) {
+            if (section != "ENTITIES"sv && entitiesBlockMade) {
                 current = nullptr;
             }
             if (current != nullptr && !currentKeyword.empty()) {
@@ -260,8 +262,8 @@ void DXFReader::makeEntity(const DXFEntityFactory& factory, DXFBlock& block,
     // The vertices of a polyline follow it up to a SEQEND. A vertex belongs to
     // no polyline outside such a run, and the run of a refused polyline goes
     // with it.
-    const bool polyline = keyword == "POLYLINE";
-    if (keyword == "VERTEX") {
+    const bool polyline = keyword == "POLYLINE"sv;
+    if (keyword == "VERTEX"sv) {
         if (sequence_ == Sequence::PolylineSkipped) {
             return;
         }
@@ -273,7 +275,7 @@ void DXFReader::makeEntity(const DXFEntityFactory& factory, DXFBlock& block,
                               : errorText("VERTEX outside of a POLYLINE", kSource, 63));
             return;
         }
-    } else if (keyword == "SEQEND") {
+    } else if (keyword == "SEQEND"sv) {
         const Sequence ended = sequence_;
         sequence_ = Sequence::None;
         if (ended == Sequence::PolylineSkipped) {

@@ -98,6 +98,30 @@ TEST(DXFEntity, ReadsTheCommonGroups)
     }
 }
 
+// Of repeated groups the last counts, and a thickness that is no number
+// refuses the entity even where it stands after the last of them.
+TEST(DXFEntity, TheLastOfRepeatedCommonGroupsCounts)
+{
+    const auto arc = make<DXFEntity_Arc>({{"8", "First"},
+                                          {"39", "1"},
+                                          {"100", "AcDbEntity"},
+                                          {"67", "1"},
+                                          {"8", "Second"},
+                                          {"67", "0"},
+                                          {"39", "3"},
+                                          {"100", "AcDbCircle"},
+                                          {"40", "2"},
+                                          {"100", "AcDbArc"}});
+    EXPECT_EQ(arc->layer(), "Second");
+    EXPECT_EQ(arc->typeName(), "AcDbArc");
+    EXPECT_FALSE(arc->inModelSpace());
+    EXPECT_DOUBLE_EQ(arc->thickness(), 3.0);
+    EXPECT_DOUBLE_EQ(arc->radius(), 2.0);
+    // The thickness is read before the kind's own groups, whatever the order.
+    EXPECT_EQ(errorOf("ARC", {{"40", "x"}, {"8", "L"}, {"39", "y"}}),
+              "Error: value \"y\" is not a number in file .\\DXFEntity line number 79");
+}
+
 TEST(DXFEntity, ANumberOutOfRangeRefusesTheEntity)
 {
     const std::string expected = "Error: number out of range in file .\\DXFEntity line number 80";
