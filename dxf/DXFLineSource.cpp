@@ -16,6 +16,11 @@ DXFLineSource::DXFLineSource(std::istream& in, std::size_t pieceSize)
 {
 }
 
+void DXFLineSource::raiseLineTooLong()
+{
+    raiseError("line too long", kSource, 60);
+}
+
 bool DXFLineSource::nextAfterFill(std::string_view& line)
 {
     for (;;) {
@@ -27,14 +32,14 @@ bool DXFLineSource::nextAfterFill(std::string_view& line)
         if (feed != nullptr) {
             line = std::string_view(first, static_cast<std::size_t>(feed - first));
             if (line.size() > kMaxLineLength) {
-                raiseError("line too long", kSource, 60);
+                raiseLineTooLong();
             }
             begin_ = scanned_ = static_cast<std::size_t>(feed - buffer_.get()) + 1;
             return true;
         }
         scanned_ = end_;
         if (end_ - begin_ > kMaxLineLength) {
-            raiseError("line too long", kSource, 60);
+            raiseLineTooLong();
         }
         if (!fill()) {
             if (begin_ == end_) {

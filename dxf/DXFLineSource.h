@@ -31,17 +31,26 @@ public:
     // at the end of the stream. The last line needs no line feed.
     bool next(std::string_view& line)
     {
-        // Most lines lie whole in what is buffered, and are found in line.
-        if (scanned_ != end_) {
-            const char* const first = buffer_.get() + begin_;
-            const char* const feed = findLineFeed(buffer_.get() + scanned_, buffer_.get() + end_);
-            if (feed != nullptr && static_cast<std::size_t>(feed - first) <= kMaxLineLength) {
-                line = std::string_view(first, static_cast<std::size_t>(feed - first));
-                begin_ = scanned_ = static_cast<std::size_t>(feed - buffer_.get()) + 1;
-                return true;
-            }
+        // The line feeds of a block of the buffer are found all at once and
+        // handed out one by one: lines of a drawing are a few characters
+        // long, and looking for each feed on its own would make every line
+        // wait for the one before it.
+        while (feeds_ == 0 && end_ - scanned_ >= kBlockSize) {
+            feeds_ = lineFeedsIn(buffer_.get() + scanned_);
+            scanned_ += kBlockSize;
         }
-        return nextAfterFill(line);
+        if (feeds_ == 0) {
+            return nextAfterFill(line);
+        }
+        const std::size_t feed =
+            scanned_ - kBlockSize + static_cast<std::size_t>(__builtin_ctzll(feeds_));
+        feeds_ &= feeds_ - 1;
+        if (feed - begin_ > kMaxLineLength) {
+            raiseLineTooLong();
+        }
+        line = std::string_view(buffer_.get() + begin_, feed - begin_);
+        begin_ = feed + 1;
+        return true;
     }
 
     // From hold until release, the lines handed out stay in the buffer, so
@@ -59,37 +68,47 @@ public:
 private:
     static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
 
-    // next for a line that is not yet whole in the buffer, or too long.
-    bool nextAfterFill(std::string_view& line);
+    static constexpr std::size_t kBlockSize = 64;
 
-    // The first line feed in [p, end), or null. Lines of a drawing are a few
-    // characters long: eight at a time in a word, with no call, find them
-    // faster than the library's search, which is made for long texts.
-    static const char* findLineFeed(const char* p, const char* end)
+    // next for a line whose feed is not in a whole block of the buffer.
+    bool nextAfterFill(std::string_view& line);
+    [[noreturn]] static void raiseLineTooLong();
+
+    // Bit i set where block[i] is a line feed, for the kBlockSize bytes of
+    // the block: eight words, each without a branch.
+    static std::uint64_t lineFeedsIn(const char* block)
+    {
+        constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
+        constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0A;
+        // Multiplied by this, the lowest bit of byte k lands in bit 56 + k,
+        // and no two products meet, so nothing carries.
+        constexpr std::uint64_t kGather = 0x0102040810204080;
+        std::uint64_t feeds = 0;
+        for (std::size_t w = 0; w < kBlockSize / 8; ++w) {
+            const std::uint64_t x = wordAt(block + 8 * w) ^ kFeeds;
+            // The high bit of a byte is set where the byte of x is not zero,
+            // exactly: the sum of its low bits cannot carry into another byte.
+            const std::uint64_t nonZero = ((x & kLowBits) + kLowBits) | x;
+            const std::uint64_t zeroBits = (~nonZero >> 7) & 0x0101010101010101;
+            feeds |= ((zeroBits * kGather) >> 56) << (8 * w);
+        }
+        return feeds;
+    }
+
+    // The eight bytes at p, the first in the lowest byte.
+    static std::uint64_t wordAt(const char* p)
     {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        constexpr std::uint64_t kOnes = 0x0101010101010101;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080;
-        constexpr std::uint64_t kFeeds = kOnes * '\n';
-        for (; end - p >= 8; p += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            // A byte of x is zero where the word holds a line feed. Bytes
-            // above a zero one may be flagged too, but the lowest byte
-            // flagged, the first in memory, is always a line feed.
-            const std::uint64_t x = word ^ kFeeds;
-            const std::uint64_t flagged = (x - kOnes) & ~x & kHighBits;
-            if (flagged != 0) {
-                return p + __builtin_ctzll(flagged) / 8;
-            }
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+#else
+        std::uint64_t word = 0;
+        for (int k = 7; k >= 0; --k) {
+            word = word << 8 | static_cast<unsigned char>(p[k]);
         }
+        return word;
 #endif
-        for (; p != end; ++p) {
-            if (*p == '\n') {
-                return p;
-            }
-        }
-        return nullptr;
     }
 
     // Reads one more piece behind what is buffered; false at the end.
@@ -99,11 +118,13 @@ private:
     std::size_t pieceSize_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
-    // The unread lines lie in [begin_, end_); the part before scanned_ holds
-    // no line feed. The held lines start at held_.
+    // The unread lines lie in [begin_, end_); the line feeds in [begin_,
+    // scanned_) are those of feeds_, whose bit i stands for scanned_ -
+    // kBlockSize + i. The held lines start at held_.
     std::size_t held_ = kNotHeld;
     std::size_t begin_ = 0;
     std::size_t scanned_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t feeds_ = 0;
     bool ended_ = false;
 };

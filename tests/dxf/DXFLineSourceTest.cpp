@@ -81,23 +81,27 @@ TEST(DXFLineSource, RefusesALineLongerThanOneMebibyteWithOrWithoutItsLineFeed)
 // or below a line feed, included).
 TEST(DXFLineSource, FindsEveryLineFeedWhateverTheBytesAroundIt)
 {
-    const char fillers[] = {'a', '\x0b', '\x09', '\x8a', '\xff', '\x80', '\0', '\r'};
+    const char fillers[] = {'a', '\x0b', '\x09', '\x8a', '\xff', '\x80', '\0', '\r', '\x0e'};
     std::string text;
     std::vector<std::string> expected;
-    for (int length = 0; length < 40; ++length) {
+    for (int length = 0; length < 150; ++length) {
         std::string line;
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length % 75; ++i) {
             line += fillers[(length + i) % sizeof fillers];
         }
         expected.push_back(line);
         text += line + "\n";
     }
     for (std::size_t skip = 0; skip < 8; ++skip) {
-        SCOPED_TRACE(skip);
-        std::vector<std::string> lines = linesOf(std::string(skip, 'x') + "\n" + text, 64);
-        ASSERT_FALSE(lines.empty());
-        lines.erase(lines.begin());
-        EXPECT_EQ(lines, expected);
+        for (std::size_t pieceSize : kPieceSizes) {
+            SCOPED_TRACE(std::to_string(skip) + " bytes skipped, pieces of " +
+                         std::to_string(pieceSize));
+            std::vector<std::string> lines =
+                linesOf(std::string(skip, 'x') + "\n" + text, pieceSize);
+            ASSERT_FALSE(lines.empty());
+            lines.erase(lines.begin());
+            EXPECT_EQ(lines, expected);
+        }
     }
 }
 
