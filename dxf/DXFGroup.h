@@ -6,7 +6,8 @@
 #include <vector>
 
 // One group of a DXF file: the group-code line and the value line, both
-// trimmed. Codes stay text and are compared exactly, so "010" is not "10".
+// trimmed, as texts of their own (the reader itself views them in place).
+// The code keeps its text: "010" is not "10".
 struct DXFGroup
 {
     std::string code;
