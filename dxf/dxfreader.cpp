@@ -24,6 +24,18 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// The text without the blanks and tabs at its start and end.
+std::string_view trimmed(const char* first, const char* last)
+{
+    while (first != last && isBlank(*first)) {
+        ++first;
+    }
+    while (last != first && isBlank(last[-1])) {
+        --last;
+    }
+    return {first, static_cast<std::size_t>(last - first)};
+}
+
 std::string fileNameOf(const std::string& path)
 {
     const std::size_t separator = path.find_last_of("/\\");
@@ -34,13 +46,7 @@ std::string fileNameOf(const std::string& path)
 
 std::string trimString(std::string text)
 {
-    const std::size_t last = text.find_last_not_of(" \t");
-    if (last == std::string::npos) {
-        return {};
-    }
-    text.erase(last + 1);
-    text.erase(0, text.find_first_not_of(" \t"));
-    return text;
+    return std::string(trimmed(text.data(), text.data() + text.size()));
 }
 
 DXFReader::DXFReader() = default;
@@ -79,13 +85,7 @@ inline std::string_view DXFReader::readLine(DXFLineSource& lines)
     if (linesRead_ == 1 && last - first >= 3 && std::equal(first, first + 3, kByteOrderMark)) {
         first += 3;
     }
-    while (first != last && isBlank(*first)) {
-        ++first;
-    }
-    while (last != first && isBlank(last[-1])) {
-        --last;
-    }
-    return {first, static_cast<std::size_t>(last - first)};
+    return trimmed(first, last);
 }
 
 inline void DXFReader::readGroupInto(DXFLineSource& lines, LineGroup& group, std::string* codeText)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,17 @@ TEST(DXFReader, ReadGroupTrimsBlanksAndTabsAndTheCarriageReturnOfALineEnd)
     group = reader.readGroup(in);
     EXPECT_EQ(group.code, "");
     EXPECT_EQ(group.value, "");
+}
+
+TEST(DXFReader, TrimStringDropsOnlyBlanksAndTabsAtBothEnds)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},           {" \t \t", ""}, {"\t a b \t", "a b"},
+        {"\ra\n", "\ra\n"}, {" x", "x"},    {"x ", "x"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(trimString(text), expected) << '"' << text << '"';
+    }
 }
 
 TEST(DXFReader, ReadGroupDropsAByteOrderMarkOnlyAtTheStart)
