@@ -302,14 +302,16 @@ double ClearanceTree::Node::boxDistance(const Node& a, const Node& b)
 }
 
 const PathPrimitive* ClearanceTree::nearestLeaf(const PathPrimitive& leaf,
-                                                const ClearanceTree& other, double limit)
+                                                const ClearanceTree& other, double limit,
+                                                double share)
 {
-    // The limit is drawn in to each leaf found, and the nearer child looked
-    // into first.
+    // The limit is drawn in to each leaf found (less the share of the room
+    // it leaves), and the nearer child looked into first.
+    const double outer = limit;
     const PathPrimitive* nearest = nullptr;
     other.walkNearLeaves(leaf, limit, true, [&](int k, double distance) {
         nearest = other.leaves_[k];
-        limit = distance;
+        limit = distance - share * (outer - distance);
         return false;
     });
     return nearest;

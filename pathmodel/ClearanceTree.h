@@ -22,9 +22,12 @@ public:
     bool comesCloser(const ClearanceTree& other, double limit) const;
 
     // The leaf of other nearest to leaf in the XY plane among those nearer
-    // than limit, or null.
+    // than limit, or null. With a share above 0 the answer may be a leaf
+    // farther than the nearest by up to that share of the room it leaves
+    // below limit: where many leaves lie at almost the same distance, the
+    // walk then looks only for those markedly nearer than the last found.
     static const PathPrimitive* nearestLeaf(const PathPrimitive& leaf, const ClearanceTree& other,
-                                            double limit);
+                                            double limit, double share = 0.0);
 
     // The same answer as ClearanceTree(leaf).comesCloser(other, limit) for a
     // single LINE, ARC, POINT or WAYPOINT, without building its tree.

@@ -3,6 +3,7 @@
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/IntersectionList.h"
+#include "pathmodel/Intersections.h"
 #include "pathmodel/LeafDistance.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitive.h"
@@ -137,9 +138,15 @@ public:
     // fan construction to leave it out.
     double sureLimit() const { return clearance_ - kSurelyTooCloseMargin; }
 
-    // The leaf of the source nearest to point, if nearer than sureLimit().
+    // A leaf of the source about as near to point as the nearest, if
+    // nearer than sureLimit(). Any such leaf shows a run too close; one that
+    // leaves at least four fifths of the nearest one's room below the limit
+    // shows it nearly as far, and on a contour far finer than the offset,
+    // where many leaves lie at almost the same distance, costs a fraction
+    // of the walk that finds the nearest.
     const PathPrimitive* nearLeaf(const Vertex3D& point) const
     {
+        constexpr double kNearLeafShare = 0.25;
         if (sureLimit() <= 0.0) {
             return nullptr;
         }
@@ -150,7 +157,7 @@ public:
             probe_->initPoint(point);
         }
         probe_->translate(point - probe_->center());
-        return ClearanceTree::nearestLeaf(*probe_, tree(), sureLimit());
+        return ClearanceTree::nearestLeaf(*probe_, tree(), sureLimit(), kNearLeafShare);
     }
 
 private:
@@ -1413,13 +1420,15 @@ bool allLocatable(const std::vector<PathPrimitive*>& pieces)
     });
 }
 
-// Where the crossings of a piece have to be looked for: the box of its
-// stretch between the runs at either end that surely come too close to the
-// source, grown by the margin; false when all of the piece does. A part that
-// comes too close is never kept, and so a crossing there only divides parts
-// that are not kept either.
-bool searchBox(const PathPrimitive& piece, const OffsetGuard& guard, BoundingBox& box)
+// Where the crossings of a piece have to be looked for: the ball that holds
+// its stretch between the runs at either end that surely come too close to
+// the source, and the box of that ball grown by the margin; false when all
+// of the piece does. A part that comes too close is never kept, and so a
+// crossing there only divides parts that are not kept either. The ball's
+// radius stays negative where the piece is searched whole.
+bool searchBox(const PathPrimitive& piece, const OffsetGuard& guard, BoundingBox& box, Ball& ball)
 {
+    ball.radius = -1.0;
     const double length = piece.length();
     const bool shaped = piece.type() == PrimitiveType::LINE ||
                         std::fabs(piece.endAngle() - piece.startAngle()) < 360.0;
@@ -1435,11 +1444,40 @@ bool searchBox(const PathPrimitive& piece, const OffsetGuard& guard, BoundingBox
     if (from >= to) {
         return false;
     }
-    const Ball ball = stretchBall(piece, from, to);
+    ball = stretchBall(piece, from, to);
     const double grow = ball.radius + kSurelyTooCloseMargin;
     box = BoundingBox(ball.centre - Vertex3D(grow, grow, 0.0),
                       ball.centre + Vertex3D(grow, grow, 0.0));
     return true;
+}
+
+// Whether a and b (not both lines) may cross within the balls of their
+// searched stretches. Where a piece is trimmed, the long pieces of a contour
+// much finer than the offset overlap many others near where they cross, and
+// locating each crossing on both pieces costs far more than finding the
+// points. The crossings that intersections() would give are made from these
+// very points, so a point outside a ball grown by the margin and the
+// tolerance is a crossing where that piece surely comes too close: it lies
+// farther than a crossing is ever placed off the piece from every position
+// in the searched stretch.
+bool mayCrossWhereSearched(const PathPrimitive& a, const Ball& ballA, const PathPrimitive& b,
+                           const Ball& ballB)
+{
+    if (ballA.radius < 0.0 && ballB.radius < 0.0) {
+        return true;
+    }
+    const IntersectionResult raw = intersectCurveCircle(a, b);
+    const auto within = [](const Vertex3D& point, const Ball& ball) {
+        const double reach = ball.radius + kSurelyTooCloseMargin + 2 * kPointTolerance;
+        return ball.radius < 0.0 ||
+               std::hypot(point.x() - ball.centre.x(), point.y() - ball.centre.y()) <= reach;
+    };
+    for (int k = 0; k < raw.count; ++k) {
+        if (within(raw.points[k], ballA) && within(raw.points[k], ballB)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Sorts cuts by their position, keeping the order of those at one position.
@@ -1518,11 +1556,14 @@ std::vector<std::pair<int, PieceCut>> findCrossings(const std::vector<PathPrimit
     // among those whose whole boxes overlap, in the same order.
     std::vector<int> searched;
     std::vector<BoundingBox> searchBoxes;
+    std::vector<Ball> balls(count);
     const bool prune = allLocatable(pieces);
     const double longer = longPieceLength(pieces);
     for (int i = 0; i < count; ++i) {
         BoundingBox box = boxes[i];
-        if (!prune || !(pieces[i]->length() > longer) || searchBox(*pieces[i], guard, box)) {
+        balls[i].radius = -1.0;
+        if (!prune || !(pieces[i]->length() > longer) ||
+            searchBox(*pieces[i], guard, box, balls[i])) {
             searched.push_back(i);
             searchBoxes.push_back(box);
         } else {
@@ -1546,6 +1587,9 @@ std::vector<std::pair<int, PieceCut>> findCrossings(const std::vector<PathPrimit
                     crossings.emplace_back(s, onS);
                     crossings.emplace_back(t, onT);
                 }
+                continue;
+            }
+            if (!mayCrossWhereSearched(*pieces[s], balls[s], *pieces[t], balls[t])) {
                 continue;
             }
             const IntersectionList found = pieces[s]->intersections(pieces[t]);

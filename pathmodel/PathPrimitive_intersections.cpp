@@ -125,6 +125,19 @@ IntersectionResult intersectCircles(Vertex3D c1, double r1, Vertex3D c2, double 
     return result;
 }
 
+IntersectionResult intersectCurveCircle(const PathPrimitive& a, const PathPrimitive& b)
+{
+    if (a.type() == PrimitiveType::LINE) {
+        return intersectLineCircle(a.endpoint(false), a.endpoint(true), b.center(), b.radius());
+    }
+    if (b.type() == PrimitiveType::LINE) {
+        return intersectLineCircle(b.endpoint(false), b.endpoint(true), a.center(), a.radius());
+    }
+    const PathPrimitive* first = inCanonicalOrder(&a, &b) ? &a : &b;
+    const PathPrimitive* second = first == &a ? &b : &a;
+    return intersectCircles(first->center(), first->radius(), second->center(), second->radius());
+}
+
 void addIntersections(IntersectionList& list, const IntersectionResult& r, const PathPrimitive* a,
                       const PathPrimitive* b)
 {
@@ -265,25 +278,12 @@ IntersectionList PathPrimitive::intersections(const PathPrimitive* other) const
                                             second->endpoints_[0], second->endpoints_[1]),
                              this, other);
         } else if (other->type_ == PrimitiveType::ARC) {
-            addIntersections(
-                result,
-                intersectLineCircle(endpoints_[0], endpoints_[1], other->center(), other->radius()),
-                this, other);
+            addIntersections(result, intersectCurveCircle(*this, *other), this, other);
         }
         break;
     case PrimitiveType::ARC:
-        if (other->type_ == PrimitiveType::LINE) {
-            addIntersections(
-                result,
-                intersectLineCircle(other->endpoints_[0], other->endpoints_[1], center(), radius()),
-                this, other);
-        } else if (other->type_ == PrimitiveType::ARC) {
-            const PathPrimitive* first = inCanonicalOrder(this, other) ? this : other;
-            const PathPrimitive* second = first == this ? other : this;
-            addIntersections(result,
-                             intersectCircles(first->center(), first->radius(), second->center(),
-                                              second->radius()),
-                             this, other);
+        if (other->type_ == PrimitiveType::LINE || other->type_ == PrimitiveType::ARC) {
+            addIntersections(result, intersectCurveCircle(*this, *other), this, other);
         }
         break;
     case PrimitiveType::CHAIN:

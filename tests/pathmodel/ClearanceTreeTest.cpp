@@ -196,4 +196,50 @@ TEST(ClearanceTree, TheNearestLeafIsAsNearAsMeasuringEveryLeafFinds)
     }
 }
 
+// Allowed a share of the room below the limit, the leaf found may be
+// farther than the nearest, but never by more than that share of the room it
+// leaves itself, and it is always nearer than the limit; none is found where
+// none is nearer. Probes lie near the scalloped ring, where many leaves lie
+// at almost the same distance, and about a wavy outline.
+TEST(ClearanceTree, ANearLeafLeavesAllButItsShareOfTheRoomOfTheNearest)
+{
+    const std::unique_ptr<PathPrimitive> ring = scallopedRing(400);
+    const std::unique_ptr<PathPrimitive> wavy = wavyContour(600);
+    struct Case
+    {
+        const char* name;
+        const PathPrimitive* path;
+        std::vector<std::unique_ptr<PathPrimitive>> probes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"scalloped ring", ring.get(), {}});
+    for (int i = 0; i < 200; ++i) {
+        const double at = i * 0.0004;
+        const double radius = 48.6 + 0.005 * (i % 7);
+        cases.back().probes.push_back(
+            makePoint(Vertex3D(radius * std::cos(at), radius * std::sin(at), 0)));
+    }
+    cases.push_back({"wavy outline", wavy.get(), scatteredLeaves(200, 11)});
+    for (const Case& c : cases) {
+        const ClearanceTree tree(*c.path);
+        for (const std::unique_ptr<PathPrimitive>& probe : c.probes) {
+            const double nearest = pathDistance(*probe, *c.path);
+            const std::string where =
+                c.name + std::string(" ") + vertexToString(probe->endpoint(false)).toStdString();
+            for (const double share : {0.0, 0.25, 1.0}) {
+                for (const double limit : {nearest * 1.0001 + 1e-9, nearest + 0.01, nearest + 1}) {
+                    const PathPrimitive* found =
+                        ClearanceTree::nearestLeaf(*probe, tree, limit, share);
+                    ASSERT_NE(found, nullptr) << where;
+                    const double distance = leafDistanceXY(*probe, *found);
+                    EXPECT_LT(distance, limit) << where;
+                    EXPECT_LE(distance - nearest, share * (limit - distance)) << where;
+                }
+                EXPECT_EQ(ClearanceTree::nearestLeaf(*probe, tree, nearest, share), nullptr)
+                    << where;
+            }
+        }
+    }
+}
+
 } // namespace

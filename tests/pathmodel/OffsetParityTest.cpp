@@ -133,6 +133,23 @@ TEST(OffsetParity, FineFeaturesFarBelowTheOffsetKeepTheirOffsetsPieceForPiece)
     expectFingerprints(cases);
 }
 
+// Teeth so fine that the corner arcs of neighbouring valleys cross at a
+// shallow angle, each near many others, in the first ring and in those
+// after a wide step: the crossings left out of the search there, and the
+// leaves taken as nearly the nearest where the search is narrowed, change
+// none of the offsets.
+TEST(OffsetParity, TeethFarFinerThanTheOffsetKeepTheirOffsetsPieceForPiece)
+{
+    const std::unique_ptr<PathPrimitive> gear = gearContour(24000);
+    const Case cases[] = {
+        {"very fine gear outline inside", [&] { return outlineText(*gear, -1); },
+         4202629801936380480ull},
+        {"very fine gear pocket, wide step", [&] { return pocketText(*gear, -1, -15); },
+         10292285566748782393ull},
+    };
+    expectFingerprints(cases);
+}
+
 // The fine curve away from the origin, on both sides of it and off the
 // table in height; far away, the grid that groups the parts' end points
 // numbers its cells beyond what 32 bits hold. Its offsets are exactly those
