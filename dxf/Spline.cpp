@@ -16,28 +16,74 @@ const char* const kSource = ".\\Spline";
 // would, without its exponential cost; neighbouring functions share the
 // values of their common lower levels. values needs room for
 // last - first + p + 1 values.
-void basisRange(const std::vector<double>& k, int first, int last, int p, double u, double* values)
+//
+// With skipZeros, the caller vouches that every ratio below is finite (see
+// Spline::ratiosBounded_). A term whose lower value is 0 is then a zero, so
+// its division is skipped, and so are the values outside the reach of the
+// non-zero degree-0 ones, which stay 0. Only the sign of a zero can differ
+// from the full computation, which no sum that starts at +0 shows.
+void basisRange(const std::vector<double>& k, int first, int last, int p, double u, double* values,
+                bool skipZeros)
 {
     const int count = last - first + p + 1;
+    // The non-zero values of the current level lie in [low, high].
+    int low = count;
+    int high = -1;
     for (int j = 0; j < count; ++j) {
-        values[j] = k[first + j] <= u && u <= k[first + j + 1] ? 1.0 : 0.0;
+        const bool inSpan = k[first + j] <= u && u <= k[first + j + 1];
+        values[j] = inSpan ? 1.0 : 0.0;
+        if (inSpan) {
+            low = std::min(low, j);
+            high = j;
+        }
+    }
+    if (!skipZeros) {
+        low = 0;
+        high = count - 1;
     }
     for (int q = 1; q <= p; ++q) {
-        for (int j = 0; j < count - q; ++j) {
+        // N(i, q) draws on N(i, q - 1) and N(i + 1, q - 1) only.
+        low = std::max(low - 1, 0);
+        high = std::min(high, count - q - 1);
+        for (int j = low; j <= high; ++j) {
             const int index = first + j;
             double a = 0.0;
             const double leftSpan = k[index + q] - k[index];
-            if (leftSpan != 0.0) {
+            if (leftSpan != 0.0 && !(skipZeros && values[j] == 0.0)) {
                 a = values[j] * ((u - k[index]) / leftSpan);
             }
             double b = 0.0;
             const double rightSpan = k[index + q + 1] - k[index + 1];
-            if (rightSpan != 0.0) {
+            if (rightSpan != 0.0 && !(skipZeros && values[j + 1] == 0.0)) {
                 b = values[j + 1] * ((k[index + q + 1] - u) / rightSpan);
             }
             values[j] = a + b;
         }
     }
+}
+
+// Whether every ratio basisRange forms for a parameter within the knots is
+// finite: the knots are sorted and finite, and no distance between two of
+// them, divided by the shortest non-zero span, overflows (a wide margin
+// covers the rounding of the differences).
+bool ratiosBounded(const std::vector<double>& k)
+{
+    if (k.empty() || !std::is_sorted(k.begin(), k.end()) || !std::isfinite(k.front()) ||
+        !std::isfinite(k.back())) {
+        return false;
+    }
+    const double range = k.back() - k.front();
+    if (!std::isfinite(range)) {
+        return false;
+    }
+    double shortest = 0.0;
+    for (std::size_t i = 1; i < k.size(); ++i) {
+        const double span = k[i] - k[i - 1];
+        if (span > 0.0 && (shortest == 0.0 || span < shortest)) {
+            shortest = span;
+        }
+    }
+    return shortest == 0.0 || range / shortest < 1.0e300;
 }
 
 template <class Container>
@@ -91,6 +137,7 @@ void Spline::setup(int degree, std::vector<Vector3D> controlPoints, std::vector<
     knots_ = std::move(knots);
     weights_ = std::move(weights);
     knotsSorted_ = std::is_sorted(knots_.begin(), knots_.end());
+    ratiosBounded_ = ratiosBounded(knots_);
 }
 
 double Spline::basis(int i, int p, double u) const
@@ -101,11 +148,11 @@ double Spline::basis(int i, int p, double u) const
     }
     if (p <= kMaxDegree) {
         std::array<double, kMaxDegree + 1> values;
-        basisRange(knots_, i, i, p, u, values.data());
+        basisRange(knots_, i, i, p, u, values.data(), false);
         return values[0];
     }
     std::vector<double> values(static_cast<std::size_t>(p) + 1);
-    basisRange(knots_, i, i, p, u, values.data());
+    basisRange(knots_, i, i, p, u, values.data(), false);
     return values[0];
 }
 
@@ -128,6 +175,7 @@ Vector3D Spline::pointAt(double u) const
         firstSpan = std::max(firstSpan, static_cast<int>(atLeast - knots_.begin()) - 1);
         lastSpan = std::min(lastSpan, static_cast<int>(above - knots_.begin()) - 1);
     }
+    const bool skipZeros = ratiosBounded_ && knots_.front() <= u && u <= knots_.back();
     int next = 0;
     for (int span = firstSpan; span <= lastSpan; ++span) {
         if (!(knots_[span] <= u && u <= knots_[span + 1])) {
@@ -139,7 +187,7 @@ Vector3D Spline::pointAt(double u) const
             // The degree is at most kMaxDegree (see setup), and there are at
             // most degree + 1 functions.
             std::array<double, 2 * kMaxDegree + 1> values;
-            basisRange(knots_, first, last, degree_, u, values.data());
+            basisRange(knots_, first, last, degree_, u, values.data(), skipZeros);
             for (int i = first; i <= last; ++i) {
                 const double b = values[static_cast<std::size_t>(i - first)];
                 sum = sum + controlPoints_[i] * weights_[i] * b;

@@ -50,4 +50,7 @@ private:
     int degree_ = 0;
     // Non-decreasing knots let a point find its spans by bisection.
     bool knotsSorted_ = false;
+    // Sorted, finite knots whose spans are not too unequal let a point skip
+    // the basis terms that are known to be zero.
+    bool ratiosBounded_ = false;
 };

@@ -161,6 +161,60 @@ TEST(Spline, MatchesTheRecursiveDefinitionExactly)
     }
 }
 
+// Spans of very different lengths give large ratios in the basis terms; a
+// point must still be the reference's to the last bit, with u anywhere in
+// the range, on a knot or next to one.
+TEST(Spline, MatchesTheRecursiveDefinitionWithUnequalSpans)
+{
+    std::mt19937 random(777);
+    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
+    std::uniform_real_distribution<double> weight(0.2, 3.0);
+    std::uniform_int_distribution<int> exponent(-9, 4);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int degree = 1 + trial % 5;
+        const int pointCount = degree + 2 + trial % 4;
+        std::vector<Vector3D> points;
+        std::vector<double> weights;
+        for (int i = 0; i < pointCount; ++i) {
+            points.emplace_back(coordinate(random), coordinate(random), coordinate(random));
+            weights.push_back(weight(random));
+        }
+        std::vector<double> knots(static_cast<std::size_t>(degree) + 1, -3.0);
+        while (static_cast<int>(knots.size()) < pointCount) {
+            knots.push_back(knots.back() + std::pow(10.0, exponent(random)));
+        }
+        knots.resize(static_cast<std::size_t>(pointCount + degree + 1), knots.back() + 1.0);
+        const Spline spline(degree, points, knots, weights);
+        std::vector<double> parameters;
+        for (int i = degree; i <= pointCount; ++i) {
+            const double k = knots[static_cast<std::size_t>(i)];
+            parameters.insert(parameters.end(),
+                              {k, std::nextafter(k, -10.0), std::nextafter(k, 1e9), k + 1e-7});
+        }
+        for (double u : parameters) {
+            if (u < knots[degree] || u > knots[pointCount]) {
+                continue;
+            }
+            const Vector3D expected = referencePoint(spline, u);
+            const Vector3D actual = spline.pointAt(u);
+            EXPECT_EQ(actual.x(), expected.x()) << "trial " << trial << " u " << u;
+            EXPECT_EQ(actual.y(), expected.y()) << "trial " << trial << " u " << u;
+            EXPECT_EQ(actual.z(), expected.z()) << "trial " << trial << " u " << u;
+        }
+    }
+}
+
+// A span too short for its neighbours' distances makes terms that are 0 times
+// infinity in the definition; the point is then no number, and an error.
+TEST(Spline, OverflowingBasisTermsStayAnError)
+{
+    const std::vector<double> knots = {0.0, 0.0, 1e-320, 1.0, 1.0, 1.0};
+    const std::vector<Vector3D> points = {Vector3D(0, 0, 0), Vector3D(1, 1, 0), Vector3D(2, 0, 0)};
+    const Spline spline(2, points, knots);
+    ASSERT_TRUE(std::isnan(referencePoint(spline, 0.5).x()));
+    EXPECT_THROW(spline.pointAt(0.5), ErrorException);
+}
+
 TEST(Spline, HighDegreesEvaluateInReasonableTime)
 {
     std::vector<Vector3D> points;
