@@ -2,6 +2,7 @@
 
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/PathPrimitiveDestructionCallback.h"
+#include "pathmodel/PrimitiveName.h"
 #include "pathmodel/ProjectFile.h"
 #include "pathmodel/ToolPathCollector.h"
 #include "pathmodel/ToolPathList.h"
@@ -196,6 +197,14 @@ QModelIndex PathDataModel::addPath(std::unique_ptr<PathPrimitive> primitive, boo
 
 std::unique_ptr<PathPrimitive> PathDataModel::wrapSources(std::unique_ptr<PathPrimitive> primitive)
 {
+    // Translated once for the whole tree and shared by every source it names:
+    // a drawing wraps thousands of paths.
+    return wrapSourcesNamed(std::move(primitive), PrimitiveName::shared(tr("SOURCE")));
+}
+
+std::unique_ptr<PathPrimitive>
+PathDataModel::wrapSourcesNamed(std::unique_ptr<PathPrimitive> primitive, const QString& sourceName)
+{
     if (!primitive) {
         return primitive;
     }
@@ -203,7 +212,7 @@ std::unique_ptr<PathPrimitive> PathDataModel::wrapSources(std::unique_ptr<PathPr
         auto wrapper = std::make_unique<PathPrimitive>();
         wrapper->initCollection();
         wrapper->setName(primitive->name());
-        primitive->setName(tr("SOURCE"));
+        primitive->setName(sourceName);
         primitive->setNameChangeable(false);
         primitive->setMovable(false);
         primitive->setRemovable(false);
@@ -218,7 +227,7 @@ std::unique_ptr<PathPrimitive> PathDataModel::wrapSources(std::unique_ptr<PathPr
     OwnedPrimitiveList children;
     primitive->takeChildren(children);
     for (std::unique_ptr<PathPrimitive>& child : children) {
-        std::unique_ptr<PathPrimitive> wrapped = wrapSources(std::move(child));
+        std::unique_ptr<PathPrimitive> wrapped = wrapSourcesNamed(std::move(child), sourceName);
         primitive->append(wrapped);
     }
     return primitive;

@@ -142,6 +142,9 @@ signals:
 private:
     class RemoveCallBack;
 
+    static std::unique_ptr<PathPrimitive> wrapSourcesNamed(std::unique_ptr<PathPrimitive> primitive,
+                                                           const QString& sourceName);
+
     // A structural change resets the whole model; the reset is closed also
     // when the change raises, so views never stay in a half-reset state.
     template <typename Change> void changeStructure(Change&& change)

@@ -478,17 +478,6 @@ void PathPrimitive::setTool(int toolId, double feedOverride)
 // ---------------------------------------------------------------------------
 // Kind tests
 
-bool PathPrimitive::isBasicType() const
-{
-    return type_ == PrimitiveType::LINE || type_ == PrimitiveType::ARC ||
-           type_ == PrimitiveType::POINT;
-}
-
-bool PathPrimitive::isPath() const
-{
-    return isBasicType() || type_ == PrimitiveType::CHAIN;
-}
-
 bool PathPrimitive::isInChain() const
 {
     return parent_ != nullptr && parent_->isChain();

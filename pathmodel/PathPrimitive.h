@@ -168,8 +168,12 @@ public:
     void prefetchChainingFields() const;
 
     // Kind tests.
-    bool isBasicType() const;
-    bool isPath() const;
+    bool isBasicType() const
+    {
+        return type_ == PrimitiveType::LINE || type_ == PrimitiveType::ARC ||
+               type_ == PrimitiveType::POINT;
+    }
+    bool isPath() const { return isBasicType() || type_ == PrimitiveType::CHAIN; }
     bool isChain() const { return type_ == PrimitiveType::CHAIN; }
     bool isCollection() const { return type_ == PrimitiveType::COLLECTION; }
     bool isInsert() const { return type_ == PrimitiveType::INSERT; }

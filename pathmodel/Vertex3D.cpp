@@ -12,11 +12,6 @@
 
 namespace {
 
-bool withinTolerance(double d, double tolerance)
-{
-    return d >= -tolerance && d <= tolerance;
-}
-
 double finiteOrZero(const QString& text)
 {
     bool ok = false;
@@ -25,17 +20,6 @@ double finiteOrZero(const QString& text)
 }
 
 } // namespace
-
-bool Vertex3D::operator==(const Vertex3D& other) const
-{
-    return equals(other, kPointTolerance);
-}
-
-bool Vertex3D::equals(const Vertex3D& other, double tolerance) const
-{
-    return withinTolerance(other.x_ - x_, tolerance) && withinTolerance(other.y_ - y_, tolerance) &&
-           withinTolerance(other.z_ - z_, tolerance);
-}
 
 Vertex3D& Vertex3D::operator+=(const Vertex3D& other)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pathmodel/Tolerances.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -25,9 +27,16 @@ public:
     void setY(double y) { y_ = y; }
     void setZ(double z) { z_ = z; }
 
-    bool operator==(const Vertex3D& other) const;
+    // In line: the chaining of a large drawing compares points millions of
+    // times.
+    bool operator==(const Vertex3D& other) const { return equals(other, kPointTolerance); }
     bool operator!=(const Vertex3D& other) const { return !(*this == other); }
-    bool equals(const Vertex3D& other, double tolerance) const;
+    bool equals(const Vertex3D& other, double tolerance) const
+    {
+        return withinTolerance(other.x_ - x_, tolerance) &&
+               withinTolerance(other.y_ - y_, tolerance) &&
+               withinTolerance(other.z_ - z_, tolerance);
+    }
 
     Vertex3D& operator+=(const Vertex3D& other);
     Vertex3D& operator-=(const Vertex3D& other);
@@ -43,6 +52,11 @@ public:
     Vertex3D cross(const Vertex3D& other) const;
 
 private:
+    static bool withinTolerance(double d, double tolerance)
+    {
+        return d >= -tolerance && d <= tolerance;
+    }
+
     double x_ = 0.0;
     double y_ = 0.0;
     double z_ = 0.0;
