@@ -51,6 +51,18 @@ void expectNear(const Vector3D& actual, const Vector3D& expected, double toleran
     EXPECT_NEAR(actual.z(), expected.z(), tolerance);
 }
 
+// Control points in a box of 200 around the origin with weights of 0.2 to 3.
+void addRandomPoints(std::mt19937& random, int count, std::vector<Vector3D>& points,
+                     std::vector<double>& weights)
+{
+    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
+    std::uniform_real_distribution<double> weight(0.2, 3.0);
+    for (int i = 0; i < count; ++i) {
+        points.emplace_back(coordinate(random), coordinate(random), coordinate(random));
+        weights.push_back(weight(random));
+    }
+}
+
 std::string errorOf(int degree, std::size_t points, std::size_t knots, std::size_t weights)
 {
     try {
@@ -118,18 +130,13 @@ TEST(Spline, BasisOutsideTheKnotVectorIsZero)
 TEST(Spline, MatchesTheRecursiveDefinitionExactly)
 {
     std::mt19937 random(12345);
-    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
-    std::uniform_real_distribution<double> weight(0.2, 3.0);
     std::uniform_int_distribution<int> knotStep(0, 3);
     for (int trial = 0; trial < 60; ++trial) {
         const int degree = trial % 7;
         const int pointCount = degree + 1 + trial % 5;
         std::vector<Vector3D> points;
         std::vector<double> weights;
-        for (int i = 0; i < pointCount; ++i) {
-            points.emplace_back(coordinate(random), coordinate(random), coordinate(random));
-            weights.push_back(weight(random));
-        }
+        addRandomPoints(random, pointCount, points, weights);
         std::vector<double> knots;
         double knot = trial % 3 == 0 ? -2.5 : 0.0;
         for (int i = 0; i < pointCount + degree + 1; ++i) {
@@ -167,18 +174,13 @@ TEST(Spline, MatchesTheRecursiveDefinitionExactly)
 TEST(Spline, MatchesTheRecursiveDefinitionWithUnequalSpans)
 {
     std::mt19937 random(777);
-    std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
-    std::uniform_real_distribution<double> weight(0.2, 3.0);
     std::uniform_int_distribution<int> exponent(-9, 4);
     for (int trial = 0; trial < 40; ++trial) {
         const int degree = 1 + trial % 5;
         const int pointCount = degree + 2 + trial % 4;
         std::vector<Vector3D> points;
         std::vector<double> weights;
-        for (int i = 0; i < pointCount; ++i) {
-            points.emplace_back(coordinate(random), coordinate(random), coordinate(random));
-            weights.push_back(weight(random));
-        }
+        addRandomPoints(random, pointCount, points, weights);
         std::vector<double> knots(static_cast<std::size_t>(degree) + 1, -3.0);
         while (static_cast<int>(knots.size()) < pointCount) {
             knots.push_back(knots.back() + std::pow(10.0, exponent(random)));
