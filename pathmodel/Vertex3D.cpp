@@ -21,47 +21,6 @@ double finiteOrZero(const QString& text)
 
 } // namespace
 
-Vertex3D& Vertex3D::operator+=(const Vertex3D& other)
-{
-    x_ += other.x_;
-    y_ += other.y_;
-    z_ += other.z_;
-    return *this;
-}
-
-Vertex3D& Vertex3D::operator-=(const Vertex3D& other)
-{
-    x_ -= other.x_;
-    y_ -= other.y_;
-    z_ -= other.z_;
-    return *this;
-}
-
-Vertex3D Vertex3D::operator+(const Vertex3D& other) const
-{
-    return {x_ + other.x_, y_ + other.y_, z_ + other.z_};
-}
-
-Vertex3D Vertex3D::operator-(const Vertex3D& other) const
-{
-    return {x_ - other.x_, y_ - other.y_, z_ - other.z_};
-}
-
-Vertex3D Vertex3D::operator-() const
-{
-    return {-x_, -y_, -z_};
-}
-
-Vertex3D Vertex3D::operator*(double s) const
-{
-    return {x_ * s, y_ * s, z_ * s};
-}
-
-Vertex3D Vertex3D::operator/(double s) const
-{
-    return {x_ / s, y_ / s, z_ / s};
-}
-
 double Vertex3D::length() const
 {
     return std::sqrt(x_ * x_ + y_ * y_ + z_ * z_);

@@ -38,13 +38,32 @@ public:
                withinTolerance(other.z_ - z_, tolerance);
     }
 
-    Vertex3D& operator+=(const Vertex3D& other);
-    Vertex3D& operator-=(const Vertex3D& other);
-    Vertex3D operator+(const Vertex3D& other) const;
-    Vertex3D operator-(const Vertex3D& other) const;
-    Vertex3D operator-() const;
-    Vertex3D operator*(double s) const;
-    Vertex3D operator/(double s) const;
+    // In line as well: the converters build every sampled point from these.
+    Vertex3D& operator+=(const Vertex3D& other)
+    {
+        x_ += other.x_;
+        y_ += other.y_;
+        z_ += other.z_;
+        return *this;
+    }
+    Vertex3D& operator-=(const Vertex3D& other)
+    {
+        x_ -= other.x_;
+        y_ -= other.y_;
+        z_ -= other.z_;
+        return *this;
+    }
+    Vertex3D operator+(const Vertex3D& other) const
+    {
+        return {x_ + other.x_, y_ + other.y_, z_ + other.z_};
+    }
+    Vertex3D operator-(const Vertex3D& other) const
+    {
+        return {x_ - other.x_, y_ - other.y_, z_ - other.z_};
+    }
+    Vertex3D operator-() const { return {-x_, -y_, -z_}; }
+    Vertex3D operator*(double s) const { return {x_ * s, y_ * s, z_ * s}; }
+    Vertex3D operator/(double s) const { return {x_ / s, y_ / s, z_ / s}; }
 
     double length() const;
     Vertex3D normalized() const;

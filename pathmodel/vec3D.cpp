@@ -4,31 +4,6 @@
 
 #include <cmath>
 
-Vector3D Vector3D::operator+(const Vector3D& other) const
-{
-    return {x_ + other.x_, y_ + other.y_, z_ + other.z_};
-}
-
-Vector3D Vector3D::operator-(const Vector3D& other) const
-{
-    return *this + (-other);
-}
-
-Vector3D Vector3D::operator-() const
-{
-    return {-x_, -y_, -z_};
-}
-
-Vector3D Vector3D::operator*(double s) const
-{
-    return {x_ * s, y_ * s, z_ * s};
-}
-
-Vector3D Vector3D::operator/(double s) const
-{
-    return {x_ / s, y_ / s, z_ / s};
-}
-
 bool Vector3D::operator==(const Vector3D& other) const
 {
     return x_ == other.x_ && y_ == other.y_ && z_ == other.z_;

@@ -12,11 +12,18 @@ public:
     double y() const { return y_; }
     double z() const { return z_; }
 
-    Vector3D operator+(const Vector3D& other) const;
-    Vector3D operator-(const Vector3D& other) const;
-    Vector3D operator-() const;
-    Vector3D operator*(double s) const;
-    Vector3D operator/(double s) const;
+    // In line: a spline point sums its control points with these.
+    Vector3D operator+(const Vector3D& other) const
+    {
+        return {x_ + other.x_, y_ + other.y_, z_ + other.z_};
+    }
+    Vector3D operator-(const Vector3D& other) const
+    {
+        return {x_ - other.x_, y_ - other.y_, z_ - other.z_};
+    }
+    Vector3D operator-() const { return {-x_, -y_, -z_}; }
+    Vector3D operator*(double s) const { return {x_ * s, y_ * s, z_ * s}; }
+    Vector3D operator/(double s) const { return {x_ / s, y_ / s, z_ / s}; }
     bool operator==(const Vector3D& other) const;
     bool operator!=(const Vector3D& other) const { return !(*this == other); }
 
