@@ -2,6 +2,10 @@
 
 #include "app/IconsFolder.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 QString languageFromArguments(const QStringList& arguments, const QString& localeName)
 {
     for (const QString& argument : arguments) {
@@ -16,4 +20,20 @@ QString languageFromArguments(const QStringList& arguments, const QString& local
 QString translationFileName(const QString& language)
 {
     return iconsFile(QStringLiteral("dxfvantor_") + language);
+}
+
+QString qtTranslationFileName(const QString& language)
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") +
+           language;
+}
+
+void installTranslations(QTranslator& program, QTranslator& qt, const QString& language)
+{
+    // The loader's default rules shorten the name, so "qtbase_de_DE" finds
+    // Qt's "qtbase_de".
+    (void)qt.load(qtTranslationFileName(language));
+    QCoreApplication::installTranslator(&qt);
+    (void)program.load(translationFileName(language));
+    QCoreApplication::installTranslator(&program);
 }

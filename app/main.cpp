@@ -13,10 +13,9 @@ int main(int argc, char** argv)
 
     const QString language =
         languageFromArguments(application.arguments(), QLocale::system().name());
+    QTranslator qtTexts;
     QTranslator translator;
-    // Without a translation every text stays as written.
-    (void)translator.load(translationFileName(language));
-    application.installTranslator(&translator);
+    installTranslations(translator, qtTexts, language);
 
     int result = 0;
     QString failure;

@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [--tests]
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev qt6-l10n-tools libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core)
+packages=(build-essential cmake pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev qt6-l10n-tools qt6-translations-l10n libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev libdxflib-dev xvfb xauth python3 python3-ezdxf python3-shapely)
 fi

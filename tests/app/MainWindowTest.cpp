@@ -6,7 +6,10 @@
 #include "pathmodel/ModelTestSupport.h"
 #include "support/FailingWrites.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
 
@@ -187,7 +190,7 @@ TEST_F(MainWindow, DiscardClosesWithoutWriting)
     EXPECT_TRUE(prompter.fileCaptions.isEmpty());
 }
 
-TEST_F(MainWindow, TheGermanTranslationIsLoadedForLangDe)
+TEST_F(MainWindow, UnderLangDeItsOwnTextsAndQtsStandardButtonsReadGerman)
 {
     const QString compiled = QStringLiteral(DXFVANTOR_ICONS_DIR "/dxfvantor_de_DE.qm");
     if (!QFile::exists(compiled)) {
@@ -196,17 +199,56 @@ TEST_F(MainWindow, TheGermanTranslationIsLoadedForLangDe)
     ASSERT_TRUE(QFile::copy(compiled, folder.path("icons/dxfvantor_de_DE.qm")));
     const QString language = languageFromArguments(
         {QStringLiteral("dxfvantor"), QStringLiteral("-LANGde")}, QStringLiteral("en_US"));
+    QTranslator qtTexts;
     QTranslator translator;
-    ASSERT_TRUE(translator.load(translationFileName(language)));
-    QCoreApplication::installTranslator(&translator);
+    installTranslations(translator, qtTexts, language);
+    ASSERT_FALSE(translator.isEmpty());
+    ASSERT_FALSE(qtTexts.isEmpty())
+        << "Qt's German texts were not found as " << qtTranslationFileName(language).toStdString()
+        << " (Debian package qt6-translations-l10n)";
     {
         DxfReaderAppWidget window;
+        window.show();
         EXPECT_EQ(window.displayTabs()->tabText(0), "Grafik");
         EXPECT_EQ(window.displayTabs()->tabText(1), "G-Code");
         EXPECT_NO_THROW(buttonIn(window.administrationPanel(), QStringLiteral("Datei laden")));
         EXPECT_EQ(gCodeText(window), "Modell nicht initialisiert");
+
+        // The tree's header, the property rows and the object type.
+        ChainAdmWidget* panel = window.administrationPanel();
+        const QModelIndex part =
+            panel->addImported(makeSquare(0, 0, 10, QStringLiteral("CONTOUR")), true);
+        QHeaderView* header = treeOf(window)->header();
+        EXPECT_EQ(header->model()->headerData(header->logicalIndex(0), Qt::Horizontal).toString(),
+                  "Pfade");
+        auto* properties = panel->findChild<QTableWidget*>();
+        ASSERT_NE(properties, nullptr);
+        selectInTree(window, part);
+        ASSERT_EQ(properties->rowCount(), 3);
+        EXPECT_EQ(properties->verticalHeaderItem(0)->text(), "Name");
+        EXPECT_EQ(properties->verticalHeaderItem(1)->text(), "Begrenzungsrahmen");
+        EXPECT_EQ(properties->verticalHeaderItem(2)->text(), "Objekttyp");
+        EXPECT_EQ(properties->item(2, 0)->text(), "Pfadsammlung");
+        // The drawing geometry that the import put under the part.
+        selectInTree(window, panel->model()->index(0, 0, part));
+        EXPECT_EQ(properties->item(0, 0)->text(), "GEOMETRIE");
+        EXPECT_EQ(properties->item(2, 0)->text(), "Pfad");
+
+        // The question before unsaved work is closed, with Qt's own buttons.
+        prompter.answers.push_back(QMessageBox::Cancel);
+        EXPECT_FALSE(window.close());
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        const ScriptedPrompter::Asked& question = prompter.asked[0];
+        EXPECT_EQ(question.title, "Änderungen speichern?");
+        QMessageBox box(question.icon, question.title, question.text, question.buttons);
+        const auto buttonText = [&box](QMessageBox::StandardButton which) {
+            QAbstractButton* button = box.button(which);
+            return button != nullptr ? button->text().remove(QLatin1Char('&')) : QString();
+        };
+        EXPECT_EQ(buttonText(QMessageBox::Save), "Speichern");
+        EXPECT_EQ(buttonText(QMessageBox::Discard), "Verwerfen");
+        EXPECT_EQ(buttonText(QMessageBox::Cancel), "Abbrechen");
     }
-    QCoreApplication::removeTranslator(&translator);
 }
 
 // Two documents: the one in the window and another written to a file.
