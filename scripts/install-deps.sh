@@ -30,11 +30,13 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-$SUDO apt-get update -q
+# Another install running at the same time holds the package lock: wait for it.
+apt=($SUDO apt-get -o DPkg::Lock::Timeout=600)
+"${apt[@]}" update -q
 if (( ${#need[@]} )); then
-    $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
+    "${apt[@]}" install -y -q --no-install-recommends "${need[@]}"
 fi
 if (( ${#want[@]} )); then
-    $SUDO apt-get install -y -q --no-install-recommends "${want[@]}" ||
+    "${apt[@]}" install -y -q --no-install-recommends "${want[@]}" ||
         echo "note: could not install ${want[*]}; the tests that need it will be skipped"
 fi
