@@ -52,26 +52,85 @@ GCodeConfig::GCodeConfig(const QString& path, GCodeConfigReporter* reporter)
     load(path, reporter);
 }
 
-void GCodeConfig::load(const QString& path, GCodeConfigReporter* reporter)
+const GCodeConfig& GCodeConfig::builtIn()
+{
+    static const GCodeConfig shipped = [] {
+        GCodeConfig config;
+        config.setDefaults();
+        QBuffer buffer;
+        buffer.setData(kBuiltInTemplate);
+        buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+        config.read(buffer, nullptr);
+        return config;
+    }();
+    return shipped;
+}
+
+void GCodeConfig::setDefaults()
 {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         headerBlocks[slot].clear();
         toolChangeBlocks[slot].clear();
     }
     ijkRelative = {0, 0, 1, 0};
+}
 
+void GCodeConfig::load(const QString& path, GCodeConfigReporter* reporter)
+{
+    setDefaults();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         report(reporter, QObject::tr("Cannot open %1 file - use default values").arg(path));
         // A program without units and modes would run in whatever state the
         // controller was left in: the defaults are the shipped template's.
-        QBuffer builtIn;
-        builtIn.setData(kBuiltInTemplate);
-        builtIn.open(QIODevice::ReadOnly | QIODevice::Text);
-        read(builtIn, reporter);
+        *this = builtIn();
         return;
     }
     read(file, reporter);
+    useBuiltInWhereEmpty(path, reporter);
+}
+
+// The same holds for a dialect that the file leaves without lines: a template
+// with only some dialects, an empty one, or a file that is no template.
+void GCodeConfig::useBuiltInWhereEmpty(const QString& path, GCodeConfigReporter* reporter)
+{
+    static const char* const kDialectNames[] = {"Plain", "MACH3", "EMC2"};
+    const GCodeConfig& shipped = builtIn();
+    for (int slot = 0; slot < kDefaultSlot; ++slot) {
+        const bool noHeader = ownOrDefault(headerBlocks, slot).isEmpty();
+        const bool noToolChange = ownOrDefault(toolChangeBlocks, slot).isEmpty();
+        if (noHeader) {
+            // Header lines set the controller's arc-centre mode: the dialect
+            // takes built-in lines written for the mode of its arcs, another
+            // dialect's when its own are written for the other mode.
+            int source = slot;
+            for (int other = 0;
+                 other < kDefaultSlot && shipped.ijkRelative[source] != ijkRelative[slot];
+                 ++other) {
+                if (shipped.ijkRelative[other] == ijkRelative[slot]) {
+                    source = other;
+                }
+            }
+            headerBlocks[slot] = shipped.headerBlocks[source];
+            ijkRelative[slot] = shipped.ijkRelative[source];
+        }
+        if (noToolChange) {
+            toolChangeBlocks[slot] = shipped.toolChangeBlocks[slot];
+        }
+        const QString dialect = QLatin1String(kDialectNames[slot]);
+        if (noHeader && noToolChange) {
+            report(reporter, QObject::tr("No header and tool-change lines for %1 in %2 - use "
+                                         "the built-in ones")
+                                 .arg(dialect, path));
+        } else if (noHeader) {
+            report(reporter, QObject::tr("No header lines for %1 in %2 - use the built-in ones")
+                                 .arg(dialect, path));
+        } else if (noToolChange) {
+            report(reporter,
+                   QObject::tr("No tool-change lines for %1 in %2 - use the built-in ones")
+                       .arg(dialect, path));
+        }
+    }
 }
 
 void GCodeConfig::read(QIODevice& device, GCodeConfigReporter* reporter)

@@ -31,7 +31,10 @@ public:
 
     // Sets the defaults, then reads the file. A file that cannot be opened is
     // reported and the shipped template (icons/config.cfg as built into the
-    // program) is read in its place.
+    // program) is read in its place. A dialect that the file leaves without
+    // header lines or without tool-change lines (its own and the fallback
+    // slot's both empty) is reported and gets those of the shipped template,
+    // header lines written for the dialect's arc-centre mode.
     void load(const QString& path, GCodeConfigReporter* reporter = nullptr);
 
     // A marker line "%begin|%end <slot> <kind>"; false, outputs untouched,
@@ -46,7 +49,13 @@ public:
     int isIJKRelative(int slot) const;
 
 private:
+    GCodeConfig() = default;
+    // The shipped template as built into the program.
+    static const GCodeConfig& builtIn();
+
+    void setDefaults();
     void read(QIODevice& device, GCodeConfigReporter* reporter);
+    void useBuiltInWhereEmpty(const QString& path, GCodeConfigReporter* reporter);
     const QStringList& ownOrDefault(const std::array<QStringList, kSlotCount>& blocks,
                                     int slot) const;
 

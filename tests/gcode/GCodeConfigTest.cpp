@@ -62,16 +62,111 @@ TEST_F(ConfigFile, TheBuiltInTemplateIsTheShippedFile)
     }
 }
 
-TEST_F(ConfigFile, AnEmptyFileLeavesEveryListEmpty)
+// Lines for every dialect through the fallback slot, so that none falls back
+// on the built-in ones.
+const QByteArray kLinesForEveryDialect("%begin 9 header\nH\n%end 9 header\n"
+                                       "%begin 9 toolchange\nT\n%end 9 toolchange\n");
+
+const char kNoLines[] = "No header and tool-change lines for %1 in %2 - use the built-in ones";
+const char kNoHeader[] = "No header lines for %1 in %2 - use the built-in ones";
+const char kNoToolChange[] = "No tool-change lines for %1 in %2 - use the built-in ones";
+
+// Every byte of the literal, NUL bytes included.
+template <std::size_t N> QByteArray bytesOf(const char (&text)[N])
 {
-    const GCodeConfig config = read("");
-    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
-    for (int slot = 0; slot < 3; ++slot) {
-        EXPECT_TRUE(config.headerLines(slot).isEmpty());
-        EXPECT_TRUE(config.toolChangeLines(slot, 1, 0, 0, 0).isEmpty());
-    }
-    EXPECT_EQ(config.isIJKRelative(2), 1);
+    return QByteArray(text, N - 1);
 }
+
+struct MissingLines
+{
+    const char* name;
+    QByteArray file;
+    // Per dialect: the report it gets (%1 the dialect, %2 the path), or none.
+    const char* reports[3];
+    QStringList headers[3];
+    QStringList toolChanges[3]; // for tool 4 at (1.5, 0, 50)
+    int ijkRelative[3];
+};
+
+void PrintTo(const MissingLines& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TemplatesWithoutLines : public ConfigFile, public ::testing::WithParamInterface<MissingLines>
+{
+};
+
+// Each dialect that a template leaves without lines is reported and gets the
+// built-in ones, as a missing template gives them; built-in header lines fit
+// the arc-centre mode the dialect writes in.
+TEST_P(TemplatesWithoutLines, AreReportedAndFilledFromTheBuiltInTemplate)
+{
+    const MissingLines& c = GetParam();
+    const GCodeConfig config = read(c.file);
+    const char* dialects[] = {"Plain", "MACH3", "EMC2"};
+    QStringList expected;
+    for (int slot = 0; slot < 3; ++slot) {
+        if (c.reports[slot] != nullptr) {
+            expected << QString(c.reports[slot]).arg(dialects[slot], dir.filePath("config.cfg"));
+        }
+    }
+    EXPECT_EQ(reporter.problems, expected);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(config.headerLines(slot), c.headers[slot]) << slot;
+        EXPECT_EQ(config.toolChangeLines(slot, 4, 1.5, 0, 50), c.toolChanges[slot]) << slot;
+        EXPECT_EQ(config.isIJKRelative(slot), c.ijkRelative[slot]) << slot;
+    }
+}
+
+const QStringList kAbsoluteHeader = {"G21 G90 G17", "G90.1"};
+const QStringList kRelativeHeader = {"G21 G90 G17", "G91.1"};
+const QStringList kBuiltInToolChange = {"G0 X1.5 Y0 Z50", "T4 M6"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplatesWithoutLines,
+    ::testing::Values(
+        MissingLines{"Empty",
+                     "",
+                     {kNoLines, kNoLines, kNoLines},
+                     {kAbsoluteHeader, kAbsoluteHeader, kRelativeHeader},
+                     {kBuiltInToolChange, kBuiltInToolChange, kBuiltInToolChange},
+                     {0, 0, 1}},
+        MissingLines{"OnlyComments",
+                     "# header\n\n# nothing else\n",
+                     {kNoLines, kNoLines, kNoLines},
+                     {kAbsoluteHeader, kAbsoluteHeader, kRelativeHeader},
+                     {kBuiltInToolChange, kBuiltInToolChange, kBuiltInToolChange},
+                     {0, 0, 1}},
+        MissingLines{"Binary",
+                     bytesOf("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\xff\xfe\x01\n\x7f\x80\0#%"),
+                     {kNoLines, kNoLines, kNoLines},
+                     {kAbsoluteHeader, kAbsoluteHeader, kRelativeHeader},
+                     {kBuiltInToolChange, kBuiltInToolChange, kBuiltInToolChange},
+                     {0, 0, 1}},
+        MissingLines{"OnlyEMC2",
+                     "%begin 2 header\nH2\n%end 2 header\n"
+                     "%begin 2 toolchange\nT XXX\n%end 2 toolchange\n",
+                     {kNoLines, kNoLines, nullptr},
+                     {kAbsoluteHeader, kAbsoluteHeader, {"H2"}},
+                     {kBuiltInToolChange, kBuiltInToolChange, {"T 4"}},
+                     {0, 0, 1}},
+        MissingLines{"OnlyHeaders",
+                     "%begin 0 header\nH0\n%end 0 header\n%begin 1 header\nH1\n%end 1 header\n"
+                     "%begin 2 header\nH2\n%end 2 header\n",
+                     {kNoToolChange, kNoToolChange, kNoToolChange},
+                     {{"H0"}, {"H1"}, {"H2"}},
+                     {kBuiltInToolChange, kBuiltInToolChange, kBuiltInToolChange},
+                     {0, 0, 1}},
+        MissingLines{"ToolChangesAndModesWithoutHeaders",
+                     "%begin 9 toolchange\nT XXX\n%end 9 toolchange\n"
+                     "%begin 0 settings\nijk_mode relative\n%end 0 settings\n"
+                     "%begin 2 settings\nijk_mode absolute\n%end 2 settings\n",
+                     {kNoHeader, kNoHeader, kNoHeader},
+                     {kRelativeHeader, kAbsoluteHeader, kAbsoluteHeader},
+                     {{"T 4"}, {"T 4"}, {"T 4"}},
+                     {1, 0, 0}}),
+    [](const ::testing::TestParamInfo<MissingLines>& info) { return info.param.name; });
 
 TEST_F(ConfigFile, BlocksFillTheirSlots)
 {
@@ -89,10 +184,14 @@ TEST_F(ConfigFile, BlocksFillTheirSlots)
                                     "%begin 0 settings\nijk_mode relative\n%end 0 settings\n"
                                     "%begin 2 settings\nijk_mode absolute\nfoo bar\n"
                                     "ijk_mode relative extra\n%end 2 settings\n");
-    EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
+    const QString path = dir.filePath("config.cfg");
+    EXPECT_EQ(reporter.problems, QStringList({QString(kNoHeader).arg("Plain", path),
+                                              QString(kNoToolChange).arg("MACH3", path),
+                                              QString(kNoToolChange).arg("EMC2", path)}));
     EXPECT_EQ(config.headerLines(1), QStringList({"G21 G90", "", "# kept: not a comment here"}));
     EXPECT_EQ(config.headerLines(2), QStringList({"A", "B"}));
-    EXPECT_TRUE(config.headerLines(0).isEmpty());
+    // Not MACH3's: the built-in lines for Plain's relative arc centres.
+    EXPECT_EQ(config.headerLines(0), kRelativeHeader);
     EXPECT_EQ(config.toolChangeLines(0, 12, 0, 0, 50), QStringList({"T 12 12 X0 Y0 Z50"}));
     EXPECT_EQ(config.isIJKRelative(0), 1);
     EXPECT_EQ(config.isIJKRelative(1), 0);
@@ -133,7 +232,7 @@ class BadMarkers : public ConfigFile, public ::testing::WithParamInterface<Marke
 
 TEST_P(BadMarkers, AreReportedAndReadingCarriesOn)
 {
-    const GCodeConfig config = read(GetParam().file);
+    const GCodeConfig config = read(kLinesForEveryDialect + GetParam().file);
     EXPECT_EQ(reporter.problems, GetParam().problems);
     EXPECT_EQ(config.headerLines(1), GetParam().mach3Header);
 }
@@ -178,7 +277,8 @@ TEST_F(ConfigFile, ReadsLatin1WindowsLineEndsAndSkipsAByteOrderMark)
 {
     const GCodeConfig config =
         read("\xEF\xBB\xBF%begin 1 header\r\n(Fr\xE4ser)\r\n%end 1 header\r\n"
-             "%begin 1 settings\r\nijk_mode relative\r\n%end 1 settings\r\n");
+             "%begin 1 settings\r\nijk_mode relative\r\n%end 1 settings\r\n" +
+             kLinesForEveryDialect);
     EXPECT_TRUE(reporter.problems.isEmpty()) << reporter.problems.join('\n').toStdString();
     EXPECT_EQ(config.headerLines(1), QStringList({QString::fromLatin1("(Fr\xE4ser)")}));
     EXPECT_EQ(config.isIJKRelative(1), 1);
@@ -199,7 +299,7 @@ TEST_F(ConfigFile, LoadStartsFromTheDefaultsAgain)
     config.load(dir.filePath("missing.cfg"), &reporter);
     expectShippedTemplate(config);
     config = read("%begin 2 header\nA\n%end 2 header\n");
-    EXPECT_TRUE(config.headerLines(0).isEmpty());
+    EXPECT_EQ(config.headerLines(0), QStringList({"G21 G90 G17", "G90.1"}));
     EXPECT_EQ(config.isIJKRelative(2), 1);
 }
 
@@ -222,9 +322,10 @@ class ArcCentreModes : public ConfigFile, public ::testing::WithParamInterface<M
 
 TEST_P(ArcCentreModes, OnlyTheTwoKnownModesCount)
 {
-    const GCodeConfig config = read(QByteArray("%begin 2 settings\n") + GetParam().settings +
-                                    "%end 2 settings\n%begin 0 settings\nijk_mode absolute\n"
-                                    "%end 0 settings\n");
+    const GCodeConfig config =
+        read(kLinesForEveryDialect + "%begin 2 settings\n" + GetParam().settings +
+             "%end 2 settings\n%begin 0 settings\nijk_mode absolute\n"
+             "%end 0 settings\n");
     EXPECT_EQ(reporter.problems, GetParam().problems);
     EXPECT_EQ(config.isIJKRelative(2), GetParam().emc2Relative);
     EXPECT_EQ(config.isIJKRelative(0), 0);
