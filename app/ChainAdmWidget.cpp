@@ -8,6 +8,7 @@
 #include "app/RememberedPath.h"
 #include "app/ToolConfigWidget.h"
 #include "app/ToolPathListWidget.h"
+#include "app/WaitCursor.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <vector>
 
 ChainAdmWidget::ChainAdmWidget(QWidget* parent) : QWidget(parent)
@@ -203,11 +205,12 @@ void ChainAdmWidget::importDXF()
         return;
     }
     settings_->setDxfFile(fileName);
-    runCommand(this, [&] { importFile(fileName); });
+    runFileCommand(this, fileName, [&] { importFile(fileName); });
 }
 
 void ChainAdmWidget::importFile(const QString& fileName)
 {
+    WaitCursor wait;
     DXFReader reader;
     reader.readFile(QFile::encodeName(fileName).toStdString());
     // Every block is converted before the first is added, so a drawing that
@@ -238,7 +241,10 @@ bool ChainAdmWidget::saveProject()
     if (fileName.isEmpty()) {
         return false;
     }
-    if (!runCommand(this, [&] { ProjectFile::save(*model_, fileName); })) {
+    if (!runFileCommand(this, fileName, [&] {
+            WaitCursor wait;
+            ProjectFile::save(*model_, fileName);
+        })) {
         return false;
     }
     settings_->setProjectFile(fileName);
@@ -257,15 +263,18 @@ void ChainAdmWidget::readFile()
         return;
     }
     settings_->setProjectFile(fileName);
-    runCommand(this, [&] { loadProject(fileName); });
+    runFileCommand(this, fileName, [&] { loadProject(fileName); });
 }
 
 void ChainAdmWidget::loadProject(const QString& fileName)
 {
+    std::optional<WaitCursor> wait(std::in_place);
     // Read and checked as a whole first: a damaged file raises here, before
     // anything of the document has changed.
     ProjectContent content = ProjectFile::read(fileName);
     if (content.outdated) {
+        // A question gets the normal cursor.
+        wait.reset();
         const QMessageBox::StandardButton answer = Prompter::instance().ask(
             nullptr, QMessageBox::Warning, tr("Deprecated file version"),
             tr("This file is from an outdated version of the program. There is no tool "
@@ -276,6 +285,7 @@ void ChainAdmWidget::loadProject(const QString& fileName)
         if (answer != QMessageBox::Ok) {
             return;
         }
+        wait.emplace();
     }
     const bool hasParts = content.tree != nullptr;
     const bool hasTools = content.tools != nullptr;

@@ -2,6 +2,8 @@
 
 #include "app/Prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 
 void showError(QWidget* parent, const QString& text)
@@ -12,4 +14,10 @@ void showError(QWidget* parent, const QString& text)
 void showError(QWidget* parent, const ErrorException& error)
 {
     showError(parent, QString::fromStdString(error.message()));
+}
+
+QString fileLine(const QString& fileName)
+{
+    return QObject::tr("File: %1")
+        .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
 }

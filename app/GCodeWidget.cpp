@@ -253,7 +253,7 @@ void GCodeWidget::save()
     if (fileName.isEmpty()) {
         return;
     }
-    if (!runCommand(this, [&] { saveGCodeFile(fileName, program_); })) {
+    if (!runFileCommand(this, fileName, [&] { saveGCodeFile(fileName, program_); })) {
         return;
     }
     if (settings != nullptr) {

@@ -2,6 +2,8 @@
 
 #include "app/Prompter.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QStringList>
 #include <deque>
 #include <stdexcept>
@@ -18,6 +20,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        bool waitCursor; // whether the wait cursor was shown over the box
     };
 
     ScriptedPrompter() { Prompter::setInstance(this); }
@@ -47,7 +50,9 @@ public:
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton) override
     {
-        asked.push_back({icon, title, text, buttons});
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        asked.push_back(
+            {icon, title, text, buttons, cursor != nullptr && cursor->shape() == Qt::WaitCursor});
         if (buttons == QMessageBox::Ok)
             return QMessageBox::Ok;
         if (answers.empty())

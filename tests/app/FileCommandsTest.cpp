@@ -1,0 +1,193 @@
+// What the file commands of the window (DXF import, project load and save,
+// G-code save) tell the user, and the cursor they show while they work.
+
+#include "WindowTestSupport.h"
+
+#include "app/GCodeFile.h"
+#include "dxf/dxfreader.h"
+#include "pathmodel/ErrorException.h"
+#include "pathmodel/ModelTestSupport.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string dxfLines(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+// A drawing whose block "A" holds a line and whose own entities hold the
+// given groups.
+std::string drawingWith(const std::string& entities)
+{
+    return dxfLines({"0", "SECTION", "2",    "BLOCKS",  "0", "BLOCK",   "2",
+                     "A", "0",       "LINE", "11",      "1", "0",       "ENDBLK",
+                     "0", "ENDSEC",  "0",    "SECTION", "2", "ENTITIES"}) +
+           entities + dxfLines({"0", "ENDSEC", "0", "EOF"});
+}
+
+// The text of the ErrorException that f raises.
+template <typename F> QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const ErrorException& error) {
+        return QString::fromStdString(error.message());
+    }
+    ADD_FAILURE() << "no error";
+    return QString();
+}
+
+// The shape of the cursor over the window now; the arrow when no command set one.
+Qt::CursorShape cursorNow()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+}
+
+class FileCommands : public ::testing::Test
+{
+protected:
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(folder.path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // The cursor each newFileLoaded() of the window met.
+    void recordCursors(DxfReaderAppWidget& window)
+    {
+        QObject::connect(window.administrationPanel(), &ChainAdmWidget::newFileLoaded,
+                         [this] { cursors.push_back(cursorNow()); });
+    }
+
+    // The one box shown: an error that names the file, then the reason, shown
+    // with the normal cursor; no wait cursor is left behind.
+    void expectOneFileError(const QString& fileName, const QString& reason)
+    {
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, "Error");
+        EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(prompter.asked[0].text, "File: " + fileName + "\n" + reason);
+        EXPECT_FALSE(prompter.asked[0].waitCursor);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    ProgramFolder folder;
+    ScriptedPrompter prompter;
+    std::vector<Qt::CursorShape> cursors;
+};
+
+TEST_F(FileCommands, AnImportShowsTheWaitCursor)
+{
+    DxfReaderAppWidget window;
+    recordCursors(window);
+    importDrawing(window, prompter,
+                  write("whole.dxf", QByteArray::fromStdString(drawingWith(
+                                         dxfLines({"0", "LINE", "10", "5", "11", "6"})))));
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 2);
+    EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FileCommands, AFailedImportNamesTheFile)
+{
+    DxfReaderAppWidget window;
+    for (const QString& fileName :
+         {write("letter.dxf", "Dear user,\nthis is no drawing.\n"), folder.path("missing.dxf")}) {
+        SCOPED_TRACE(fileName.toStdString());
+        prompter.asked.clear();
+        importDrawing(window, prompter, fileName);
+        expectOneFileError(fileName, errorOf([&] {
+                               DXFReader reader;
+                               reader.readFile(QFile::encodeName(fileName).toStdString());
+                           }));
+        EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 0);
+    }
+}
+
+TEST_F(FileCommands, AFailedLoadNamesTheFile)
+{
+    DxfReaderAppWidget window;
+    const QString damaged = write("damaged.vnt", "VERSION_INFO\nDXFVantor V2.0.0\n"
+                                                 "PATHPRIMITIVE BEGIN\nTYPE COLLECTION\n"
+                                                 "ENPOINT0 [1,2\n");
+    for (const QString& fileName : {damaged, folder.path("missing.vnt")}) {
+        SCOPED_TRACE(fileName.toStdString());
+        prompter.asked.clear();
+        prompter.fileNames.push_back(fileName);
+        buttonIn(window.administrationPanel(), QStringLiteral("Load file"))->click();
+        expectOneFileError(fileName, errorOf([&] { ProjectFile::read(fileName); }));
+    }
+}
+
+TEST_F(FileCommands, AFailedProjectSaveNamesTheFile)
+{
+    DxfReaderAppWidget window;
+    window.administrationPanel()->addImported(makeSquare(0, 0, 10), true);
+    const QString fileName = folder.path("no-such-folder/part.vnt");
+    prompter.fileNames.push_back(fileName);
+    buttonIn(window.administrationPanel(), QStringLiteral("Save"))->click();
+    expectOneFileError(fileName, errorOf([&] {
+                           ProjectFile::save(*window.administrationPanel()->model(), fileName);
+                       }));
+}
+
+TEST_F(FileCommands, AFailedGCodeSaveNamesTheFile)
+{
+    DxfReaderAppWidget window;
+    ChainAdmWidget* panel = window.administrationPanel();
+    const QModelIndex part = panel->addImported(makeSquare(0, 0, 10), true);
+    selectInTree(window, panel->model()->index(0, 0, part));
+    generateAndAccept(window, 1.0, 3.0, 0.0);
+    selectInTree(window, panel->model()->index(0, 0));
+    window.displayTabs()->setCurrentIndex(1);
+    ASSERT_TRUE(window.gCodePanel()->hasProgram()) << gCodeText(window).toStdString();
+
+    const QString fileName = folder.path("no-such-folder/part.txt");
+    prompter.fileNames.push_back(fileName);
+    buttonIn(window.gCodePanel(), QStringLiteral("Save"))->click();
+    expectOneFileError(fileName, errorOf([&] { saveGCodeFile(fileName, QStringLiteral("M30")); }));
+}
+
+// A question in the middle of a load is asked with the normal cursor; the
+// wait cursor is back while the file goes into the document.
+TEST_F(FileCommands, LoadingAnOutdatedFileAsksWithTheNormalCursor)
+{
+    QByteArray outdated;
+    {
+        DxfReaderAppWidget other;
+        other.administrationPanel()->addImported(makeSquare(5, 5, 20, QStringLiteral("FILED")),
+                                                 true);
+        // Without its first two lines the file is one of an older version.
+        outdated = ProjectFile::toText(*other.administrationPanel()->model());
+        outdated = outdated.mid(outdated.indexOf("PATHPRIMITIVE BEGIN"));
+    }
+    DxfReaderAppWidget window;
+    recordCursors(window);
+    prompter.answers.push_back(QMessageBox::Ok);
+    prompter.fileNames.push_back(write("outdated.vnt", outdated));
+    buttonIn(window.administrationPanel(), QStringLiteral("Load file"))->click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Deprecated file version");
+    EXPECT_FALSE(prompter.asked[0].waitCursor);
+    EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
