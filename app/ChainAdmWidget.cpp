@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -210,22 +211,62 @@ void ChainAdmWidget::importDXF()
 
 void ChainAdmWidget::importFile(const QString& fileName)
 {
-    WaitCursor wait;
     DXFReader reader;
-    reader.readFile(QFile::encodeName(fileName).toStdString());
-    // Every block is converted before the first is added, so a drawing that
-    // fails half way adds nothing.
-    std::vector<std::unique_ptr<PathPrimitive>> parts;
-    for (unsigned block = 0; block < reader.blockCount(); ++block) {
-        std::unique_ptr<PathPrimitive> part = reader.blockToPathPrimitive(block);
-        if (part && part->childCount() > 0) {
-            parts.push_back(std::move(part));
+    {
+        WaitCursor wait;
+        reader.readFile(QFile::encodeName(fileName).toStdString());
+        // Every block is converted before the first is added, so a drawing
+        // that fails half way adds nothing.
+        std::vector<std::unique_ptr<PathPrimitive>> parts;
+        for (unsigned block = 0; block < reader.blockCount(); ++block) {
+            std::unique_ptr<PathPrimitive> part = reader.blockToPathPrimitive(block);
+            if (part && part->childCount() > 0) {
+                parts.push_back(std::move(part));
+            }
         }
+        for (std::unique_ptr<PathPrimitive>& part : parts) {
+            addImported(std::move(part), true);
+        }
+        emit newFileLoaded();
     }
-    for (std::unique_ptr<PathPrimitive>& part : parts) {
-        addImported(std::move(part), true);
+    // What the drawing lost is said once it is in the document, so that the
+    // user sees both.
+    if (!reader.skipped().empty()) {
+        Prompter::instance().warning(this, tr("Entities left out"),
+                                     skippedEntitiesText(fileName, reader.skipped()));
     }
-    emit newFileLoaded();
+}
+
+QString ChainAdmWidget::skippedEntitiesText(const QString& fileName,
+                                            const DXFSkippedEntities& skipped)
+{
+    // A damaged drawing may give a reason for every bad number it holds.
+    constexpr std::size_t kShownReasons = 8;
+    QStringList lines;
+    lines << fileLine(fileName);
+    lines << tr("Entities left out: %1").arg(skipped.count());
+    const std::vector<DXFSkippedEntities::Reason>& reasons = skipped.reasons();
+    const std::size_t shown = std::min(reasons.size(), kShownReasons);
+    for (std::size_t r = 0; r < shown; ++r) {
+        lines << QStringLiteral("  %1: %2")
+                     .arg(QString::fromStdString(reasons[r].text))
+                     .arg(reasons[r].count);
+    }
+    std::size_t others = 0;
+    for (std::size_t r = shown; r < reasons.size(); ++r) {
+        others += reasons[r].count;
+    }
+    if (others > 0) {
+        lines << QStringLiteral("  ") + tr("other reasons: %1").arg(others);
+    }
+    lines << QString() << tr("On the console:");
+    for (const std::string& line : skipped.firstLines()) {
+        lines << QString::fromStdString(line);
+    }
+    if (skipped.count() > skipped.firstLines().size()) {
+        lines << tr("... and %1 more lines").arg(skipped.count() - skipped.firstLines().size());
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void ChainAdmWidget::save()

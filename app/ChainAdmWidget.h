@@ -9,6 +9,7 @@
 #include <memory>
 
 class ChainAdmPanel1Widget;
+class DXFSkippedEntities;
 class PathDataModel;
 class PathPrimitive;
 class ProgramSettings;
@@ -70,6 +71,9 @@ private slots:
 private:
     bool saveProject();
     void importFile(const QString& fileName);
+    // The message after an import that left entities out: how many, by
+    // reason, and the first of the lines the console got.
+    static QString skippedEntitiesText(const QString& fileName, const DXFSkippedEntities& skipped);
     void loadProject(const QString& fileName);
     void markModified() { modified_ = true; }
 

@@ -10,6 +10,7 @@
 
 class DXFEntity;
 class DXFEntity_Insert;
+class DXFSkippedEntities;
 class PathPrimitive;
 
 // One block of a drawing: the drawing's own entities or one block definition.
@@ -42,9 +43,11 @@ public:
 
     // Conversion into path primitives (dxfreader_convert.cpp): the block's
     // geometry moved by offset and chained, as a new COLLECTION. The block
-    // instances among refusedInserts are left out.
+    // instances among refusedInserts are left out; every entity left out is
+    // reported to skipped.
     std::unique_ptr<PathPrimitive> toPathPrimitive(const Vertex3D& offset,
-                                                   const RefusedInserts& refusedInserts = {}) const;
+                                                   const RefusedInserts& refusedInserts,
+                                                   DXFSkippedEntities& skipped) const;
 
 private:
     void deleteEntities();

@@ -12,6 +12,7 @@
 #include "dxf/DXFEntity_Spline.h"
 #include "dxf/DXFEntity_Vertex.h"
 #include "dxf/DXFNumber.h"
+#include "dxf/DXFSkippedEntities.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/InfoException.h"
 #include "pathmodel/Matrix3x3.h"
@@ -21,7 +22,6 @@
 #include <QString>
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -112,11 +112,6 @@ std::unique_ptr<PathPrimitive> segment(const Vertex3D& a, const Vertex3D& b, dou
     return line;
 }
 
-std::string counted(int count, const std::string& noun)
-{
-    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
-}
-
 std::unique_ptr<PathPrimitive> newChain()
 {
     auto chain = std::make_unique<PathPrimitive>();
@@ -174,8 +169,9 @@ private:
     double bulge_ = 0.0;
 };
 
-DXFEntityConverter::DXFEntityConverter(std::string blockName, const RefusedInserts& refusedInserts)
-    : blockName_(std::move(blockName)), refusedInserts_(refusedInserts)
+DXFEntityConverter::DXFEntityConverter(std::string blockName, const RefusedInserts& refusedInserts,
+                                       DXFSkippedEntities& skipped)
+    : blockName_(std::move(blockName)), refusedInserts_(refusedInserts), skipped_(skipped)
 {
 }
 
@@ -195,9 +191,9 @@ std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEnti
         }
         return product;
     } catch (const ErrorException& e) {
-        report(entity.kind(), "skipped: " + e.message());
+        reportSkipped(entity.kind(), e.message());
     } catch (const InfoException& e) {
-        report(entity.kind(), "skipped: " + e.message());
+        reportSkipped(entity.kind(), e.message());
     }
     return nullptr;
 }
@@ -214,7 +210,7 @@ bool DXFEntityConverter::place(PathPrimitive& product, const std::string& kind,
     try {
         requireFinite(product);
     } catch (const ErrorException& e) {
-        report(kind, "skipped: " + e.message());
+        reportSkipped(kind, e.message());
         return false;
     }
     return true;
@@ -225,7 +221,7 @@ void DXFEntityConverter::finish()
     try {
         endPolyLine();
     } catch (const ErrorException& e) {
-        report("SEQEND", "skipped: " + e.message());
+        reportSkipped("SEQEND", e.message());
     }
 }
 
@@ -405,11 +401,6 @@ DXFEntityConverter::convertInsert(const DXFEntity_Insert& insert) const
     p->initInsert(QString::fromStdString(insert.blockName()), insert.insertionPoint(),
                   insert.rotation(), insert.columnCount(), insert.rowCount(),
                   insert.columnSpacing(), insert.rowSpacing());
-    if (insert.columnCount() > 1 || insert.rowCount() > 1) {
-        report(insert.kind(), "placed once: array of " + counted(insert.columnCount(), "column") +
-                                  " and " + counted(insert.rowCount(), "row") + " of block \"" +
-                                  insert.blockName() + "\"");
-    }
     return p;
 }
 
@@ -449,7 +440,7 @@ void DXFEntityConverter::endPolyLine()
     polyLine->chain().finalise();
 }
 
-void DXFEntityConverter::report(const std::string& kind, const std::string& outcome) const
+void DXFEntityConverter::reportSkipped(const std::string& kind, const std::string& reason) const
 {
-    std::cerr << "DXF block \"" << blockName_ << "\": " << kind << ' ' << outcome << std::endl;
+    skipped_.add("DXF block \"" + blockName_ + "\": " + kind + " skipped: " + reason, reason);
 }

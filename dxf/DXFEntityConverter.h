@@ -15,6 +15,7 @@ class DXFEntity_LWPolyLine;
 class DXFEntity_PolyLine;
 class DXFEntity_Spline;
 class DXFEntity_Vertex;
+class DXFSkippedEntities;
 class PathPrimitive;
 
 // Why the document could not place a block instance.
@@ -35,14 +36,15 @@ using RefusedInserts = std::map<const DXFEntity*, InsertRefusal>;
 // brought into world coordinates. An entity that cannot be converted (another
 // extrusion direction, a block instance the model cannot place, a light-weight
 // polyline without two vertices, a number beyond what can be computed) yields
-// nothing and is reported on the console with its kind and the reason; so is
-// an array of block instances, which is placed once.
+// nothing and is reported, with its block, its kind and the reason, to the
+// skipped entities, which write it on the console.
 class DXFEntityConverter
 {
 public:
     // refusedInserts: the block instances of the file that the document could
-    // not place; they are left out.
-    DXFEntityConverter(std::string blockName, const RefusedInserts& refusedInserts);
+    // not place; they are left out. Both must outlive the converter.
+    DXFEntityConverter(std::string blockName, const RefusedInserts& refusedInserts,
+                       DXFSkippedEntities& skipped);
     ~DXFEntityConverter();
 
     DXFEntityConverter(const DXFEntityConverter&) = delete;
@@ -76,12 +78,12 @@ private:
     void addVertex(const DXFEntity_Vertex& vertex);
     void endPolyLine();
 
-    // One line on the console: the block, the entity's kind and what became
-    // of the entity.
-    void report(const std::string& kind, const std::string& outcome) const;
+    // The entity of this kind is left out for the reason (an error text).
+    void reportSkipped(const std::string& kind, const std::string& reason) const;
 
     std::string blockName_;
     const RefusedInserts& refusedInserts_;
+    DXFSkippedEntities& skipped_;
 
     // The POLYLINE whose VERTEX entities are arriving.
     std::unique_ptr<PointChain> polyLine_;

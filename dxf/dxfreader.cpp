@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <memory>
 
 using namespace std::string_view_literals;
@@ -309,9 +308,9 @@ void DXFReader::makeEntity(const DXFEntityFactory& factory, DXFBlock& block,
     }
 }
 
-void DXFReader::reportSkipped(const std::string& kind, long long line,
-                              const std::string& reason) const
+void DXFReader::reportSkipped(const std::string& kind, long long line, const std::string& reason)
 {
-    std::cerr << "DXF file " << fileName_ << ", line " << line << ": " << kind
-              << " skipped: " << reason << std::endl;
+    skipped_.add("DXF file " + fileName_ + ", line " + std::to_string(line) + ": " + kind +
+                     " skipped: " + reason,
+                 reason);
 }

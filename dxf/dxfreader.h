@@ -2,6 +2,7 @@
 
 #include "dxf/DXFEntityConverter.h"
 #include "dxf/DXFGroup.h"
+#include "dxf/DXFSkippedEntities.h"
 
 #include <iosfwd>
 #include <memory>
@@ -23,7 +24,8 @@ class PathPrimitive;
 // An entity that cannot be used is skipped: an unsupported kind silently, any
 // other problem (a number out of range, a curve that cannot be evaluated, a
 // VERTEX outside a polyline, a mesh) with a line on the console that names the
-// entity's kind, where it stands in the file and why. Reading ends normally
+// entity's kind, where it stands in the file and why; skipped() gathers these
+// reports, and those of the conversion, for the user. Reading ends normally
 // only at the group 0 "EOF". A file that cannot be read, that holds no
 // section, or that ends (or reaches a blank code line) before its end marker
 // raises ErrorException, and the reader then holds no blocks.
@@ -49,8 +51,13 @@ public:
     // Conversion into path primitives (dxfreader_convert.cpp): the block at
     // the 0-based index as a new collection named after it, its geometry
     // relative to its base point; null past the end. An entity that cannot be
-    // converted is left out and reported on the console.
+    // converted is left out and reported on the console and in skipped(),
+    // once for each time its block is converted.
     std::unique_ptr<PathPrimitive> blockToPathPrimitive(unsigned index) const;
+
+    // The entities left out so far by reading and converting, with the
+    // reasons; the kinds the reader does not know are not among them.
+    const DXFSkippedEntities& skipped() const { return skipped_; }
 
 private:
     // The block instances the document could not place, found once.
@@ -83,10 +90,12 @@ private:
                          DXFGroupViewList& views);
     void makeEntity(const DXFEntityFactory& factory, DXFBlock& block, const std::string& keyword,
                     DXFGroupRange groups, long long line);
-    void reportSkipped(const std::string& kind, long long line, const std::string& reason) const;
+    void reportSkipped(const std::string& kind, long long line, const std::string& reason);
 
     std::vector<DXFBlock*> blocks_;
     std::string fileName_;
+    // Converting a block adds to it as well.
+    mutable DXFSkippedEntities skipped_;
 
     // Position in the file being read, for the console reports.
     long long linesRead_ = 0;

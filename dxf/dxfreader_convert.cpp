@@ -220,9 +220,10 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
 } // namespace
 
 std::unique_ptr<PathPrimitive> DXFBlock::toPathPrimitive(const Vertex3D& offset,
-                                                         const RefusedInserts& refusedInserts) const
+                                                         const RefusedInserts& refusedInserts,
+                                                         DXFSkippedEntities& skipped) const
 {
-    DXFEntityConverter converter(name_, refusedInserts);
+    DXFEntityConverter converter(name_, refusedInserts, skipped);
     std::vector<std::pair<const DXFEntity*, std::unique_ptr<PathPrimitive>>> made;
     made.reserve(entities_.size());
     for (const DXFEntity* entity : entities_) {
@@ -251,7 +252,7 @@ std::unique_ptr<PathPrimitive> DXFReader::blockToPathPrimitive(unsigned index) c
     }
     const DXFBlock& block = *blocks_[index];
     std::unique_ptr<PathPrimitive> collection =
-        block.toPathPrimitive(-block.basePoint(), refusedInserts());
+        block.toPathPrimitive(-block.basePoint(), refusedInserts(), skipped_);
     collection->setName(QString::fromStdString(block.name()));
     return collection;
 }

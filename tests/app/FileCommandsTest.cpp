@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/GCodeFile.h"
+#include "dxf/DXFSkippedEntities.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/ModelTestSupport.h"
@@ -91,13 +92,85 @@ protected:
     std::vector<Qt::CursorShape> cursors;
 };
 
-TEST_F(FileCommands, AnImportShowsTheWaitCursor)
+TEST_F(FileCommands, AnImportThatLeavesEntitiesOutSaysSoAfterAddingTheRest)
+{
+    DxfReaderAppWidget window;
+    recordCursors(window);
+    const QString fileName = write(
+        "part.dxf",
+        QByteArray::fromStdString(drawingWith(dxfLines(
+            {"0",  "INSERT", "2",  "A", "41",  "2",      "42",  "2", "0",  "TEXT",  "1",  "note",
+             "0",  "CIRCLE", "40", "1", "210", "1",      "230", "0", "0",  "HATCH", "0",  "LINE",
+             "10", "5",      "11", "6", "0",   "INSERT", "2",   "A", "70", "3",     "44", "10"}))));
+    importDrawing(window, prompter, fileName);
+
+    // The drawing's line and the array of "A", and "A" itself.
+    const PathDataModel* model = window.administrationPanel()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
+    EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Entities left out");
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(prompter.asked[0].buttons, QMessageBox::Ok);
+    EXPECT_FALSE(prompter.asked[0].waitCursor);
+    EXPECT_EQ(prompter.asked[0].text,
+              "File: " + fileName +
+                  "\n"
+                  "Entities left out: 2\n"
+                  "  scaled block instance cannot be placed: 1\n"
+                  "  extrusion direction not supported: 1\n"
+                  "\n"
+                  "On the console:\n"
+                  "DXF block \"part.dxf\": INSERT skipped: Error: scaled block instance cannot be "
+                  "placed in file .\\DXFEntityConverter line number 105\n"
+                  "DXF block \"part.dxf\": CIRCLE skipped: Error: extrusion direction not "
+                  "supported in file .\\DXFEntityConverter line number 101");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FileCommands, ManySkippedEntitiesAreSummedUp)
+{
+    // Twelve circles, each with a radius of its own that is no number: twelve
+    // reasons, each of one entity.
+    std::string circles;
+    for (int i = 0; i < 12; ++i) {
+        circles += dxfLines({"0", "CIRCLE", "40", "r" + std::to_string(i)});
+    }
+    DxfReaderAppWidget window;
+    const QString fileName =
+        write("many.dxf",
+              QByteArray::fromStdString(drawingWith(circles + dxfLines({"0", "LINE", "11", "1"}))));
+    importDrawing(window, prompter, fileName);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    const QStringList lines = prompter.asked[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 19) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(lines[0], "File: " + fileName);
+    EXPECT_EQ(lines[1], "Entities left out: 12");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(lines[2 + i], QStringLiteral("  value \"r%1\" is not a number: 1").arg(i));
+    }
+    EXPECT_EQ(lines[10], "  other reasons: 4");
+    EXPECT_EQ(lines[11], "");
+    EXPECT_EQ(lines[12], "On the console:");
+    for (int i = 0; i < int(DXFSkippedEntities::kKeptLines); ++i) {
+        EXPECT_TRUE(lines[13 + i].startsWith("DXF file " + fileName + ", line "))
+            << lines[13 + i].toStdString();
+        EXPECT_TRUE(lines[13 + i].contains(QStringLiteral("\"r%1\"").arg(i)));
+    }
+    EXPECT_EQ(lines[18], "... and 7 more lines");
+    EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 2);
+}
+
+TEST_F(FileCommands, AnImportWithoutLossSaysNothing)
 {
     DxfReaderAppWidget window;
     recordCursors(window);
     importDrawing(window, prompter,
                   write("whole.dxf", QByteArray::fromStdString(drawingWith(
-                                         dxfLines({"0", "LINE", "10", "5", "11", "6"})))));
+                                         dxfLines({"0", "TEXT", "1", "note", "0", "LINE", "11", "1",
+                                                   "0", "INSERT", "2", "A", "71", "2"})))));
     EXPECT_TRUE(prompter.asked.empty()) << prompter.asked[0].text.toStdString();
     EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 2);
     EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});

@@ -1,6 +1,7 @@
 #include "DxfFixture.h"
 
 #include "dxf/DXFEntityConverter.h"
+#include "dxf/DXFSkippedEntities.h"
 #include "pathmodel/BoundingBox.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
@@ -31,7 +32,8 @@ Conversion convert(const std::vector<Entity>& entities)
         made.push_back(factory.create(e.first, e.second));
     }
     const RefusedInserts noneRefused;
-    DXFEntityConverter converter("B", noneRefused);
+    DXFSkippedEntities skipped;
+    DXFEntityConverter converter("B", noneRefused, skipped);
     Conversion result;
     testing::internal::CaptureStderr();
     for (const auto& e : made) {
@@ -526,9 +528,8 @@ TEST(DXFConversion, InsertKeepsItsPlacementAndArray)
     EXPECT_EQ(insert->insertRows(), 2);
     EXPECT_DOUBLE_EQ(insert->insertColumnSpacing(), 10);
     EXPECT_DOUBLE_EQ(insert->insertRowSpacing(), 20);
-    EXPECT_EQ(
-        console,
-        "DXF block \"B\": INSERT placed once: array of 3 columns and 2 rows of block \"Bolt\"\n");
+    // An array is for the model to place: nothing is left out or reported.
+    EXPECT_EQ(console, "");
 }
 
 struct RefusedInsert
@@ -637,6 +638,62 @@ TEST(DXFImport, InstancesClosingACycleOfBlocksAreSkippedAndReported)
         " INSERT skipped: Error: block instance would close a cycle of blocks "
         "in file .\\DXFEntityConverter line number 103\n";
     EXPECT_EQ(result.console, "DXF block \"B\":" + cycle + "DXF block \"C\":" + cycle);
+}
+
+// What the import command tells the user: every entity left out while reading
+// or converting, counted by its reason in the order the reasons came up, with
+// the first console lines; kinds the importer does not know are not counted.
+TEST(DXFImport, SkippedEntitiesAreCountedByTheirReason)
+{
+    Import result;
+    import(drawing({dxfLines({"2", "A", "0", "LINE", "11", "1"})},
+                   insertOf("A", {"41", "2"}) + dxfLines({"0", "TEXT", "1", "note"}) +
+                       dxfLines({"0", "CIRCLE", "40", "abc"}) +
+                       dxfLines({"0", "CIRCLE", "40", "1", "210", "1", "230", "0"}) +
+                       dxfLines({"0", "HATCH"}) + insertOf("A", {"42", "3"}) +
+                       insertOf("A", {"41", "2", "42", "2"}) + insertOf("A", {"70", "4"})),
+           result);
+    const DXFSkippedEntities& skipped = result.reader.skipped();
+    EXPECT_EQ(skipped.count(), 5u);
+    ASSERT_EQ(skipped.reasons().size(), 3u);
+    EXPECT_EQ(skipped.reasons()[0].text, "value \"abc\" is not a number");
+    EXPECT_EQ(skipped.reasons()[0].count, 1u);
+    EXPECT_EQ(skipped.reasons()[1].text, "scaled block instance cannot be placed");
+    EXPECT_EQ(skipped.reasons()[1].count, 3u);
+    EXPECT_EQ(skipped.reasons()[2].text, "extrusion direction not supported");
+    EXPECT_EQ(skipped.reasons()[2].count, 1u);
+
+    std::string lines;
+    for (const std::string& line : skipped.firstLines()) {
+        lines += line + '\n';
+    }
+    EXPECT_EQ(lines, result.console);
+    EXPECT_EQ(skipped.firstLines().size(), 5u);
+    EXPECT_EQ(skipped.firstLines()[1],
+              "DXF block \"part.dxf\": INSERT skipped: Error: scaled block instance cannot be "
+              "placed in file .\\DXFEntityConverter line number 105");
+    // The array is whole: only the four instances made no part.
+    ASSERT_EQ(result.blocks.size(), 2u);
+    EXPECT_EQ(result.blocks[0]->childCount(), 1);
+}
+
+TEST(DXFSkippedEntities, KeepTheFirstLinesAndCountEveryEntity)
+{
+    DXFSkippedEntities skipped;
+    testing::internal::CaptureStderr();
+    for (std::size_t i = 0; i < DXFSkippedEntities::kKeptLines + 3; ++i) {
+        skipped.add("line " + std::to_string(i), "Error: a in file x line number 1");
+    }
+    skipped.add("last", "no form of an error text");
+    EXPECT_EQ(testing::internal::GetCapturedStderr().substr(0, 14), "line 0\nline 1\n");
+    EXPECT_EQ(skipped.count(), DXFSkippedEntities::kKeptLines + 4);
+    EXPECT_EQ(skipped.firstLines().size(), DXFSkippedEntities::kKeptLines);
+    EXPECT_EQ(skipped.firstLines().back(),
+              "line " + std::to_string(DXFSkippedEntities::kKeptLines - 1));
+    ASSERT_EQ(skipped.reasons().size(), 2u);
+    EXPECT_EQ(skipped.reasons()[0].text, "a");
+    EXPECT_EQ(skipped.reasons()[0].count, DXFSkippedEntities::kKeptLines + 3);
+    EXPECT_EQ(skipped.reasons()[1].text, "no form of an error text");
 }
 
 } // namespace
