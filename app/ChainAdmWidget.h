@@ -45,6 +45,10 @@ public:
     // save unsaved changes. False when the user cancelled or the save failed.
     bool maybeSave();
 
+    // The message after an import that left entities out: how many, by
+    // reason, and the first of the lines the console got.
+    static QString skippedEntitiesText(const QString& fileName, const DXFSkippedEntities& skipped);
+
 signals:
     void coordiantesChangedSignal(Vertex3D coords);
     void selectionChanged(QModelIndex selectedblock, IndexWithTransformations selectedobject);
@@ -71,9 +75,6 @@ private slots:
 private:
     bool saveProject();
     void importFile(const QString& fileName);
-    // The message after an import that left entities out: how many, by
-    // reason, and the first of the lines the console got.
-    static QString skippedEntitiesText(const QString& fileName, const DXFSkippedEntities& skipped);
     void loadProject(const QString& fileName);
     void markModified() { modified_ = true; }
 

@@ -30,5 +30,16 @@ std::string DXFSkippedEntities::reasonOf(const std::string& errorText)
     if (source != std::string_view::npos) {
         reason = reason.substr(0, source);
     }
-    return std::string(reason);
+    // The value a reason quotes ("value \"1,5\" is not a number") differs
+    // from entity to entity; counted apart, a drawing written with the wrong
+    // decimal sign would list one reason per number.
+    std::string text(reason);
+    const std::size_t open = text.find('"');
+    const std::size_t close = open == std::string::npos ? open : text.rfind('"');
+    if (close != std::string::npos && close > open) {
+        const std::size_t end =
+            close + 1 < text.size() && text[close + 1] == ' ' ? close + 2 : close + 1;
+        text.erase(open, end - open);
+    }
+    return text;
 }

@@ -33,7 +33,8 @@ public:
     // The first kKeptLines console lines, without their line ends.
     const std::vector<std::string>& firstLines() const { return firstLines_; }
 
-    // The reason of an error text: without "Error: " and the source it names.
+    // The reason of an error text: without "Error: ", the source it names and
+    // the value it quotes.
     static std::string reasonOf(const std::string& errorText);
 
 private:

@@ -78,6 +78,26 @@
         <source>This file is from an outdated version of the program. There is no tool definition - all tool paths defined in the file will be assigned to the current &quot;default&quot; tool. During import of working paths glitches can occur. Import anyway?</source>
         <translation>Diese Datei stammt aus einer alten Version des Programms und enthält keine Werkzeuge - alle Werkzeugbahnen der Datei bekommen das aktuelle Werkzeug &quot;Standard&quot;. Beim Einlesen der Bearbeitungsbahnen können Fehler entstehen. Trotzdem laden?</translation>
     </message>
+    <message>
+        <source>Entities left out</source>
+        <translation>Ausgelassene Elemente</translation>
+    </message>
+    <message>
+        <source>Entities left out: %1</source>
+        <translation>Ausgelassene Elemente: %1</translation>
+    </message>
+    <message>
+        <source>other reasons: %1</source>
+        <translation>andere Gründe: %1</translation>
+    </message>
+    <message>
+        <source>On the console:</source>
+        <translation>Auf der Konsole:</translation>
+    </message>
+    <message>
+        <source>... and %1 more lines</source>
+        <translation>... und %1 weitere Zeilen</translation>
+    </message>
 </context>
 <context>
     <name>ChainDataDisp</name>
@@ -444,6 +464,22 @@
     <message>
         <source>syntax error in config file - block without block end - %1</source>
         <translation>Syntaxfehler in der Vorlagendatei - Block ohne Blockende - %1</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>Datei: %1</translation>
+    </message>
+    <message>
+        <source>No header and tool-change lines for %1 in %2 - use the built-in ones</source>
+        <translation>Keine Kopf- und Werkzeugwechselzeilen für %1 in %2 - die eingebauten werden verwendet</translation>
+    </message>
+    <message>
+        <source>No header lines for %1 in %2 - use the built-in ones</source>
+        <translation>Keine Kopfzeilen für %1 in %2 - die eingebauten werden verwendet</translation>
+    </message>
+    <message>
+        <source>No tool-change lines for %1 in %2 - use the built-in ones</source>
+        <translation>Keine Werkzeugwechselzeilen für %1 in %2 - die eingebauten werden verwendet</translation>
     </message>
 </context>
 <context>

@@ -132,8 +132,8 @@ TEST_F(FileCommands, AnImportThatLeavesEntitiesOutSaysSoAfterAddingTheRest)
 
 TEST_F(FileCommands, ManySkippedEntitiesAreSummedUp)
 {
-    // Twelve circles, each with a radius of its own that is no number: twelve
-    // reasons, each of one entity.
+    // Twelve circles, each with a radius of its own that is no number: one
+    // reason, twelve entities.
     std::string circles;
     for (int i = 0; i < 12; ++i) {
         circles += dxfLines({"0", "CIRCLE", "40", "r" + std::to_string(i)});
@@ -145,22 +145,37 @@ TEST_F(FileCommands, ManySkippedEntitiesAreSummedUp)
     importDrawing(window, prompter, fileName);
     ASSERT_EQ(prompter.asked.size(), 1u);
     const QStringList lines = prompter.asked[0].text.split('\n');
-    ASSERT_EQ(lines.size(), 19) << prompter.asked[0].text.toStdString();
+    ASSERT_EQ(lines.size(), 11) << prompter.asked[0].text.toStdString();
     EXPECT_EQ(lines[0], "File: " + fileName);
     EXPECT_EQ(lines[1], "Entities left out: 12");
+    EXPECT_EQ(lines[2], "  value is not a number: 12");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "On the console:");
+    for (int i = 0; i < int(DXFSkippedEntities::kKeptLines); ++i) {
+        EXPECT_TRUE(lines[5 + i].startsWith("DXF file " + fileName + ", line "))
+            << lines[5 + i].toStdString();
+        EXPECT_TRUE(lines[5 + i].contains(QStringLiteral("\"r%1\"").arg(i)));
+    }
+    EXPECT_EQ(lines[10], "... and 7 more lines");
+    EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 2);
+}
+
+TEST_F(FileCommands, ManyReasonsAreCutShort)
+{
+    DXFSkippedEntities skipped;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 12; ++i) {
+        skipped.add("line", "Error: reason " + std::to_string(i) + " in file x line number 1");
+    }
+    testing::internal::GetCapturedStderr();
+    const QStringList lines =
+        ChainAdmWidget::skippedEntitiesText(QStringLiteral("/d/a.dxf"), skipped).split('\n');
+    ASSERT_GE(lines.size(), 11);
+    EXPECT_EQ(lines[1], "Entities left out: 12");
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(lines[2 + i], QStringLiteral("  value \"r%1\" is not a number: 1").arg(i));
+        EXPECT_EQ(lines[2 + i], QStringLiteral("  reason %1: 1").arg(i));
     }
     EXPECT_EQ(lines[10], "  other reasons: 4");
-    EXPECT_EQ(lines[11], "");
-    EXPECT_EQ(lines[12], "On the console:");
-    for (int i = 0; i < int(DXFSkippedEntities::kKeptLines); ++i) {
-        EXPECT_TRUE(lines[13 + i].startsWith("DXF file " + fileName + ", line "))
-            << lines[13 + i].toStdString();
-        EXPECT_TRUE(lines[13 + i].contains(QStringLiteral("\"r%1\"").arg(i)));
-    }
-    EXPECT_EQ(lines[18], "... and 7 more lines");
-    EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 2);
 }
 
 TEST_F(FileCommands, AnImportWithoutLossSaysNothing)

@@ -656,7 +656,7 @@ TEST(DXFImport, SkippedEntitiesAreCountedByTheirReason)
     const DXFSkippedEntities& skipped = result.reader.skipped();
     EXPECT_EQ(skipped.count(), 5u);
     ASSERT_EQ(skipped.reasons().size(), 3u);
-    EXPECT_EQ(skipped.reasons()[0].text, "value \"abc\" is not a number");
+    EXPECT_EQ(skipped.reasons()[0].text, "value is not a number");
     EXPECT_EQ(skipped.reasons()[0].count, 1u);
     EXPECT_EQ(skipped.reasons()[1].text, "scaled block instance cannot be placed");
     EXPECT_EQ(skipped.reasons()[1].count, 3u);
@@ -694,6 +694,22 @@ TEST(DXFSkippedEntities, KeepTheFirstLinesAndCountEveryEntity)
     EXPECT_EQ(skipped.reasons()[0].text, "a");
     EXPECT_EQ(skipped.reasons()[0].count, DXFSkippedEntities::kKeptLines + 3);
     EXPECT_EQ(skipped.reasons()[1].text, "no form of an error text");
+}
+
+// A drawing written with a decimal comma has a bad number in every entity:
+// the values differ, the reason is one.
+TEST(DXFSkippedEntities, CountBadNumbersUnderOneReasonWhateverTheValue)
+{
+    DXFSkippedEntities skipped;
+    testing::internal::CaptureStderr();
+    for (const char* value : {"1,5", "2,25", ""}) {
+        skipped.add("line", std::string("Error: value \"") + value +
+                                "\" is not a number in file .\\DXFEntity line number 79");
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(skipped.reasons().size(), 1u);
+    EXPECT_EQ(skipped.reasons()[0].text, "value is not a number");
+    EXPECT_EQ(skipped.reasons()[0].count, 3u);
 }
 
 } // namespace
