@@ -75,6 +75,132 @@ std::vector<const PathPrimitive*> pathLeaves(const PathPrimitive& chain)
     return leaves;
 }
 
+// The arc through new end points that turns as far, the same way, as arc.
+std::unique_ptr<PathPrimitive> arcThrough(const PathPrimitive& arc, const Vertex3D& from,
+                                          const Vertex3D& to)
+{
+    const double sweep = arc.endAngle() - arc.startAngle();
+    const double half = degreesToRadians(std::fabs(sweep)) / 2.0;
+    const double chordX = to.x() - from.x();
+    const double chordY = to.y() - from.y();
+    const double chord = std::hypot(chordX, chordY);
+    const double radius = chord / (2.0 * std::sin(half));
+    // The centre lies left of the chord for a counter-clockwise arc of less
+    // than half a turn, right of it for a clockwise one, and across for more.
+    const double across = radius * std::cos(half) * (sweep > 0.0 ? 1.0 : -1.0) / chord;
+    const Vertex3D centre((from.x() + to.x()) / 2.0 - chordY * across,
+                          (from.y() + to.y()) / 2.0 + chordX * across, arc.center().z());
+    double start = radiansToDegrees(std::atan2(from.y() - centre.y(), from.x() - centre.x()));
+    start += 360.0 * std::round((arc.startAngle() - start) / 360.0);
+    auto reshaped = std::make_unique<PathPrimitive>();
+    reshaped->initArc(centre, radius, start, start + sweep);
+    reshaped->setTool(arc.toolId(), arc.feedOverride());
+    return reshaped;
+}
+
+// The pieces of a chain, as pathLeaves gives them, made to meet exactly where
+// they meet only within the chaining tolerance. Offsetting pieces whose ends
+// miss each other at a slight bend moves their crossing by the gap over the
+// bend, off the pieces, and the offset falls apart there. Ends within the
+// point tolerance are taken to one point (a line's end moves, else the arc
+// that turns least is reshaped): no offset comes nearer the contour for it by
+// as much as the gouge clearance. Farther apart, a line bridges the gap, as
+// the contour runs for the machine and as the drawing's own closing line
+// would.
+class JoinedLeaves
+{
+public:
+    JoinedLeaves(const PathPrimitive& chain, bool closed, bool join) : leaves_(pathLeaves(chain))
+    {
+        if (!join) {
+            return;
+        }
+        const int count = static_cast<int>(leaves_.size());
+        std::vector<std::pair<int, std::unique_ptr<PathPrimitive>>> bridges;
+        for (int i = 0; i + 1 < count || (closed && count >= 2 && i < count); ++i) {
+            const int next = (i + 1) % count;
+            const Vertex3D end = leaves_[i]->endpoint(true);
+            const Vertex3D start = leaves_[next]->endpoint(false);
+            if (end.x() == start.x() && end.y() == start.y() && end.z() == start.z()) {
+                continue;
+            }
+            if (end == start) {
+                snap(i, next);
+                continue;
+            }
+            auto bridge = std::make_unique<PathPrimitive>();
+            bridge->initLine(end, start);
+            bridge->setTool(leaves_[i]->toolId(), leaves_[i]->feedOverride());
+            bridges.emplace_back(i, std::move(bridge));
+        }
+        if (bridges.empty()) {
+            return;
+        }
+        std::vector<const PathPrimitive*> withBridges;
+        withBridges.reserve(leaves_.size() + bridges.size());
+        auto bridge = bridges.begin();
+        for (int i = 0; i < count; ++i) {
+            withBridges.push_back(leaves_[i]);
+            for (; bridge != bridges.end() && bridge->first == i; ++bridge) {
+                withBridges.push_back(bridge->second.get());
+                made_.push_back(std::move(bridge->second));
+            }
+        }
+        leaves_ = std::move(withBridges);
+    }
+
+    const std::vector<const PathPrimitive*>& leaves() const { return leaves_; }
+
+private:
+    // Makes the end of leaf i and the start of leaf next one point.
+    void snap(int i, int next)
+    {
+        const PathPrimitive& before = *leaves_[i];
+        const PathPrimitive& after = *leaves_[next];
+        const Vertex3D end = before.endpoint(true);
+        const Vertex3D start = after.endpoint(false);
+        if (before.type() == PrimitiveType::LINE && before.endpoint(false) != start) {
+            replace(i, line(before, before.endpoint(false), start));
+        } else if (after.type() == PrimitiveType::LINE && end != after.endpoint(true)) {
+            replace(next, line(after, end, after.endpoint(true)));
+        } else if (isReshapable(before) &&
+                   (!isReshapable(after) || turn(before) <= turn(after))) {
+            replace(i, arcThrough(before, before.endpoint(false), start));
+        } else if (isReshapable(after)) {
+            replace(next, arcThrough(after, end, after.endpoint(true)));
+        }
+    }
+
+    static std::unique_ptr<PathPrimitive> line(const PathPrimitive& like, const Vertex3D& from,
+                                               const Vertex3D& to)
+    {
+        auto moved = std::make_unique<PathPrimitive>();
+        moved->initLine(from, to);
+        moved->setTool(like.toolId(), like.feedOverride());
+        return moved;
+    }
+
+    static double turn(const PathPrimitive& arc)
+    {
+        return std::fabs(arc.endAngle() - arc.startAngle());
+    }
+
+    static bool isReshapable(const PathPrimitive& leaf)
+    {
+        return leaf.type() == PrimitiveType::ARC && !leaf.isClosed() && turn(leaf) < 360.0 &&
+               leaf.endpoint(false) != leaf.endpoint(true);
+    }
+
+    void replace(int i, std::unique_ptr<PathPrimitive> leaf)
+    {
+        leaves_[i] = leaf.get();
+        made_.push_back(std::move(leaf));
+    }
+
+    std::vector<const PathPrimitive*> leaves_;
+    std::vector<std::unique_ptr<PathPrimitive>> made_;
+};
+
 bool insideXY(const BoundingBox& inner, const BoundingBox& outer, double tolerance)
 {
     return inner.min().x() >= outer.min().x() - tolerance &&
@@ -1884,7 +2010,11 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
         // A chain inside the chain (a polyline among lines, as a drawing
         // arrives) is a stretch of the same path: its pieces are offset and
         // cleaned up with the others, not as a whole of their own.
-        for (const PathPrimitive* child : pathLeaves(*this)) {
+        // Without an offset the pieces are only regrouped, which takes them
+        // as they meet; a later pocket ring is made from a ring that the
+        // offset itself has made to hold together.
+        const JoinedLeaves path(*this, closed_, offset != 0.0 && !mustNotGrow);
+        for (const PathPrimitive* child : path.leaves()) {
             ++pathCount;
             if (first == nullptr) {
                 first = child;

@@ -443,3 +443,73 @@ TEST(OffsetOfChains, FansOnEitherSideStillCloseIntoOneRing)
         EXPECT_GE(pathDistance(*result, *contour), std::fabs(c.offset) - kGougeClearance);
     }
 }
+
+namespace {
+
+// The arc from a to b that turns by sweep degrees (counter-clockwise when
+// positive).
+std::unique_ptr<PathPrimitive> arcFromTo(const Vertex3D& a, const Vertex3D& b, double sweep)
+{
+    const Vertex3D chord = b - a;
+    const double half = degreesToRadians(std::fabs(sweep)) / 2;
+    const double r = chord.length() / (2 * std::sin(half));
+    const Vertex3D left(-chord.y(), chord.x(), 0);
+    const Vertex3D centre =
+        (a + b) / 2 + left * (r * std::cos(half) / chord.length() * (sweep > 0 ? 1 : -1));
+    const double start = radiansToDegrees(std::atan2(a.y() - centre.y(), a.x() - centre.x()));
+    return makeArc(centre, r, start, start + sweep);
+}
+
+} // namespace
+
+// A 10 x 10 square whose bottom side bends a little where its pieces miss
+// each other by less than the point tolerance (lines, an arc and a line,
+// two arcs) or by less than the chaining tolerance: the pieces are joined
+// before they are offset, and the outline on either side goes round the
+// whole square.
+TEST(OffsetOfChains, PiecesThatMeetOnlyWithinTheTolerancesAreJoined)
+{
+    const Vertex3D bend(5, 0.003, 0);
+    const struct
+    {
+        const char* name;
+        double sweepIn;  // 0: a line into the bend
+        double sweepOut; // 0: a line out of it
+        Vertex3D gap;
+    } cases[] = {
+        {"lines", 0, 0, {0.00001, -0.00001, 0}},
+        {"arc and line", 0.3, 0, {-0.00002, 0.00001, 0}},
+        {"two arcs", 0.3, -0.2, {0.00001, 0.00002, 0}},
+        {"two arcs, the other way", -0.2, 0.3, {-0.00001, -0.00002, 0}},
+        {"lines a long way apart", 0, 0, {0.0009, -0.0006, 0}},
+        {"arcs a long way apart", 0.3, 0.4, {-0.0007, 0.0008, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vertex3D into(0, 0, 0);
+        const Vertex3D outOf(10, 0, 0);
+        auto square = makeChain();
+        add(*square, c.sweepIn == 0 ? makeLine(into, bend) : arcFromTo(into, bend, c.sweepIn));
+        const Vertex3D on = bend + c.gap;
+        add(*square, c.sweepOut == 0 ? makeLine(on, outOf) : arcFromTo(on, outOf, c.sweepOut));
+        add(*square, makeLine({10, 0, 0}, {10, 10, 0}));
+        add(*square, makeLine({10, 10, 0}, {0, 10, 0}));
+        add(*square, makeLine({0, 10, 0}, {0, 0, 0}));
+        ASSERT_TRUE(square->isClosed());
+        for (const double d : {2.0, -2.0}) {
+            SCOPED_TRACE(d);
+            const auto result = square->generateOffsetPath(outlineParams(d));
+            if (!result) {
+                ADD_FAILURE() << "no outline";
+                continue;
+            }
+            ASSERT_EQ(chainsOf(*result).size(), 1u);
+            EXPECT_TRUE(result->isClosed());
+            EXPECT_GE(pathDistance(*result, *square), 2 - kGougeClearance);
+            const BoundingBox box = result->boundingBox();
+            EXPECT_NEAR(box.max().x(), d > 0 ? 12 : 8, 1e-3);
+            EXPECT_NEAR(box.max().y(), d > 0 ? 12 : 8, 1e-3);
+            EXPECT_NEAR(box.min().x(), d > 0 ? -2 : 2, 1e-3);
+        }
+    }
+}
