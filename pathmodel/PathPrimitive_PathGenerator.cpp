@@ -1206,12 +1206,53 @@ private:
     std::vector<int> items_;
 };
 
+// Whether two pieces run on one line, or one way round one circle.
+bool sameCarrier(const PathPrimitive& a, const PathPrimitive& b)
+{
+    if (a.type() != b.type()) {
+        return false;
+    }
+    if (a.type() == PrimitiveType::LINE) {
+        return true;
+    }
+    return a.center() == b.center() && isNearZero(a.radius() - b.radius()) &&
+           sameSign(a.endAngle() - a.startAngle(), b.endAngle() - b.startAngle());
+}
+
+// Marks as used every part that runs between the same two points on the
+// same carrier as an earlier one: pieces that lie over each other, as the
+// offsets of a stretch the path runs back over do, give the same part more
+// than once.
+void dropRepeatedParts(const ClearParts& parts, const std::vector<int>& node,
+                       std::vector<bool>& used)
+{
+    std::unordered_map<std::uint64_t, std::vector<int>> byEnds;
+    for (int p = 0; p < parts.size(); ++p) {
+        if (used[p]) {
+            continue;
+        }
+        const std::uint64_t key = static_cast<std::uint64_t>(node[2 * p]) << 32 |
+                                  static_cast<std::uint32_t>(node[2 * p + 1]);
+        std::vector<int>& alike = byEnds[key];
+        const bool repeated = std::any_of(alike.begin(), alike.end(), [&](int q) {
+            return sameCarrier(parts.piece(p), parts.piece(q));
+        });
+        if (repeated) {
+            used[p] = true;
+        } else {
+            alike.push_back(p);
+        }
+    }
+}
+
 // Chains the parts end to end into closed rings; false when some part
-// leads nowhere. Stubs are left out. A doubtful part is taken only where no
-// other goes on, and no ring starts with one. The end of each piece that
-// joints names is one point with the start of the next piece.
+// leads nowhere, unless open runs are left out: then a run that closes no
+// ring is dropped, and parts that lie over each other count once. Stubs
+// are left out. A doubtful part is taken only where no other goes on, and
+// no ring starts with one. The end of each piece that joints names is one
+// point with the start of the next piece.
 bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
-                    std::vector<std::unique_ptr<PathPrimitive>>& rings)
+                    std::vector<std::unique_ptr<PathPrimitive>>& rings, bool leaveOpenRuns)
 {
     const int partCount = parts.size();
     const std::vector<PathPrimitive*>& pieces = parts.pieces();
@@ -1269,6 +1310,17 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
         }
         ++departing[node[2 * p]];
         ++arriving[node[2 * p + 1]];
+    }
+    if (leaveOpenRuns) {
+        dropRepeatedParts(parts, node, used);
+        std::fill(arriving.begin(), arriving.end(), 0);
+        std::fill(departing.begin(), departing.end(), 0);
+        for (int p = 0; p < partCount; ++p) {
+            if (!used[p]) {
+                ++departing[node[2 * p]];
+                ++arriving[node[2 * p + 1]];
+            }
+        }
     }
     std::vector<int> stubs;
     const auto isStub = [&](int p) {
@@ -1370,27 +1422,34 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
         ring->setTool(parts.piece(first).toolId(), parts.piece(first).feedOverride());
         int p = first;
         const Vertex3D ringStart = parts.start(first);
+        bool closes = true;
         while (true) {
             used[p] = true;
             const int at = node[2 * p + 1];
             bridgeTo(*ring, parts.start(p), parts.piece(p));
             std::unique_ptr<PathPrimitive> part = parts.make(p);
             if (!ring->append(part)) {
-                return false;
+                closes = false;
+                break;
             }
             if (at == node[2 * first]) {
                 break;
             }
             p = nextFrom(at, ring->endpoint(true));
             if (p < 0) {
-                return false;
+                closes = false;
+                break;
             }
         }
-        bridgeTo(*ring, ringStart, *ring->childAt(0));
-        if (!ring->isClosed()) {
+        if (closes) {
+            bridgeTo(*ring, ringStart, *ring->childAt(0));
+            closes = ring->isClosed();
+        }
+        if (closes) {
+            rings.push_back(std::move(ring));
+        } else if (!leaveOpenRuns) {
             return false;
         }
-        rings.push_back(std::move(ring));
     }
     return true;
 }
@@ -1737,7 +1796,8 @@ std::vector<std::pair<int, PieceCut>> findCrossings(const std::vector<PathPrimit
 // is kept as doubtful, for where the ring would otherwise end. Answers false
 // when the parts do not close.
 bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const OffsetGuard& guard,
-                         std::vector<std::unique_ptr<PathPrimitive>>& rings)
+                         std::vector<std::unique_ptr<PathPrimitive>>& rings,
+                         bool inPathOrder = true)
 {
     const int count = static_cast<int>(pieces.size());
     std::vector<int> joints;
@@ -1749,7 +1809,8 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
         }
         // Consecutive pieces meet within the chaining tolerance where the
         // corner between them is too small for an arc of its own.
-        if (pointsNear(piece.endpoint(true), pieces[(i + 1) % count]->endpoint(false))) {
+        if (inPathOrder &&
+            pointsNear(piece.endpoint(true), pieces[(i + 1) % count]->endpoint(false))) {
             joints.push_back(i);
         }
     }
@@ -1785,7 +1846,7 @@ bool ringsFromClearParts(const std::vector<PathPrimitive*>& pieces, const Offset
             parts.add(i, cuts.offsets[i] + static_cast<int>(j));
         }
     }
-    if (closeIntoRings(parts, joints, rings)) {
+    if (closeIntoRings(parts, joints, rings, !inPathOrder)) {
         return true;
     }
     rings.clear();
@@ -1837,6 +1898,164 @@ bool clearRings(const PathPrimitive& raw, const OffsetGuard& guard, const ChainF
         return true;
     } catch (const ErrorException&) {
         return false;
+    }
+}
+
+// How far the direction from p turns along a leaf, in radians: the leaf's
+// share of the winding number of a closed contour about p.
+double turnAbout(const PathPrimitive& leaf, const Vertex3D& p)
+{
+    const Vertex3D a = leaf.endpoint(false) - p;
+    const Vertex3D b = leaf.endpoint(true) - p;
+    const double principal =
+        std::atan2(a.x() * b.y() - a.y() * b.x(), a.x() * b.x() + a.y() * b.y());
+    if (leaf.type() != PrimitiveType::ARC) {
+        return principal;
+    }
+    const Vertex3D c = leaf.center() - p;
+    // From outside its circle an arc is seen within less than half a turn;
+    // from inside, the direction turns with the arc all the way round.
+    if (std::hypot(c.x(), c.y()) >= leaf.radius()) {
+        return principal;
+    }
+    const double sweep = leaf.endAngle() - leaf.startAngle();
+    if (leaf.isClosed()) {
+        return sweep > 0.0 ? kTwoPi : -kTwoPi;
+    }
+    if (sweep > 0.0 && principal < 0.0) {
+        return principal + kTwoPi;
+    }
+    if (sweep < 0.0 && principal > 0.0) {
+        return principal - kTwoPi;
+    }
+    return principal;
+}
+
+// Whether a closed contour winds round p.
+bool windsRound(const std::vector<const PathPrimitive*>& contour, const Vertex3D& p)
+{
+    double turn = 0.0;
+    for (const PathPrimitive* leaf : contour) {
+        turn += turnAbout(*leaf, p);
+    }
+    return std::lround(turn / kTwoPi) != 0;
+}
+
+// The area a closed contour encloses, positive when it runs counter-clockwise.
+double signedArea(const std::vector<const PathPrimitive*>& contour)
+{
+    double twice = 0.0;
+    for (const PathPrimitive* leaf : contour) {
+        const Vertex3D a = leaf->endpoint(false);
+        const Vertex3D b = leaf->endpoint(true);
+        twice += a.x() * b.y() - b.x() * a.y();
+        if (leaf->type() == PrimitiveType::ARC) {
+            const double sweep = degreesToRadians(leaf->endAngle() - leaf->startAngle());
+            twice += leaf->radius() * leaf->radius() * (sweep - std::sin(sweep));
+        }
+    }
+    return twice / 2.0;
+}
+
+// The rings of a closed contour's offset made as the boundary of all points
+// within the offset of its path, for where offsetting piece by piece leaves
+// none: a contour that runs back over itself or crosses itself in a loop
+// smaller than the offset has stretches whose offset lies on the other side
+// of the path, and corners whose round lies on the side that is cut away.
+// Every piece is offset to both sides, and every joint gets the whole circle
+// of the offset about it, each running with the path within reach on the
+// side the offset leaves it; the parts that keep their clearance close into
+// the rings, and those that lie on the offset's side of the contour are
+// kept. Answers no container when none closes.
+std::pair<std::unique_ptr<PathPrimitive>, int>
+ringsAroundPath(const std::vector<const PathPrimitive*>& contour, GenerationParams params,
+                double offset, const OffsetGuard& guard, const ChainFilter& accepts)
+{
+    if (contour.empty() || isNearZero(offset)) {
+        return {nullptr, 0};
+    }
+    const double area = signedArea(contour);
+    const bool inside = (offset < 0.0) == (area > 0.0);
+    const BoundingBox box = guard.source().boundingBox();
+    // A point inside the contour lies no farther from it than from the
+    // nearer side of its box.
+    if (inside && 2.0 * std::fabs(offset) >= std::min(box.max().x() - box.min().x(),
+                                                      box.max().y() - box.min().y())) {
+        return {nullptr, 0};
+    }
+    const int count = static_cast<int>(contour.size());
+    const QString fitterName = QCoreApplication::translate("QObject", "fitter %1");
+    GenerationParams across = params;
+    across.pocketing = false;
+    across.offset = -offset;
+    OwnedPrimitiveList pieces;
+    int counter = 0;
+    const auto add = [&](std::unique_ptr<PathPrimitive> piece, bool reversed) {
+        if (!piece || piece->isDegenerate()) {
+            return;
+        }
+        if (reversed) {
+            piece->reverse();
+        }
+        piece->setName(piece->name() + QLatin1Char(' ') + QString::number(counter++));
+        pieces.push_back(std::move(piece));
+    };
+    const double radius = std::fabs(offset);
+    for (int i = 0; i < count; ++i) {
+        const PathPrimitive& leaf = *contour[i];
+        const PathPrimitive& next = *contour[(i + 1) % count];
+        add(leaf.generateOffsetPath(params, nullptr), false);
+        add(leaf.generateOffsetPath(across, nullptr), true);
+        const double tangentIn = leaf.endTangent(true);
+        const double tangentOut = next.endTangent(false);
+        // The circle about the joint, divided where the pieces' offsets on
+        // either side end.
+        std::vector<double> angles;
+        for (const double a : {tangentIn - 90.0, tangentIn + 90.0, tangentOut - 90.0,
+                               tangentOut + 90.0}) {
+            angles.push_back(a - 360.0 * std::floor(a / 360.0));
+        }
+        std::sort(angles.begin(), angles.end());
+        angles.push_back(angles.front() + 360.0);
+        for (std::size_t k = 0; k + 1 < angles.size(); ++k) {
+            if (isNearZero(angles[k + 1] - angles[k])) {
+                continue;
+            }
+            auto arc = std::make_unique<PathPrimitive>();
+            arc->setTool(params.tool, params.feedFactor);
+            if (offset > 0.0) {
+                arc->initArc(leaf.endpoint(true), radius, angles[k], angles[k + 1]);
+            } else {
+                arc->initArc(leaf.endpoint(true), radius, angles[k + 1], angles[k]);
+            }
+            arc->setName(fitterName.arg(counter++));
+            pieces.push_back(std::move(arc));
+        }
+    }
+    std::vector<PathPrimitive*> raw;
+    raw.reserve(pieces.size());
+    for (const std::unique_ptr<PathPrimitive>& piece : pieces) {
+        raw.push_back(piece.get());
+    }
+    try {
+        std::vector<std::unique_ptr<PathPrimitive>> rings;
+        if (!ringsFromClearParts(raw, guard, rings, false)) {
+            return {nullptr, 0};
+        }
+        rings.erase(std::remove_if(rings.begin(), rings.end(),
+                                   [&](const std::unique_ptr<PathPrimitive>& ring) {
+                                       return windsRound(contour, ring->endpoint(false)) !=
+                                              inside;
+                                   }),
+                    rings.end());
+        auto kept = std::make_unique<PathPrimitive>();
+        kept->initCollection();
+        kept->setTool(params.tool, params.feedFactor);
+        kept->setWorkSafeDepth(params.safeDepth);
+        const int made = keepChains(*kept, rings, true, accepts, nullptr);
+        return {std::move(kept), made};
+    } catch (const ErrorException&) {
+        return {nullptr, 0};
     }
 }
 
@@ -2037,6 +2256,18 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
         }
         const OffsetGuard guard(*this, offset, mustNotGrow);
         auto [cleaned, chains] = cleanUpOffset(std::move(result), offset, closed_, guard);
+        // A later pocket ring that is not there ends the pocket; the offset
+        // of a drawn contour that could be there is made another way.
+        if (chains == 0 && closed_ && offset != 0.0 && !mustNotGrow) {
+            const ChainFilter accepts = [&guard](const PathPrimitive& chain) {
+                return guard.accepts(chain);
+            };
+            auto around = ringsAroundPath(path.leaves(), params, offset, guard, accepts);
+            if (around.second > 0) {
+                cleaned = std::move(around.first);
+                chains = around.second;
+            }
+        }
         if (chains == 0) {
             return nullptr;
         }

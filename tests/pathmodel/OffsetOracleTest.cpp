@@ -502,3 +502,59 @@ TEST(GeosOracle, ContoursOfTheSharedDrawingsAgreeWithShapely)
     }
     expectAgreement(cases);
 }
+
+// Small drawings of closed contours whose outline or pocket once came out
+// empty: pieces that meet only within a tolerance at a slight bend, a
+// contour that runs back over itself or crosses itself in a tiny loop, a
+// corner piece that chains apart from its square. Each named contour gets
+// its outline at the offset to either side, and it agrees with GEOS.
+TEST(GeosOracle, TheSharedOffsetCasesGetTheirOutlinesOnBothSides)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(DXFVANTOR_SHARED_DIR) / "offset-cases";
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "no offset cases in " << folder;
+    }
+    struct SharedCase
+    {
+        const char* file;
+        const char* chain;
+        std::vector<double> offsets;
+    };
+    const SharedCase table[] = {
+        {"A1_gap_bend_in", "CHAIN0", {2}},
+        {"A2_gap_bend_out", "CHAIN0", {2}},
+        {"A3_control_no_gap", "CHAIN0", {2}},
+        {"A4_control_no_bend", "CHAIN0", {2}},
+        {"A5_gap_bend_96gon", "CHAIN0", {2, 4.6}},
+        {"B1_retrace", "CHAIN0", {1}},
+        {"B2_tiny_loop", "CHAIN0", {1}},
+        {"B3_control", "CHAIN0", {1}},
+        {"B4_cusp_100gon", "CHAIN0", {0.19}},
+        {"C1_tiny_corner_first", "CHAIN1", {0.1}},
+        {"C2_control_tiny_corner_last", "CHAIN0", {0.1}},
+        {"C3_tiny_corner_first_fine", "CHAIN1", {0.1}},
+    };
+    CaseWriter cases;
+    for (const SharedCase& c : table) {
+        const std::string file = (folder / (std::string(c.file) + ".dxf")).string();
+        DXFReader reader;
+        reader.readFile(file);
+        ASSERT_GE(reader.blockCount(), 1u) << file;
+        const std::unique_ptr<PathPrimitive> drawing = reader.blockToPathPrimitive(0);
+        ASSERT_NE(drawing, nullptr) << file;
+        const PathPrimitive* contour = drawing->findByName(QString::fromLatin1(c.chain));
+        ASSERT_NE(contour, nullptr) << file << " has no " << c.chain;
+        ASSERT_TRUE(contour->isClosed()) << file;
+        for (const double d : c.offsets) {
+            for (const double offset : {d, -d}) {
+                const QString name = QString("%1 %2 at %3").arg(c.file, c.chain).arg(offset);
+                EXPECT_NE(contour->generateOffsetPath(outlineParams(offset)), nullptr)
+                    << name.toStdString() << ": no outline";
+                cases.outline(name, *contour, offset);
+            }
+        }
+    }
+    EXPECT_EQ(cases.count(), 26);
+    expectAgreement(cases);
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -240,6 +241,7 @@ TEST(OffsetOfChains, APointInsideAChainGivesNoPiece)
     auto onlyPoints = makeChain();
     add(*onlyPoints, makePoint({5, 0, 0}));
     EXPECT_FALSE(onlyPoints->generateOffsetPath(outlineParams(1)));
+    EXPECT_FALSE(onlyPoints->generateOffsetPath(outlineParams(-1)));
 }
 
 // The fillet between the lines is too small for the offset and vanishes.
@@ -441,6 +443,111 @@ TEST(OffsetOfChains, FansOnEitherSideStillCloseIntoOneRing)
         ASSERT_EQ(chainsOf(*result).size(), 1u);
         EXPECT_TRUE(result->isClosed());
         EXPECT_GE(pathDistance(*result, *contour), std::fabs(c.offset) - kGougeClearance);
+    }
+}
+
+namespace {
+
+// A random star polygon, counter-clockwise, with flaws as drawings bring
+// them at some of its corners: ends that miss each other within the
+// chaining tolerance, a spike that runs back over the side it came along,
+// a tiny loop across a side, and a cusp that turns back a little off the
+// path and on again.
+std::unique_ptr<PathPrimitive> flawedStar(std::mt19937& rng)
+{
+    const auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    const int n = std::uniform_int_distribution<int>(5, 16)(rng);
+    Points corners;
+    for (int i = 0; i < n; ++i) {
+        const double angle = (i + uniform(0.1, 0.9)) * 360.0 / n;
+        corners.push_back(PathPrimitive::pointOnCircle(uniform(10, 30), angle));
+    }
+    // The path as a list of sides, each from its own start point, so that a
+    // side may start off where the one before it ends.
+    std::vector<std::pair<Vertex3D, Vertex3D>> sides;
+    Vertex3D at = corners[0];
+    const auto to = [&](const Vertex3D& next) {
+        sides.emplace_back(at, next);
+        at = next;
+    };
+    for (int i = 1; i <= n; ++i) {
+        const Vertex3D corner = corners[i % n];
+        const Vertex3D along = (corner - at).normalized();
+        const Vertex3D left(-along.y(), along.x(), 0);
+        switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+        case 0: // the next side starts a little off this one's end
+            to(corner);
+            at = corner;
+            at.rx() += uniform(-0.0009, 0.0009);
+            at.ry() += uniform(-0.0009, 0.0009);
+            break;
+        case 1: { // a spike back along the side and on again
+            const Vertex3D middle = at + (corner - at) * uniform(0.2, 0.8);
+            to(middle);
+            to(middle - along * uniform(0.001, 0.01));
+            to(middle);
+            to(corner);
+            break;
+        }
+        case 2: { // a loop across the side
+            const double s = uniform(0.001, 0.004);
+            const Vertex3D middle = at + (corner - at) * uniform(0.2, 0.8);
+            to(middle + along * s);
+            to(middle + along * s + left * s);
+            to(middle + left * s);
+            to(middle + along * (s / 2) - left * (s / 2));
+            to(corner);
+            break;
+        }
+        case 3: { // a cusp a degree off the path
+            const Vertex3D middle = at + (corner - at) * uniform(0.2, 0.8);
+            to(middle);
+            const double angle = radiansToDegrees(std::atan2(along.y(), along.x()));
+            const double back = uniform(0.001, 0.005);
+            const double off = uniform(-2, 2);
+            to(middle + PathPrimitive::pointOnCircle(back, angle + 180 + off));
+            to(at + PathPrimitive::pointOnCircle(back, angle - off));
+            to(corner);
+            break;
+        }
+        default:
+            to(corner);
+        }
+    }
+    auto chain = makeChain();
+    for (const auto& [from, end] : sides) {
+        if (!(from == end)) {
+            add(*chain, makeLine(from, end));
+        }
+    }
+    return chain;
+}
+
+} // namespace
+
+// Whatever a closed contour does on a scale below the offset, the tool can
+// always go round it: its outside outline exists and keeps its distance.
+TEST(OffsetOfChains, TheOutsideOutlineOfAFlawedContourAlwaysExists)
+{
+    std::mt19937 rng(4711);
+    for (int i = 0; i < 60; ++i) {
+        const std::unique_ptr<PathPrimitive> star = flawedStar(rng);
+        ASSERT_TRUE(star->isClosed()) << i;
+        const bool reverse = i % 2 == 1;
+        if (reverse) {
+            star->reverse();
+        }
+        for (const double d : {0.05, 0.4, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "star " << i << " at " << d);
+            const auto result = star->generateOffsetPath(outlineParams(reverse ? -d : d));
+            ASSERT_TRUE(result);
+            for (const PathPrimitive* ring : chainsOf(*result)) {
+                EXPECT_TRUE(ring->isClosed());
+            }
+            EXPECT_GE(pathDistance(*result, *star), d - kGougeClearance);
+        }
     }
 }
 
