@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -182,11 +183,22 @@ void PathGeneratorParamWidget::generateChildPath()
     bool failed = false;
     QString error;
     try {
-        if (state_ != 3)
+        const bool firstPass = state_ != 3;
+        if (firstPass)
             model_->beginGeneration(source_, params);
         bool done = false;
         model_->generate(&done, QModelIndex(), QModelIndex(), QModelIndex());
         state_ = params.pocketing && !done ? 3 : 2;
+        if (firstPass && !model_->pathsWithoutToolPath().isEmpty()) {
+            failed = true;
+            error = withoutToolPathText(params.offset);
+            // Nothing to accept: the same source can be tried again at
+            // another offset.
+            if (!model_->hasGenerated()) {
+                model_->endGeneration(false);
+                state_ = 1;
+            }
+        }
     } catch (const ErrorException& e) {
         failed = true;
         error = QString::fromStdString(e.message());
@@ -202,6 +214,25 @@ void PathGeneratorParamWidget::generateChildPath()
     applyStates();
     if (failed)
         Prompter::instance().warning(nullptr, tr("Error"), error);
+}
+
+QString PathGeneratorParamWidget::withoutToolPathText(double offset) const
+{
+    // A drawing's contour is known by the part it was wrapped in.
+    constexpr int kNamesShown = 10;
+    const QList<QModelIndex>& paths = model_->pathsWithoutToolPath();
+    QStringList names;
+    for (const QModelIndex& path : paths) {
+        if (names.size() == kNamesShown) {
+            names.append(QStringLiteral("..."));
+            break;
+        }
+        const QModelIndex contour = model_->parent(path);
+        names.append(model_->nameOf(contour.isValid() ? contour : path));
+    }
+    return tr("No tool path exists at offset %1 for %n contour(s): %2", nullptr,
+              static_cast<int>(paths.size()))
+        .arg(QLocale().toString(offset), names.join(QStringLiteral(", ")));
 }
 
 void PathGeneratorParamWidget::pocketingFlagChanged()

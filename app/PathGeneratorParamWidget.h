@@ -42,6 +42,8 @@ public slots:
 
 private:
     void applyStates();
+    // Names the contours of the last first pass that got no tool path.
+    QString withoutToolPathText(double offset) const;
     void endGeneration(bool keep);
 
     QDoubleSpinBox* endDepth_;

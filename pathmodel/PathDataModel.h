@@ -132,6 +132,12 @@ public:
                   const QModelIndex& container = QModelIndex());
     void endGeneration(bool accept);
     bool isGenerationOpen() const { return generationSource_.isValid(); }
+    // The paths of the generation's first pass that got no tool path, as no
+    // offset of them exists, in the order met: nothing was put into the
+    // tree for them.
+    const QList<QModelIndex>& pathsWithoutToolPath() const { return withoutToolPath_; }
+    // Whether the open generation has put anything into the tree.
+    bool hasGenerated() const { return !inserted_.isEmpty(); }
     static QString generatedName(const GenerationParams& params, const QString& sourceName);
 
 signals:
@@ -195,6 +201,7 @@ private:
     QHash<const PathPrimitive*, const PathPrimitive*> contourOfContainer_;
     // The distance trees of those contours, made once per generation.
     mutable QHash<const PathPrimitive*, std::shared_ptr<const ClearanceTree>> contourTrees_;
+    QList<QModelIndex> withoutToolPath_;
     bool passRun_ = false;
     bool batch_ = false;
 };

@@ -49,6 +49,7 @@ void PathDataModel::beginGeneration(const QModelIndex& source, const GenerationP
     touchedContainers_.clear();
     contourOfContainer_.clear();
     contourTrees_.clear();
+    withoutToolPath_.clear();
     passRun_ = false;
 }
 
@@ -239,6 +240,13 @@ void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target
     const GenerationParams& params = generationParams_;
     bool split = false;
     if (s->toolId() == 0) {
+        // A container is made only for a result: an empty one would stand
+        // in the tree and the tool-path list as if it were a tool path.
+        std::unique_ptr<PathPrimitive> result = s->generateOffsetPath(params, &split);
+        if (!result) {
+            withoutToolPath_.append(source);
+            return;
+        }
         const QModelIndex sourceParent = parent(source);
         auto collection = std::make_unique<PathPrimitive>();
         collection->initCollection();
@@ -248,10 +256,6 @@ void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target
         generated_.append(k);
         contourOfContainer_.insert(primitiveFromIndex(k), s);
 
-        std::unique_ptr<PathPrimitive> result = s->generateOffsetPath(params, &split);
-        if (!result) {
-            return;
-        }
         if (!split) {
             QModelIndex into = k;
             if (params.pocketing) {
@@ -283,6 +287,10 @@ void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target
 
     std::unique_ptr<PathPrimitive> result = s->generateOffsetPath(params, &split);
     if (!result) {
+        // A later pocket pass that finds no ring has finished its branch.
+        if (!passRun_) {
+            withoutToolPath_.append(source);
+        }
         return;
     }
     if (!split) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -270,4 +271,75 @@ TEST_F(PathGeneratorPage, ASourceRemovedBehindTheModelsBackStillClosesTheGenerat
     EXPECT_FALSE(model.isGenerationOpen());
     select(part());
     EXPECT_EQ(enabledWidgets(), "YY---YYYYYY");
+}
+
+namespace {
+
+// Notes, for every message box, whether the wait cursor was showing.
+class CursorNotingPrompter : public ScriptedPrompter
+{
+public:
+    QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton byDefault) override
+    {
+        waitingWhenAsked.push_back(QGuiApplication::overrideCursor() != nullptr);
+        return ScriptedPrompter::ask(parent, icon, title, text, buttons, byDefault);
+    }
+    std::vector<bool> waitingWhenAsked;
+};
+
+} // namespace
+
+TEST_F(PathGeneratorPage, AContourWithoutOffsetIsNamedAndGetsNoEmptyContainer)
+{
+    CursorNotingPrompter noting;
+    select(square());
+    set("offset", -6);
+    press("Generate");
+
+    ASSERT_EQ(noting.asked.size(), 1u);
+    EXPECT_EQ(noting.asked[0].title, "Error");
+    EXPECT_EQ(noting.asked[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(noting.asked[0].text.contains("-6")) << noting.asked[0].text.toStdString();
+    EXPECT_TRUE(noting.asked[0].text.endsWith(": SQUARE")) << noting.asked[0].text.toStdString();
+    EXPECT_EQ(noting.waitingWhenAsked, std::vector<bool>{false});
+    EXPECT_EQ(model.rowCount(square()), 1) << "no empty container";
+    EXPECT_EQ(toolPathsOf(part()), 0);
+    EXPECT_FALSE(model.isGenerationOpen()) << "nothing to accept";
+    EXPECT_EQ(enabledWidgets(), "YY---YYYYYY") << "state 1: another offset can be tried";
+
+    set("offset", -2);
+    press("Generate");
+    EXPECT_EQ(noting.asked.size(), 1u);
+    press("Accept");
+    EXPECT_EQ(model.rowCount(square()), 2);
+    EXPECT_EQ(toolPathsOf(part()), 1);
+}
+
+TEST_F(PathGeneratorPage, OnlyTheContoursWithoutOffsetAreNamed)
+{
+    auto mixed = makeCollection(QStringLiteral("MIXED"));
+    add(*mixed, makeSquare(20, 0, 20, QStringLiteral("LARGE")));
+    add(*mixed, makeSquare(50, 0, 4, QStringLiteral("SMALL")));
+    add(*mixed, makeSquare(60, 0, 4, QStringLiteral("TINY")));
+    const QModelIndex mixedIndex = model.addPath(std::move(mixed), true);
+    select(mixedIndex);
+    pocketing()->setChecked(true);
+    set("offset", -3);
+    set("pocketingOffset", -3);
+    press("Generate");
+
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.endsWith(": SMALL, TINY"))
+        << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(enabledWidgets(), "-YYY-------") << "the large contour's pocket goes on";
+    while (button(page, "Generate")->isEnabled())
+        press("Generate");
+    EXPECT_EQ(prompter.asked.size(), 1u) << "a pocket that runs out is no failure";
+    press("Accept");
+    EXPECT_EQ(model.rowCount(model.index(0, 0, mixedIndex)), 2);
+    EXPECT_EQ(model.rowCount(model.index(1, 0, mixedIndex)), 1);
+    EXPECT_EQ(model.rowCount(model.index(2, 0, mixedIndex)), 1);
+    EXPECT_EQ(toolPathsOf(mixedIndex), 1);
 }

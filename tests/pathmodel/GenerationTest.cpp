@@ -323,17 +323,54 @@ TEST_F(Generation, PlacesWithoutResults)
     EXPECT_TRUE(done) << "an instance gives nothing";
     model.endGeneration(true);
 
-    // An offset that cannot exist leaves one empty container.
+    EXPECT_TRUE(model.pathsWithoutToolPath().isEmpty()) << "an instance is no path";
+
+    // An offset that cannot exist leaves no container, and no entry in the
+    // tool-path list; the path is named as one without a tool path.
     GenerationParams shrink = outline();
     shrink.offset = -2.0;
     const QModelIndex circle = model.index(1, 0, drawingIndex);
+    const QString before = document();
     model.beginGeneration(circle, shrink);
     model.generate(&done);
     EXPECT_TRUE(done);
-    ASSERT_EQ(model.rowCount(circle), 2);
-    EXPECT_EQ(model.rowCount(model.index(1, 0, circle)), 0);
-    model.endGeneration(false);
     EXPECT_EQ(model.rowCount(circle), 1);
+    EXPECT_FALSE(model.hasGenerated());
+    EXPECT_EQ(model.toolPathList()->count(model.primitiveFromIndex(drawingIndex)), 0);
+    ASSERT_EQ(model.pathsWithoutToolPath().size(), 1);
+    EXPECT_EQ(model.pathsWithoutToolPath().front(), model.index(0, 0, circle));
+    model.endGeneration(true);
+    EXPECT_EQ(document(), before);
+}
+
+TEST_F(Generation, OnlyThePathsWithoutOffsetGoWithoutContainer)
+{
+    auto drawing = makeCollection(QStringLiteral("DRAWING"));
+    add(*drawing, makeSquare(20, 0, 10, QStringLiteral("LARGE")));
+    add(*drawing, makeSquare(40, 0, 2, QStringLiteral("SMALL")));
+    const QModelIndex drawingIndex = model.addPath(std::move(drawing), true);
+    GenerationParams params = pocket();
+    params.offset = -2.0;
+    model.beginGeneration(drawingIndex, params);
+    bool done = true;
+    model.generate(&done);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(model.hasGenerated());
+    const QModelIndex large = model.index(0, 0, drawingIndex);
+    const QModelIndex small = model.index(1, 0, drawingIndex);
+    EXPECT_EQ(model.rowCount(large), 2);
+    EXPECT_EQ(model.rowCount(small), 1);
+    ASSERT_EQ(model.pathsWithoutToolPath().size(), 1);
+    EXPECT_EQ(model.pathsWithoutToolPath().front(), model.index(0, 0, small));
+    EXPECT_EQ(model.toolPathList()->count(model.primitiveFromIndex(drawingIndex)), 1);
+
+    // The pocket's later rings run out without a word.
+    while (!done) {
+        model.generate(&done);
+    }
+    EXPECT_EQ(model.pathsWithoutToolPath().size(), 1);
+    model.endGeneration(false);
+    EXPECT_EQ(model.rowCount(large), 1);
 }
 
 TEST_F(Generation, ATopLevelSourceGetsATopLevelContainer)
