@@ -1,6 +1,7 @@
 #include "app/PathGeneratorParamWidget.h"
 
 #include "app/Prompter.h"
+#include "app/WaitCursor.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/PathDataModel.h"
@@ -183,6 +184,8 @@ void PathGeneratorParamWidget::generateChildPath()
     bool failed = false;
     QString error;
     try {
+        // Over a whole drawing a pass takes seconds.
+        const WaitCursor waiting;
         const bool firstPass = state_ != 3;
         if (firstPass)
             model_->beginGeneration(source_, params);

@@ -273,37 +273,19 @@ TEST_F(PathGeneratorPage, ASourceRemovedBehindTheModelsBackStillClosesTheGenerat
     EXPECT_EQ(enabledWidgets(), "YY---YYYYYY");
 }
 
-namespace {
-
-// Notes, for every message box, whether the wait cursor was showing.
-class CursorNotingPrompter : public ScriptedPrompter
-{
-public:
-    QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton byDefault) override
-    {
-        waitingWhenAsked.push_back(QGuiApplication::overrideCursor() != nullptr);
-        return ScriptedPrompter::ask(parent, icon, title, text, buttons, byDefault);
-    }
-    std::vector<bool> waitingWhenAsked;
-};
-
-} // namespace
-
 TEST_F(PathGeneratorPage, AContourWithoutOffsetIsNamedAndGetsNoEmptyContainer)
 {
-    CursorNotingPrompter noting;
     select(square());
     set("offset", -6);
     press("Generate");
 
-    ASSERT_EQ(noting.asked.size(), 1u);
-    EXPECT_EQ(noting.asked[0].title, "Error");
-    EXPECT_EQ(noting.asked[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(noting.asked[0].text.contains("-6")) << noting.asked[0].text.toStdString();
-    EXPECT_TRUE(noting.asked[0].text.endsWith(": SQUARE")) << noting.asked[0].text.toStdString();
-    EXPECT_EQ(noting.waitingWhenAsked, std::vector<bool>{false});
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
+    const QString text = prompter.asked[0].text;
+    EXPECT_TRUE(text.contains("-6")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(": SQUARE")) << text.toStdString();
+    EXPECT_FALSE(prompter.asked[0].waitCursor) << "the box comes after the wait";
     EXPECT_EQ(model.rowCount(square()), 1) << "no empty container";
     EXPECT_EQ(toolPathsOf(part()), 0);
     EXPECT_FALSE(model.isGenerationOpen()) << "nothing to accept";
@@ -311,7 +293,7 @@ TEST_F(PathGeneratorPage, AContourWithoutOffsetIsNamedAndGetsNoEmptyContainer)
 
     set("offset", -2);
     press("Generate");
-    EXPECT_EQ(noting.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked.size(), 1u);
     press("Accept");
     EXPECT_EQ(model.rowCount(square()), 2);
     EXPECT_EQ(toolPathsOf(part()), 1);
@@ -342,4 +324,19 @@ TEST_F(PathGeneratorPage, OnlyTheContoursWithoutOffsetAreNamed)
     EXPECT_EQ(model.rowCount(model.index(1, 0, mixedIndex)), 1);
     EXPECT_EQ(model.rowCount(model.index(2, 0, mixedIndex)), 1);
     EXPECT_EQ(toolPathsOf(mixedIndex), 1);
+}
+
+TEST_F(PathGeneratorPage, GenerateShowsTheWaitCursorWhileItRuns)
+{
+    std::vector<bool> waiting;
+    QObject::connect(&model, &PathDataModel::pathDataChanged, &page, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waiting.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    select(square());
+    set("offset", 1);
+    press("Generate");
+    EXPECT_EQ(waiting, std::vector<bool>{true});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    press("Accept");
 }
