@@ -14,6 +14,13 @@ constexpr double kChainTolerance = 0.001;
 // current position.
 constexpr double kPainterTolerance = 0.001;
 
+// The 3-D view, in pixels of the screen: an arc is divided finely enough that
+// no chord strays further than kViewChordError from it; the lines it draws
+// leave out a vertex only where it lies closer than kViewThinning to the last
+// one kept, so they stray at most twice that from the pieces they stand for.
+constexpr double kViewChordError = 0.5;
+constexpr double kViewThinning = 0.25;
+
 // Nested block instances are followed this deep at most; a deeper nesting is a
 // cycle among the blocks or a drawing no machine part needs.
 constexpr int kMaxInsertDepth = 32;

@@ -10,22 +10,27 @@
 
 namespace {
 
+// The table of the arcs of the old fixed division; an arc now takes every
+// point of it, every second, fourth or eighth point, or the points of a table
+// two to sixteen times as fine, as its size on the screen needs.
 constexpr int kTableSize = 64;
-constexpr double kTableStep = 360.0 / kTableSize;
+constexpr int kMinArcSteps = 8;
+constexpr int kMaxArcSteps = 1024;
 
-// The sines and cosines of the table steps, shared by every painter.
+// The sines and cosines of the finest table's steps, shared by every painter;
+// every coarser table's steps are among them.
 struct ArcTable
 {
     ArcTable()
     {
-        for (int i = 0; i < kTableSize; ++i) {
-            const double angle = i * kTwoPi / kTableSize;
+        for (int i = 0; i < kMaxArcSteps; ++i) {
+            const double angle = i * kTwoPi / kMaxArcSteps;
             sine[i] = std::sin(angle);
             cosine[i] = std::cos(angle);
         }
     }
-    std::array<double, kTableSize> sine;
-    std::array<double, kTableSize> cosine;
+    std::array<double, kMaxArcSteps> sine;
+    std::array<double, kMaxArcSteps> cosine;
 };
 
 const ArcTable& arcTable()
@@ -52,10 +57,24 @@ OGLPainter::OGLPainter(ToolRepository* tools, GLLineSink* sink)
     arcTable();
 }
 
-int OGLPainter::wrapIndex(int i)
+int OGLPainter::wrapIndex(int i, int tableSize)
 {
-    const int r = i % kTableSize;
-    return r < 0 ? r + kTableSize : r;
+    const int r = i % tableSize;
+    return r < 0 ? r + tableSize : r;
+}
+
+int OGLPainter::arcSteps(double radius) const
+{
+    const double pixels = std::abs(radius) * 10.0 / pixelLength_;
+    const auto chordError = [pixels](int steps) { return pixels * (1.0 - std::cos(kPi / steps)); };
+    int steps = kTableSize;
+    while (steps > kMinArcSteps && chordError(steps / 2) <= kViewChordError) {
+        steps /= 2;
+    }
+    while (steps < kMaxArcSteps && chordError(steps) > kViewChordError) {
+        steps *= 2;
+    }
+    return steps;
 }
 
 void OGLPainter::setTool(int toolNumber)
@@ -232,8 +251,11 @@ void OGLPainter::drawArc(ArcInfo arc)
 
     // The table points strictly between the end angles' table steps, in the
     // direction of travel; a point may coincide with an end point.
-    const int first = static_cast<int>(std::floor(a0 / kTableStep));
-    const int last = static_cast<int>(std::floor(a1 / kTableStep));
+    const int steps = arcSteps(r);
+    const int stride = kMaxArcSteps / steps;
+    const double tableStep = 360.0 / steps;
+    const int first = static_cast<int>(std::floor(a0 / tableStep));
+    const int last = static_cast<int>(std::floor(a1 / tableStep));
     const int from = a1 > a0 ? first + 1 : first;
     const int to = a1 > a0 ? last : last + 1;
     const int step = a1 > a0 ? 1 : -1;
@@ -242,8 +264,8 @@ void OGLPainter::drawArc(ArcInfo arc)
         sink_->beginStrip();
         sink_->stripVertex(s);
         for (int j = from; step > 0 ? j <= to : j >= to; j += step) {
-            const int i = wrapIndex(j);
-            const double z = s.z() + (j * kTableStep - a0) * (e.z() - s.z()) / (a1 - a0);
+            const int i = wrapIndex(j, steps) * stride;
+            const double z = s.z() + (j * tableStep - a0) * (e.z() - s.z()) / (a1 - a0);
             sink_->stripVertex(Vertex3D(c.x() + r * table.cosine[i], c.y() + r * table.sine[i], z));
         }
         sink_->stripVertex(e);

@@ -50,8 +50,13 @@ public:
     // The world length of ten pixels.
     double pixelLength() const { return pixelLength_; }
 
-    // The index into the sine and cosine tables of any table step.
-    static int wrapIndex(int i);
+    // The index into a table of arc points of any step of it.
+    static int wrapIndex(int i, int tableSize = 64);
+
+    // The steps a whole turn is divided into for an arc of this radius: the
+    // table of 64 steps, halved or doubled until no chord strays further
+    // than kViewChordError pixels from the arc, between 8 and 1024 steps.
+    int arcSteps(double radius) const;
 
 private:
     void travelTo(const Vertex3D& target);

@@ -217,6 +217,7 @@ TEST_F(OGLPainterTest, ToolPathRepeatsEveryPassWithItsOffset)
 
 TEST_F(OGLPainterTest, ArcsRunThroughTheTablePoints)
 {
+    // Two hundred pixels across, an arc needs the 64 steps of the table.
     struct Case
     {
         double a0;
@@ -230,9 +231,10 @@ TEST_F(OGLPainterTest, ArcsRunThroughTheTablePoints)
     for (const Case& c : cases) {
         sink.clear();
         const auto painter = makePainter();
-        const Vertex3D s = onCircle(10.0, c.a0);
-        const Vertex3D e = onCircle(10.0, c.a1);
-        painter->drawArc(ArcInfo({0, 0, 0}, 10.0, c.a0, c.a1, s, e));
+        ASSERT_EQ(painter->arcSteps(100.0), 64);
+        const Vertex3D s = onCircle(100.0, c.a0);
+        const Vertex3D e = onCircle(100.0, c.a1);
+        painter->drawArc(ArcInfo({0, 0, 0}, 100.0, c.a0, c.a1, s, e));
         const auto strips = sink.strips();
         const std::string what = std::to_string(c.a0) + " -> " + std::to_string(c.a1);
         ASSERT_EQ(strips.size(), 1u) << what;
@@ -242,7 +244,7 @@ TEST_F(OGLPainterTest, ArcsRunThroughTheTablePoints)
         EXPECT_EQ(points.front(), s) << what;
         EXPECT_EQ(points.back(), e) << what;
         for (int j = c.first, n = 1; j != c.last + step; j += step, ++n) {
-            expectNear(points[n], onCircle(10.0, j * 5.625), what);
+            expectNear(points[n], onCircle(100.0, j * 5.625), what);
         }
         EXPECT_TRUE(isGeometry(strips[0])) << what;
     }
@@ -252,12 +254,63 @@ TEST_F(OGLPainterTest, ArcsRunThroughTheTablePoints)
     EXPECT_TRUE(sink.strips().empty());
 }
 
+TEST_F(OGLPainterTest, ArcsTakeAsManyStepsAsTheirSizeOnTheScreenNeeds)
+{
+    // Two pixels a unit: the radius in pixels is twice the radius.
+    struct Case
+    {
+        double radius;
+        int steps;
+    };
+    const Case cases[] = {
+        {0.0, 8},     {0.1, 8},     {2.0, 8},   {4.0, 16},  {10.0, 16},
+        {14.0, 32},   {50.0, 32},   {60.0, 64}, {200.0, 64}, {210.0, 128},
+        {800.0, 128}, {840.0, 256}, {1e4, 512}, {2e4, 1024}, {1e9, 1024},
+        {-50.0, 32},
+    };
+    const auto painter = makePainter();
+    for (const Case& c : cases) {
+        const int steps = painter->arcSteps(c.radius);
+        EXPECT_EQ(steps, c.steps) << c.radius;
+        // No chord strays further than half a pixel, and half as many steps
+        // would, unless a bound was reached.
+        const double pixels = std::abs(c.radius) * 2.0;
+        const auto error = [&](int n) { return pixels * (1.0 - std::cos(3.141592653589793 / n)); };
+        if (steps < 1024) {
+            EXPECT_LE(error(steps), 0.5) << c.radius;
+        }
+        if (steps > 8) {
+            EXPECT_GT(error(steps / 2), 0.5) << c.radius;
+        }
+    }
+
+    // A whole circle of 60 units (120 pixels) is drawn in 64 steps, of 2
+    // units in 8; both through points of the circle.
+    for (const Case& c : {Case{60.0, 64}, Case{2.0, 8}}) {
+        sink.clear();
+        painter->drawArc(ArcInfo({5, 5, 0}, c.radius, 0, 360, {5 + c.radius, 5, 0},
+                                 {5 + c.radius, 5, 0}));
+        const auto strips = sink.strips();
+        ASSERT_EQ(strips.size(), 1u);
+        // The end points and the table points strictly between them; the
+        // last table point is the end point again.
+        ASSERT_EQ(strips[0].points.size(), static_cast<size_t>(c.steps + 2)) << c.radius;
+        for (const Vertex3D& p : strips[0].points) {
+            EXPECT_NEAR((p - Vertex3D(5, 5, 0)).length(), c.radius, 1e-9);
+        }
+    }
+
+    // Zoomed in ten times, the same arc needs finer steps.
+    sink.projectionValue = orthoMatrix(-20, 20, -10, 10, -2000, 2000);
+    EXPECT_EQ(makePainter()->arcSteps(10.0), 64);
+}
+
 TEST_F(OGLPainterTest, ArcChevronFollowsTheTurnAndRampsAndPassesMoveOnlyZ)
 {
     const auto painter = makePainter();
-    painter->drawArc(ArcInfo({0, 0, 0}, 10.0, 0, 90, {10, 0, 0}, {0, 10, -9}));
+    painter->drawArc(ArcInfo({0, 0, 0}, 100.0, 0, 90, {100, 0, 0}, {0, 100, -9}));
     ASSERT_TRUE(isChevron(sink.shapes[0]));
-    expectSegment(sink.shapes[0], {10, 5, 0}, {10 + 5 * kSin15, -5 * kCos15, 0});
+    expectSegment(sink.shapes[0], {100, 5, 0}, {100 + 5 * kSin15, -5 * kCos15, 0});
     auto strip = sink.strips().at(0).points;
     for (int j = 1; j <= 16; ++j) {
         EXPECT_NEAR(strip[j].z(), -9.0 * j * 5.625 / 90.0, 1e-12) << j;
@@ -410,6 +463,8 @@ TEST_F(OGLPainterTest, AxesAreFiftyPixelsLong)
 
 TEST(OGLPainterTableTest, WrapIndexIsAlwaysInTheTable)
 {
+    EXPECT_EQ(OGLPainter::wrapIndex(-1, 8), 7);
+    EXPECT_EQ(OGLPainter::wrapIndex(1025, 1024), 1);
     EXPECT_EQ(OGLPainter::wrapIndex(0), 0);
     EXPECT_EQ(OGLPainter::wrapIndex(63), 63);
     EXPECT_EQ(OGLPainter::wrapIndex(64), 0);
