@@ -6,12 +6,15 @@
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/SamePrimitive.h"
 #include "pathmodel/Tolerances.h"
+#include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolPathList.h"
+#include "pathmodel/ToolRepository.h"
+#include "views/LineArrays.h"
 #include "views/OGLPainter.h"
-#include "views/OpenGLLineSink.h"
 
 #include <QDebug>
 #include <QMouseEvent>
+#include <QOpenGLShaderProgram>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
@@ -34,14 +37,51 @@ Vertex3D toVertex(const Vector3D& v)
 
 OGLWidget::OGLWidget(QWidget* parent) : QOpenGLWidget(parent) {}
 
+OGLWidget::~OGLWidget()
+{
+    if (ordering_) {
+        makeCurrent();
+        ordering_.reset();
+        doneCurrent();
+    }
+}
+
 void OGLWidget::setModel(PathDataModel* model)
 {
+    if (model_ != nullptr) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
     model_ = model;
+    forgetScene();
+    if (model_ == nullptr) {
+        return;
+    }
+    // The recorded scene follows every change of the document, also those
+    // made while the display panel passes nothing on; a repaint comes only
+    // through the slots.
+    const auto forget = [this] { forgetScene(); };
+    connect(model_, &PathDataModel::pathDataChanged, this, forget);
+    connect(model_, &PathDataModel::toolPathListChanged, this, forget);
+    connect(model_, &PathDataModel::invalidateSelection, this, forget);
+    connect(model_, &QAbstractItemModel::modelReset, this, forget);
+    connect(model_, &QAbstractItemModel::dataChanged, this, forget);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model_, &QAbstractItemModel::rowsMoved, this, forget);
+}
+
+void OGLWidget::forgetScene()
+{
+    scene_.reset();
 }
 
 void OGLWidget::initializeGL()
 {
     glClearColor(0.9f, 0.9f, 0.9f, 0.0f);
+    glClearDepth(0.0);
+    ordering_ = LineArrays::makeOrderingProgram();
+    depthChecked_ = false;
 }
 
 void OGLWidget::resizeGL(int w, int h)
@@ -71,25 +111,73 @@ void OGLWidget::setupProjection()
 
 void OGLWidget::paintGL()
 {
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!depthChecked_) {
+        // The order of the recorded lines goes through the depth buffer
+        // where there is one; elsewhere they are drawn one stipple after the
+        // other.
+        GLint depthBits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        if (depthBits < 24) {
+            ordering_.reset();
+        }
+        depthChecked_ = true;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setupProjection();
     if (model_ == nullptr) {
         return;
     }
+    std::array<double, 4> viewport{};
+    glGetDoublev(GL_VIEWPORT, viewport.data());
+    guarded([&] {
+        LineArrays grid(viewport, projection_, modelview_);
+        OGLPainter painter(model_->toolRepository(), &grid);
+        const double step = painter.drawGrid(zoom_);
+        if (step != lastGridStep_) {
+            lastGridStep_ = step;
+            emit gridSizeChanged(step);
+        }
+        grid.finish();
+        grid.draw(nullptr);
+    });
+    const SceneKey key = sceneKey(viewport);
+    if (!scene_ || !(key == sceneKey_)) {
+        sceneKey_ = key;
+        recordScene(viewport);
+    }
+    scene_->draw(ordering_.get());
+}
+
+OGLWidget::SceneKey OGLWidget::sceneKey(const std::array<double, 4>& viewport) const
+{
+    SceneKey key;
+    key.zoom = zoom_;
+    key.width = viewport[2];
+    key.height = viewport[3];
+    key.marker = marker_;
+    const ToolRepository* tools = model_->toolRepository();
+    key.rapidHeight = tools->g00Height();
+    for (int i = 1; i <= tools->count(); ++i) {
+        key.toolColours.push_back(tools->tool(i)->renderColor().rgb());
+    }
+    return key;
+}
+
+void OGLWidget::recordScene(const std::array<double, 4>& viewport)
+{
+    // Recorded without the turn and the pan of the view, which the frames
+    // apply as they draw it: only the zoom decides how finely it is drawn.
+    scene_ = std::make_unique<LineArrays>(viewport, projection_, Matrix4D());
     guarded([this] {
-        OpenGLLineSink sink;
-        OGLPainter painter(model_->toolRepository(), &sink);
+        OGLPainter painter(model_->toolRepository(), scene_.get());
+        scene_->setThinning(kViewThinning * painter.pixelLength() / 10.0);
         paintScene(painter);
     });
+    scene_->finish();
 }
 
 void OGLWidget::paintScene(OGLPainter& painter)
 {
-    const double step = painter.drawGrid(zoom_);
-    if (step != lastGridStep_) {
-        lastGridStep_ = step;
-        emit gridSizeChanged(step);
-    }
     painter.setPaintMode(4);
     painter.drawPoint(toVertex(marker_));
     painter.drawAxes();
@@ -332,11 +420,13 @@ void OGLWidget::selectionChanged(QModelIndex selectedblock, IndexWithTransformat
 {
     block_ = selectedblock;
     object_ = selectedobject;
+    forgetScene();
     update();
 }
 
 void OGLWidget::pathDataChanged()
 {
+    forgetScene();
     update();
 }
 
@@ -344,6 +434,7 @@ void OGLWidget::invalidateSelection(QModelIndex invalidindex)
 {
     const bool blockGone = forgetIfDeleted(block_, invalidindex);
     if (forgetIfDeleted(object_.index, invalidindex) || blockGone) {
+        forgetScene();
         update();
     }
 }

@@ -9,11 +9,17 @@
 #include <QOpenGLWidget>
 #include <QPoint>
 #include <QSet>
+#include <QRgb>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class BoundingBox;
+class LineArrays;
+class QOpenGLShaderProgram;
 class OGLPainter;
 class PathDataModel;
 
@@ -25,7 +31,11 @@ class PathDataModel;
 // reports the point of the ground plane z = 0 under the cursor.
 //
 // Everything is drawn in paintGL; the slots and mouse handlers only change
-// the camera or the selection and ask for a repaint.
+// the camera or the selection and ask for a repaint. What the painter draws is
+// recorded into vertex arrays once for each state of the document, the
+// selection, the marker, the tools' colours and the zoom, and drawn again from
+// them while the view is only turned or moved; the grid, which follows the
+// view's centre, is drawn anew every time.
 class OGLWidget : public QOpenGLWidget
 {
     Q_OBJECT
@@ -36,6 +46,7 @@ public:
     static constexpr double kMaxZoom = 10000000.0;
 
     explicit OGLWidget(QWidget* parent = nullptr);
+    ~OGLWidget() override;
 
     void setModel(PathDataModel* model);
 
@@ -44,6 +55,7 @@ public:
     // The translation applied before the rotation: the camera turns about
     // the world point -pan.
     Vector3D pan() const { return pan_; }
+    Matrix4D rotation() const { return rotation_; }
 
 signals:
     void pointSelected(Vertex3D coords);
@@ -70,7 +82,29 @@ protected:
     void paintGL() override;
 
 private:
+    // What the recorded scene was made for, besides the document and the
+    // selection, whose changes drop it.
+    struct SceneKey
+    {
+        double zoom = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        Vector3D marker;
+        double rapidHeight = 0.0;
+        std::vector<QRgb> toolColours;
+
+        bool operator==(const SceneKey& other) const
+        {
+            return zoom == other.zoom && width == other.width && height == other.height &&
+                   marker == other.marker && rapidHeight == other.rapidHeight &&
+                   toolColours == other.toolColours;
+        }
+    };
+
     void setupProjection();
+    SceneKey sceneKey(const std::array<double, 4>& viewport) const;
+    void recordScene(const std::array<double, 4>& viewport);
+    void forgetScene();
     void paintScene(OGLPainter& painter);
     // Widget pixels (y downwards) to world coordinates with the camera of the
     // last repaint.
@@ -100,4 +134,10 @@ private:
     // Wheel units not yet turned into a zoom step (one step per 120).
     int wheelRemainder_ = 0;
     QSet<QString> reportedErrors_;
+    std::unique_ptr<LineArrays> scene_;
+    SceneKey sceneKey_;
+    // Draws the scene in one call for each stipple; null where the context
+    // cannot run it.
+    std::unique_ptr<QOpenGLShaderProgram> ordering_;
+    bool depthChecked_ = false;
 };

@@ -1,15 +1,21 @@
 #include "GLTestSupport.h"
+#include "ImmediateLineSink.h"
 
 #include "pathmodel/PathDataModel.h"
+#include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
+#include "views/OGLPainter.h"
 #include "views/OGLWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <GL/gl.h>
 
 #include <cmath>
 #include <memory>
@@ -32,6 +38,115 @@ IndexWithTransformations selection(const QModelIndex& index,
     s.index = index;
     s.transformations = std::move(transformations);
     return s;
+}
+
+// The view's picture drawn at once through the painter, every line in its own
+// glBegin/glEnd, with the camera and the selection of a view: what the view
+// showed before it recorded its lines, to compare its frames with.
+class ImmediateView : public QOpenGLWidget
+{
+public:
+    ImmediateView(PathDataModel& model, const OGLWidget& view) : model_(model), view_(view)
+    {
+        setFixedSize(view.size());
+    }
+
+    QModelIndex block;
+    IndexWithTransformations object;
+    Vertex3D marker;
+
+protected:
+    void initializeGL() override { glClearColor(0.9f, 0.9f, 0.9f, 0.0f); }
+
+    void paintGL() override
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        const double w = width();
+        const double h = height();
+        const double zoom = view_.zoom();
+        if (w > h) {
+            glOrtho(-zoom * w / h, zoom * w / h, -zoom, zoom, -2000.0, 2000.0);
+        } else {
+            glOrtho(-zoom, zoom, -zoom * h / w, zoom * h / w, -2000.0, 2000.0);
+        }
+        glMatrixMode(GL_MODELVIEW);
+        Matrix4D modelview = view_.rotation();
+        modelview.translate(view_.pan().x(), view_.pan().y(), view_.pan().z());
+        modelview.loadGL(GL_MODELVIEW_MATRIX);
+
+        ToolRepository* tools = model_.toolRepository();
+        const PathPrimitive* root = model_.root();
+        ImmediateLineSink sink;
+        OGLPainter painter(tools, &sink);
+        painter.drawGrid(zoom);
+        painter.setPaintMode(4);
+        painter.drawPoint(marker);
+        painter.drawAxes();
+        painter.setPaintMode(0);
+        painter.setShowTravel(false);
+        const PathPrimitive* selected =
+            object.index.isValid() ? model_.primitiveFromIndex(object.index) : nullptr;
+        if (selected != nullptr) {
+            painter.drawBoundingBox(selected->transformedBoundingBox(object.transformations));
+        }
+        const PathPrimitive* part = model_.primitiveFromIndex(block);
+        part->paint(&painter, tools, root, {}, 1);
+        painter.setPaintMode(2);
+        painter.setShowTravel(false);
+        for (const IndexWithTransformations& entry : model_.toolPathList()->entriesFor(part, false)) {
+            model_.primitiveFromIndex(entry.index)->paint(&painter, tools, root, entry.transformations, 2);
+        }
+        painter.setPaintMode(1);
+        painter.setShowTravel(true);
+        painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), true);
+        for (const IndexWithTransformations& entry : model_.toolPathList()->entriesFor(part, true)) {
+            model_.primitiveFromIndex(entry.index)->paint(&painter, tools, root, entry.transformations, 2);
+        }
+        painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), false);
+        painter.setShowTravel(false);
+        if (selected != nullptr) {
+            painter.setPaintMode(3);
+            selected->paint(&painter, tools, root, object.transformations, 0);
+        }
+    }
+
+private:
+    PathDataModel& model_;
+    const OGLWidget& view_;
+};
+
+// The pixels of one picture that have no pixel of the same colour within one
+// pixel in the other, either way.
+int unmatchedPixels(const QImage& a, const QImage& b)
+{
+    int unmatched = 0;
+    for (const auto& [from, to] : {std::pair(&a, &b), std::pair(&b, &a)}) {
+        for (int y = 0; y < from->height(); ++y) {
+            for (int x = 0; x < from->width(); ++x) {
+                if (!colourNear(*to, x, y, from->pixelColor(x, y))) {
+                    ++unmatched;
+                }
+            }
+        }
+    }
+    return unmatched;
+}
+
+int pixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= 3 && std::abs(c.green() - colour.green()) <= 3 &&
+                std::abs(c.blue() - colour.blue()) <= 3) {
+                ++count;
+            }
+        }
+    }
+    return count;
 }
 
 // The view at 800 x 400 pixels and zoom 100 shows x from -200 to 200 and y
@@ -418,4 +533,163 @@ TEST_F(OGLWidgetTest, ErrorWhileDrawingIsReportedOnceAndTheRestIsDrawn)
     EXPECT_TRUE(colourNear(image, 160, 300, kGeometryColour)) << pixelText(image, 160, 300);
     EXPECT_TRUE(colourNear(image, 160, 340, kRed)) << pixelText(image, 160, 340);
     EXPECT_TRUE(colourNear(image, 425, 200, kRed)) << pixelText(image, 425, 200);
+}
+
+TEST_F(OGLWidgetTest, RecordedFramesShowWhatTheImmediateDrawingShows)
+{
+    // Lines, arcs and a circle, loose pieces with their chevrons, a point and
+    // a waypoint; a disabled tool path and an enabled one cut in passes with
+    // rapid moves between them; the circle selected, with its labelled box.
+    ToolDefinition* tool = model.toolRepository()->tool(1);
+    tool->setRenderColor(QColor(200, 0, 200));
+    tool->setScDepth(1.0);
+    model.toolRepository()->setG00Height(5.0);
+    auto part = makeCollection(QStringLiteral("PART"));
+    add(*part, makeSquare(0, 0, 40));
+    PathPrimitive* circle = add(*part, makeCircle({-60, 20, 0}, 25));
+    add(*part, makeArc({60, -30, 0}, 15, 0, 200));
+    add(*part, makeArc({-120, -20, 0}, 2, 30, 300));
+    add(*part, makeLine({-80, -60, 0}, {-40, -60, 0}));
+    add(*part, makeLine({-40, -50, 0}, {-80, -50, 0}));
+    add(*part, makePoint({90, 50, 0}));
+    auto waypoint = std::make_unique<PathPrimitive>();
+    waypoint->initWaypoint({100, 60, 0});
+    add(*part, std::move(waypoint));
+    auto cut = makeSquare(10, -80, 30);
+    cut->translate(Vertex3D(0, 0, -3));
+    cut->setTool(1, 1.0);
+    cut->setTopLevelToolPath(true);
+    add(*part, std::move(cut));
+    auto disabled = makeLine({-150, 70, -1}, {-100, 85, -1});
+    disabled->setTool(1, 1.0);
+    disabled->setTopLevelToolPath(true);
+    add(*part, std::move(disabled));
+    const QModelIndex block = addPart(std::move(part));
+    model.toolPathList()->sync();
+    model.toolPathList()->setActive(model.primitiveFromIndex(block), 1, false);
+    const IndexWithTransformations object = selection(model.indexOf(circle));
+    view.selectionChanged(block, object);
+    view.externalClick(Vertex3D(-20, 40, 0));
+
+    ImmediateView reference(model, view);
+    reference.block = block;
+    reference.object = object;
+    reference.marker = Vertex3D(-20, 40, 0);
+    reference.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"top, zoom 100", [] {}},
+        {"the selection fitted", [&] { view.showSelected(); }},
+        {"zoomed out", [&] {
+             for (int i = 0; i < 12; ++i) {
+                 sendWheel(&view, QPointF(400, 200), QPoint(0, -120));
+             }
+         }},
+        {"everything fitted", [&] { view.showAll(); }},
+        {"front", [&] { view.showFront(); }},
+        {"turned", [&] {
+             view.showTop();
+             frame();
+             QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, QPoint(400, 200));
+             QTest::mouseMove(&view, QPoint(430, 180));
+             QTest::mouseRelease(&view, Qt::RightButton, Qt::NoModifier, QPoint(430, 180));
+         }},
+        {"moved", [&] { sendWheel(&view, QPointF(600, 300), QPoint(0, 120)); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const QImage recorded = frame();
+        const QImage immediate = reference.grabFramebuffer();
+        EXPECT_EQ(unmatchedPixels(recorded, immediate), 0) << step.name;
+        EXPECT_GT(pixelsOf(recorded, kRed), 20) << step.name;
+        // Drawing the recorded frame again changes nothing.
+        EXPECT_EQ(frame(), recorded) << step.name;
+    }
+
+    // In the first view each kind of line shows in its colour.
+    view.showTop();
+    view.showAll();
+    const QImage image = frame();
+    EXPECT_GT(pixelsOf(image, kGeometryColour), 100);
+    EXPECT_GT(pixelsOf(image, QColor(200, 0, 200)), 20);
+    EXPECT_GT(pixelsOf(image, kDisabledColour), 10);
+    EXPECT_GT(pixelsOf(image, QColor(0, 204, 0)), 20) << "rapid moves";
+    EXPECT_GT(pixelsOf(image, QColor(102, 102, 102)), 20) << "chevrons";
+    EXPECT_GT(pixelsOf(image, QColor(102, 102, 0)), 20) << "labels";
+    EXPECT_GT(pixelsOf(image, kBoxColour), 20);
+}
+
+TEST_F(OGLWidgetTest, ArcsFollowTheirCircleAtEveryZoom)
+{
+    // A circle of radius 30 about the origin, drawn 6, 60, 300 and 1500
+    // pixels across.
+    auto part = makeCollection(QStringLiteral("PART"));
+    add(*part, makeCircle({0, 0, 0}, 30));
+    view.selectionChanged(addPart(std::move(part)), selection(QModelIndex()));
+    for (double zoom : {1000.0, 100.0, 20.0, 4.0}) {
+        while (view.zoom() > zoom * 1.05) {
+            sendWheel(&view, QPointF(400, 200), QPoint(0, 120));
+        }
+        while (view.zoom() < zoom * 0.95) {
+            sendWheel(&view, QPointF(400, 200), QPoint(0, -120));
+        }
+        const QImage image = frame();
+        const double scale = 200.0 / view.zoom();
+        const double r = 30 * scale;
+        int onCircle = 0;
+        int missed = 0;
+        int offCircle = 0;
+        for (int i = 0; i < 720; ++i) {
+            const double a = i * 3.141592653589793 / 360;
+            const int x = static_cast<int>(std::lround(400 + r * std::cos(a)));
+            const int y = static_cast<int>(std::lround(200 - r * std::sin(a)));
+            if (!image.valid(x, y)) {
+                continue;
+            }
+            ++onCircle;
+            missed += colourNear(image, x, y, kGeometryColour) ? 0 : 1;
+            // Three pixels inside and outside nothing of the circle shows.
+            for (double off : {-3.0, 3.0}) {
+                const int ox = static_cast<int>(std::lround(400 + (r + off) * std::cos(a)));
+                const int oy = static_cast<int>(std::lround(200 - (r + off) * std::sin(a)));
+                if (r + off > 1 && image.valid(ox, oy) &&
+                    colourNear(image, ox, oy, kGeometryColour)) {
+                    ++offCircle;
+                }
+            }
+        }
+        EXPECT_GT(onCircle, 100) << zoom;
+        EXPECT_EQ(missed, 0) << zoom;
+        EXPECT_EQ(offCircle, 0) << zoom;
+    }
+}
+
+TEST_F(OGLWidgetTest, ChangesOfTheDocumentSelectionAndMarkerShowAtOnce)
+{
+    auto part = makeCollection(QStringLiteral("PART"));
+    add(*part, makeCircle({0, 0, 0}, 30));
+    const QModelIndex block = addPart(std::move(part));
+    view.selectionChanged(block, selection(block));
+    frame();
+
+    // A change of the document is drawn at once; so is one of a tool's
+    // colour or of the marker.
+    QObject::connect(&model, &PathDataModel::pathDataChanged, &view, &OGLWidget::pathDataChanged);
+    model.translate(block, Vertex3D(50, 0, 0));
+    QImage image = frame();
+    EXPECT_TRUE(colourNear(image, 400 + 2 * 80, 200, kRed)) << pixelText(image, 560, 200);
+    EXPECT_FALSE(colourNear(image, 400 + 2 * 30, 200, kRed)) << pixelText(image, 460, 200);
+
+    view.selectionChanged(block, selection(QModelIndex()));
+    image = frame();
+    EXPECT_TRUE(colourNear(image, 560, 200, kGeometryColour)) << pixelText(image, 560, 200);
+    view.externalClick(Vertex3D(-100, 50, 0));
+    image = frame();
+    EXPECT_TRUE(colourNear(image, 195, 100, kMarkerColour)) << pixelText(image, 195, 100);
 }

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "views/GLLineSink.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class QOpenGLShaderProgram;
+
+// Lines recorded once and drawn again from vertex arrays as often as the view
+// repaints: the painter's output for one state of the document, the selection
+// and the zoom, which turning and moving the view do not change. Everything
+// is kept in world coordinates, so the camera of each frame applies.
+//
+// Two things make the arrays smaller than what the painter sends, neither of
+// which shows in the picture:
+// - Pieces that continue one another in one colour form a line; a vertex of
+//   it that lies closer than the thinning distance to the last vertex kept is
+//   left out, so a line of pieces far smaller than a pixel becomes a few
+//   segments. The line never strays further than that distance from the
+//   pieces, whatever the turn of the view.
+// - A segment that is drawn again later, unstippled, between the same two
+//   points covers every pixel of the earlier one, which is dropped (the
+//   selected part is drawn a second time in red over its own colours).
+//
+// Later lines draw over earlier ones. With the ordering program the arrays
+// are drawn in one call for each stipple: every segment carries its place in
+// the painter's order as its depth, and the depth test lets the later one
+// win. Without it they are drawn in the painter's order, one call for each
+// change of the stipple.
+class LineArrays : public GLLineSink
+{
+public:
+    // The camera the painter reads while recording.
+    LineArrays(const std::array<double, 4>& viewport, const Matrix4D& projection,
+               const Matrix4D& modelview);
+
+    // World distance below which a vertex of a line is left out; 0 keeps
+    // every vertex.
+    void setThinning(double distance) { thinning_ = distance; }
+
+    std::array<double, 4> viewport() const override { return viewport_; }
+    Matrix4D projection() const override { return projection_; }
+    Matrix4D modelview() const override { return modelview_; }
+
+    void setColor(double red, double green, double blue) override;
+    void disableStipple() override;
+    void enableStipple(int factor, unsigned short pattern) override;
+    void line(const Vertex3D& from, const Vertex3D& to) override;
+    void beginStrip() override;
+    void stripVertex(const Vertex3D& p) override;
+    void endStrip() override;
+
+    // Ends the recording: the open lines are written, the covered segments
+    // dropped and the arrays laid out for drawing. Nothing may be recorded
+    // after it.
+    void finish();
+
+    // The program that draws the arrays in one call for each stipple, made
+    // in the current context; null where the context cannot run it.
+    static std::unique_ptr<QOpenGLShaderProgram> makeOrderingProgram();
+
+    // Draws the finished arrays into the current context with its matrices.
+    // With the ordering program the depth test is used for the order, on a
+    // depth buffer cleared to 0, and left off afterwards; without one (or
+    // when there are too many changes of colour for the depth buffer) the
+    // segments are drawn in order. Stippling is left off.
+    void draw(QOpenGLShaderProgram* ordering) const;
+
+    std::size_t segmentCount() const { return positions_.size() / 6; }
+    // The changes of colour or stipple in the painter's order, plus one.
+    std::size_t runCount() const { return runs_.size(); }
+
+    // A drawn segment with its colour (bytes) and stipple, for tests.
+    struct Segment
+    {
+        std::array<float, 3> from;
+        std::array<float, 3> to;
+        std::array<unsigned char, 3> colour;
+        bool stipple;
+    };
+    // The segments in the painter's order.
+    std::vector<Segment> segments() const;
+
+private:
+    struct Style
+    {
+        std::array<double, 3> colour{0.0, 0.0, 0.0};
+        bool stipple = false;
+        int factor = 0;
+        unsigned short pattern = 0;
+
+        bool operator==(const Style& other) const;
+        bool operator!=(const Style& other) const { return !(*this == other); }
+        bool sameStipple(const Style& other) const;
+    };
+    // Segments [first, first + count) of one style. While recording they
+    // follow each other; once finished the runs of one stipple are gathered.
+    struct Run
+    {
+        Style style;
+        std::size_t first;
+        std::size_t count;
+    };
+    // Segments [first, first + count), all of one stipple.
+    struct Draw
+    {
+        Style style;
+        std::size_t first;
+        std::size_t count;
+    };
+    // A line being thinned: the last vertex written, the last one received,
+    // and among those received since, the one furthest from the written one;
+    // the line's last segment, if it has one yet.
+    struct OpenLine
+    {
+        Vertex3D kept;
+        Vertex3D last;
+        Vertex3D far;
+        double farDistance = 0.0;
+        bool pending = false;
+        std::size_t lastSegment = static_cast<std::size_t>(-1);
+    };
+
+    // Starts a new run when the style changed since the last segment.
+    void useCurrentStyle();
+    // The open line that ends exactly at p, made the most recent one, or a
+    // new one starting there.
+    OpenLine& lineEndingAt(const Vertex3D& p);
+    void extend(OpenLine& line, const Vertex3D& p);
+    void close(OpenLine& line);
+    void closeAll();
+    void writeSegment(const Vertex3D& from, const Vertex3D& to);
+    void dropCoveredSegments();
+    void gatherStipples();
+    void drawInOrder() const;
+
+    std::array<double, 4> viewport_;
+    Matrix4D projection_;
+    Matrix4D modelview_;
+    double thinning_ = 0.0;
+
+    Style style_;
+    std::vector<Run> runs_;
+    std::vector<float> positions_;
+    std::vector<OpenLine> open_;
+    bool stripStarts_ = false;
+    Vertex3D stripPrevious_;
+
+    // Laid out by finish: two entries a segment, one for each end.
+    std::vector<unsigned char> colours_;
+    std::vector<float> order_;
+    std::vector<Draw> stipples_;
+    std::vector<Draw> inOrder_;
+};
