@@ -159,17 +159,24 @@ void OGLPainter::travelTo(const Vertex3D& target)
         Vertex3D p = position_;
         Vertex3D t = target;
         for (int k = 0; k < chain_.passCount(); ++k) {
-            const Vertex3D up(p.x(), p.y(), h);
-            const Vertex3D over(t.x(), t.y(), h);
-            sink_->line(p, up);
-            sink_->line(up, over);
-            sink_->line(over, t);
+            if (passShows(k)) {
+                const Vertex3D up(p.x(), p.y(), h);
+                const Vertex3D over(t.x(), t.y(), h);
+                sink_->line(p, up);
+                sink_->line(up, over);
+                sink_->line(over, t);
+            }
             p += chain_.passOffset();
             t += chain_.passOffset();
         }
     }
     travelSuppressed_ = false;
     position_ = target;
+}
+
+bool OGLPainter::passShows(int k) const
+{
+    return k == 0 || (chain_.passOffset() * k).length() * 10.0 / pixelLength_ >= kViewThinning;
 }
 
 void OGLPainter::drawDirectionArrow(const Vertex3D& at, const Vertex3D& direction, int colorKind)
@@ -197,7 +204,9 @@ void OGLPainter::drawLine(Vertex3D from, Vertex3D to)
     position_ = to;
     applyColor(0);
     for (int k = 0; k < chain_.passCount(); ++k) {
-        sink_->line(from, to);
+        if (passShows(k)) {
+            sink_->line(from, to);
+        }
         from += chain_.passOffset();
         to += chain_.passOffset();
     }
@@ -207,8 +216,10 @@ void OGLPainter::drawCross(Vertex3D p)
 {
     const double l = pixelLength_;
     for (int k = 0; k < chain_.passCount(); ++k) {
-        sink_->line(Vertex3D(p.x() - l, p.y(), p.z()), Vertex3D(p.x() + l, p.y(), p.z()));
-        sink_->line(Vertex3D(p.x(), p.y() - l, p.z()), Vertex3D(p.x(), p.y() + l, p.z()));
+        if (passShows(k)) {
+            sink_->line(Vertex3D(p.x() - l, p.y(), p.z()), Vertex3D(p.x() + l, p.y(), p.z()));
+            sink_->line(Vertex3D(p.x(), p.y() - l, p.z()), Vertex3D(p.x(), p.y() + l, p.z()));
+        }
         p += chain_.passOffset();
     }
 }
@@ -261,6 +272,11 @@ void OGLPainter::drawArc(ArcInfo arc)
     const int step = a1 > a0 ? 1 : -1;
     const ArcTable& table = arcTable();
     for (int k = 0; k < chain_.passCount(); ++k) {
+        if (!passShows(k)) {
+            s += chain_.passOffset();
+            e += chain_.passOffset();
+            continue;
+        }
         sink_->beginStrip();
         sink_->stripVertex(s);
         for (int j = from; step > 0 ? j <= to : j >= to; j += step) {

@@ -59,6 +59,10 @@ public:
     int arcSteps(double radius) const;
 
 private:
+    // Whether pass k of the tool path being drawn lies far enough from the
+    // first to show: one within kViewThinning pixels of it, whatever the
+    // turn of the view, only draws over its pixels again.
+    bool passShows(int k) const;
     void travelTo(const Vertex3D& target);
     void drawDirectionArrow(const Vertex3D& at, const Vertex3D& direction, int colorKind);
     void applyColor(int kind);

@@ -215,6 +215,27 @@ TEST_F(OGLPainterTest, ToolPathRepeatsEveryPassWithItsOffset)
         << "after the tool path one pass, starting at its end, without travel";
 }
 
+TEST_F(OGLPainterTest, PassesWithinAQuarterPixelOfTheFirstAreNotDrawnAgain)
+{
+    // Half a unit a pixel: passes 0.05 apart; the second and third lie within
+    // a quarter pixel (0.125) of the first, the fourth does not.
+    const auto painter = makePainter();
+    ChainInfo chain(QStringLiteral("C"), false, {0, 0, 0}, {10, 0, 0}, 0.0, 1.0, 1);
+    chain.setPasses({0, 0, 0}, {10, 0, 0}, {0, 0, -0.05}, 4);
+    painter->beginChain(chain);
+    sink.clear();
+    painter->drawLine({0, 0, 0}, {10, 0, 0});
+    painter->drawArc(ArcInfo({10, 5, 0}, 5.0, -90, 90, {10, 0, 0}, {10, 10, 0}));
+    painter->drawPoint({10, 10, 0});
+    const auto lines = only(sink.lines(), isGeometry);
+    ASSERT_EQ(lines.size(), 2u + 4u);
+    expectSegment(lines[0], {0, 0, 0}, {10, 0, 0});
+    expectSegment(lines[1], {0, 0, -0.15}, {10, 0, -0.15});
+    const auto strips = sink.strips();
+    ASSERT_EQ(strips.size(), 2u);
+    expectNear(strips[1].points.front(), {10, 0, -0.15});
+}
+
 TEST_F(OGLPainterTest, ArcsRunThroughTheTablePoints)
 {
     // Two hundred pixels across, an arc needs the 64 steps of the table.
