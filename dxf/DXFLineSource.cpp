@@ -66,7 +66,8 @@ bool DXFLineSource::fill()
             std::memmove(buffer_.get(), buffer_.get() + kept, keptSize);
         } else {
             const std::size_t capacity = std::max(2 * capacity_, keptSize + pieceSize_);
-            std::unique_ptr<char[]> grown(new char[capacity]);
+            Buffer grown(static_cast<char*>(HugePages::allocate(capacity)),
+                         BufferRelease{capacity});
             if (keptSize > 0) {
                 std::memcpy(grown.get(), buffer_.get() + kept, keptSize);
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pathmodel/HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -114,9 +116,18 @@ private:
     // Reads one more piece behind what is buffered; false at the end.
     bool fill();
 
+    // Gives the buffer back as HugePages gave it out: a buffer that grows
+    // large for a long record is made of huge pages.
+    struct BufferRelease
+    {
+        std::size_t size;
+        void operator()(char* buffer) const noexcept { HugePages::release(buffer, size); }
+    };
+    using Buffer = std::unique_ptr<char[], BufferRelease>;
+
     std::streambuf* source_;
     std::size_t pieceSize_;
-    std::unique_ptr<char[]> buffer_;
+    Buffer buffer_;
     std::size_t capacity_ = 0;
     // The unread lines lie in [begin_, end_); the line feeds in [begin_,
     // scanned_) are those of feeds_, whose bit i stands for scanned_ -

@@ -1,5 +1,8 @@
 #include "gcode/GCodeLines.h"
 
+#include "pathmodel/HugePages.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -8,10 +11,34 @@ namespace {
 // "N", the widest int and three blanks.
 constexpr int kLabelLength = 1 + 11 + 3;
 
+// A program's text is fresh memory, written once from its start: a large one
+// fills whole huge pages and asks for them.
+qsizetype wholePagesFor(qsizetype length)
+{
+    const std::size_t bytes = static_cast<std::size_t>(length) * sizeof(QChar);
+    return static_cast<qsizetype>(HugePages::wholePagesFor(bytes) / sizeof(QChar));
+}
+
+void adviseHugePages(const QString& text)
+{
+    HugePages::advise(text.constData(), static_cast<std::size_t>(text.capacity()) * sizeof(QChar));
+}
+
 } // namespace
+
+void GCodeLines::reserveFor(qsizetype more)
+{
+    const qsizetype needed = text_.size() + more;
+    if (needed <= text_.capacity()) {
+        return;
+    }
+    text_.reserve(wholePagesFor(std::max(needed, 2 * text_.capacity())));
+    adviseHugePages(text_);
+}
 
 void GCodeLines::append(QStringView line)
 {
+    reserveFor(line.size() + 1);
     text_.append(line);
     text_.append(QLatin1Char('\n'));
     ++count_;
@@ -26,6 +53,7 @@ void GCodeLines::append(const QStringList& lines)
 
 void GCodeLines::append(const GCodeLines& other)
 {
+    reserveFor(other.text_.size());
     text_.append(other.text_);
     count_ += other.count_;
 }
@@ -71,6 +99,10 @@ QString GCodeLines::joined(std::initializer_list<GCodeLines*> lists)
         before += list->text_.size();
     }
     const qsizetype ownLength = text.size();
+    if (length > text.capacity()) {
+        text.reserve(wholePagesFor(length));
+        adviseHugePages(text);
+    }
     text.resize(length);
     char16_t* data = reinterpret_cast<char16_t*>(text.data());
     std::memmove(data + before, data, static_cast<std::size_t>(ownLength) * sizeof(char16_t));
@@ -94,7 +126,8 @@ QString GCodeLines::labelled(std::initializer_list<GCodeLines*> lists, int& line
         length += list->text_.size() + list->count_ * kLabelLength;
     }
     QString text;
-    text.reserve(length);
+    text.reserve(wholePagesFor(length));
+    adviseHugePages(text);
     for (GCodeLines* list : lists) {
         const QStringView lines(list->text_);
         qsizetype start = 0;

@@ -32,6 +32,8 @@ public:
     static QString take(std::initializer_list<GCodeLines*> lists, int& lineNumber, bool labelled);
 
 private:
+    // Room for more characters behind the text, grown by doubling.
+    void reserveFor(qsizetype more);
     static QString joined(std::initializer_list<GCodeLines*> lists);
     static QString labelled(std::initializer_list<GCodeLines*> lists, int& lineNumber);
 

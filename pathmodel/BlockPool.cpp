@@ -1,7 +1,6 @@
 #include "pathmodel/BlockPool.h"
 
-#include <cstdlib>
-#include <new>
+#include "pathmodel/HugePages.h"
 
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
@@ -15,9 +14,10 @@
 namespace {
 
 // The first chunk is small, so that a few primitives made while no document
-// is open cost little; each further one doubles up to the largest size.
+// is open cost little; each further one doubles up to the largest size, one
+// huge page: from there on a chunk is filled by a single page fault.
 constexpr std::size_t kFirstChunkBytes = std::size_t(16) << 10;
-constexpr std::size_t kLargestChunkBytes = std::size_t(1) << 20;
+constexpr std::size_t kLargestChunkBytes = HugePages::kSize;
 
 } // namespace
 
@@ -66,10 +66,7 @@ void BlockPool::addChunk()
     if (size < sizeof(Chunk) + blockSize_) {
         size = sizeof(Chunk) + blockSize_;
     }
-    void* memory = std::malloc(size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
+    void* memory = HugePages::allocate(size);
     Chunk* chunk = static_cast<Chunk*>(memory);
     chunk->next = chunks_;
     chunk->size = size;
@@ -88,7 +85,7 @@ void BlockPool::releaseChunks() noexcept
         Chunk* chunk = chunks_;
         chunks_ = chunk->next;
         POOL_UNPOISON(chunk, chunk->size);
-        std::free(chunk);
+        HugePages::release(chunk, chunk->size);
     }
     chunkCount_ = 0;
     freeList_ = nullptr;

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <cstddef>
+// With AddressSanitizer built in, the pool poisons the blocks it does not
+// hand out, and what it serves may be allocated on its own instead.
+#include "pathmodel/AddressSanitizer.h"
 
-// Set when AddressSanitizer is built in: the pool then poisons the blocks it
-// does not hand out, and what it serves may be allocated on its own instead.
-#if defined(__SANITIZE_ADDRESS__)
-#define DXFVANTOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DXFVANTOR_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include <cstddef>
 
 // Blocks of one size, carved from large chunks, for the objects a drawing
 // holds by the hundred thousand (its primitives and their extensions). The
@@ -19,7 +13,8 @@
 // instructions, and a freed block is reused before new memory is touched.
 // Once the last block is given back (the document is closed) the chunks go
 // back too: the next document is then carved from the start of fresh chunks
-// in order, instead of from blocks scattered over the old ones.
+// in order, instead of from blocks scattered over the old ones. The chunks of
+// a large document are huge pages where the system offers them (HugePages).
 //
 // Single-threaded, like the whole program. A pool has constant
 // initialisation and no destructor, so that blocks freed while static

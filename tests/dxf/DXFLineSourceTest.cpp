@@ -1,5 +1,6 @@
 #include "dxf/DXFLineSource.h"
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/HugePages.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,35 @@ TEST(DXFLineSource, HeldLinesSurviveTheRefillsThatFollowThem)
                 << i;
         }
     }
+}
+
+// Held lines that outgrow a huge page: the buffer grows into memory of its
+// own, and every line comes back whole.
+TEST(DXFLineSource, HeldLinesLargerThanAHugePageComeBackWhole)
+{
+    std::string text;
+    std::vector<std::string> expected;
+    while (text.size() < 3 * HugePages::kSize) {
+        expected.push_back(std::to_string(expected.size() * 7919) + std::string(25, 'y'));
+        text += expected.back() + "\n";
+    }
+    std::istringstream in(text);
+    DXFLineSource source(in);
+    std::string_view line;
+    source.hold();
+    std::vector<std::pair<std::size_t, std::size_t>> where;
+    while (source.next(line)) {
+        where.emplace_back(source.heldOffset(line), line.size());
+    }
+    ASSERT_EQ(where.size(), expected.size());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < where.size(); ++i) {
+        wrong +=
+            std::string_view(source.heldStart() + where[i].first, where[i].second) != expected[i]
+                ? 1
+                : 0;
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(DXFLineSource, PiecesOfOneByteLeaveTheRestOfTheStreamUnread)

@@ -1,4 +1,6 @@
 #include "gcode/GCodeLines.h"
+#include "pathmodel/HugePages.h"
+#include "support/HugePageState.h"
 
 #include <gtest/gtest.h>
 
@@ -87,3 +89,31 @@ TEST(Lines, CopiesKeepTheirLinesWhenTheSourceIsFilledAgain)
 }
 
 } // namespace
+
+// A program of many megabytes comes out whole, numbered or not, in memory
+// that asks for huge pages.
+TEST(Lines, ALargeProgramIsWholeAndAsksForHugePages)
+{
+    const int count = static_cast<int>(2 * HugePages::kSize / 20);
+    for (const bool labelled : {false, true}) {
+        SCOPED_TRACE(labelled);
+        GCodeLines head;
+        GCodeLines body;
+        head.append(QStringLiteral("(header)"));
+        for (int i = 0; i < count; ++i) {
+            body.append(QStringLiteral("G1 X%1 Y1").arg(i));
+        }
+        int lineNumber = 10;
+        const QString text = GCodeLines::take({&head, &body}, lineNumber, labelled);
+        EXPECT_EQ(lineNumber, 10 + count + 1);
+        EXPECT_EQ(text.count(QLatin1Char('\n')), count + 1);
+        const QString last = QStringLiteral("G1 X%1 Y1\n").arg(count - 1);
+        EXPECT_TRUE(
+            text.endsWith(labelled ? QStringLiteral("N%1   ").arg(10 + count) + last : last));
+        EXPECT_TRUE(text.startsWith(labelled ? QStringLiteral("N10   (header)\n")
+                                             : QStringLiteral("(header)\n")));
+        if (hugepagestate::offered()) {
+            EXPECT_EQ(hugepagestate::eligible(text.constData() + text.size() / 2), 1);
+        }
+    }
+}

@@ -1,0 +1,136 @@
+#include "pathmodel/HugePages.h"
+
+#include "pathmodel/AddressSanitizer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define DXFVANTOR_HUGE_PAGES 1
+#endif
+
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
+#ifdef DXFVANTOR_HUGE_PAGES
+
+namespace {
+
+std::uintptr_t roundedDown(std::uintptr_t value, std::size_t unit)
+{
+    return value / unit * unit;
+}
+
+std::uintptr_t roundedUp(std::uintptr_t value, std::size_t unit)
+{
+    return (value + unit - 1) / unit * unit;
+}
+
+std::size_t systemPageSize()
+{
+    static const std::size_t size = [] {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        return page > 0 ? static_cast<std::size_t>(page) : std::size_t(4096);
+    }();
+    return size;
+}
+
+void* mapAligned(std::size_t size)
+{
+    const std::size_t mapped = roundedUp(size, HugePages::kSize);
+    // Mapped with a huge page to spare, and the unaligned ends cut off.
+    const std::size_t reserved = mapped + HugePages::kSize;
+    void* memory =
+        ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = roundedUp(start, HugePages::kSize);
+    if (aligned > start) {
+        ::munmap(memory, aligned - start);
+    }
+    const std::uintptr_t end = start + reserved;
+    if (end > aligned + mapped) {
+        ::munmap(reinterpret_cast<void*>(aligned + mapped), end - (aligned + mapped));
+    }
+    void* block = reinterpret_cast<void*>(aligned);
+    // Refused where the system has no transparent huge pages: the memory is
+    // then ordinary.
+    ::madvise(block, mapped, MADV_HUGEPAGE);
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+    // What lies beyond the size asked for is no part of the buffer.
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, mapped - size);
+#endif
+    return block;
+}
+
+} // namespace
+
+#endif
+
+void* HugePages::allocate(std::size_t size)
+{
+#ifdef DXFVANTOR_HUGE_PAGES
+    if (size >= kSize) {
+        return mapAligned(size);
+    }
+#endif
+    void* block = std::malloc(size > 0 ? size : 1);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+void HugePages::release(void* block, std::size_t size) noexcept
+{
+    if (block == nullptr) {
+        return;
+    }
+#ifdef DXFVANTOR_HUGE_PAGES
+    if (size >= kSize) {
+        const std::size_t mapped = roundedUp(size, kSize);
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+        ASAN_UNPOISON_MEMORY_REGION(block, mapped);
+#endif
+        ::munmap(block, mapped);
+        return;
+    }
+#endif
+    (void)size;
+    std::free(block);
+}
+
+std::size_t HugePages::wholePagesFor(std::size_t bytes)
+{
+    // Room for the headers of the allocators in between (a few dozen bytes).
+    constexpr std::size_t kHeaderRoom = 2048;
+    if (bytes < kSize) {
+        return bytes;
+    }
+    return (bytes + kHeaderRoom + kSize - 1) / kSize * kSize - kHeaderRoom;
+}
+
+void HugePages::advise(const void* begin, std::size_t length) noexcept
+{
+#ifdef DXFVANTOR_HUGE_PAGES
+    if (begin == nullptr || length < kSize) {
+        return;
+    }
+    // The whole pages, so that a buffer the allocator mapped on its own is
+    // marked as one: a mapping marked in part is split in two, and could no
+    // longer grow in place.
+    const std::size_t page = systemPageSize();
+    const std::uintptr_t start = roundedDown(reinterpret_cast<std::uintptr_t>(begin), page);
+    const std::uintptr_t end = roundedUp(reinterpret_cast<std::uintptr_t>(begin) + length, page);
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)length;
+#endif
+}

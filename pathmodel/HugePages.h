@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+
+// Fresh memory for the large buffers of the program: the chunks of the
+// primitive pool, the G-code text, the lines a drawing is read through.
+// Filling them costs the system a page fault on every first touch of a page,
+// and on a large import or program these faults take as long as the work
+// itself. Where the system offers transparent huge pages (Linux), these
+// buffers ask for them: a fault then brings in 2 MiB at once instead of
+// 4 KiB. Elsewhere, or where the system declines, they are ordinary memory
+// and nothing changes. Nothing is asked of the user.
+class HugePages
+{
+public:
+    // The size and alignment of a transparent huge page.
+    static constexpr std::size_t kSize = std::size_t(2) << 20;
+
+    // At least size bytes, aligned to kSize when size is kSize or more (then
+    // mapped on their own and asking for huge pages); a smaller size comes
+    // from the general allocator. Throws std::bad_alloc.
+    static void* allocate(std::size_t size);
+    // Gives back what allocate answered for the same size.
+    static void release(void* block, std::size_t size) noexcept;
+
+    // Asks for huge pages for memory that the general allocator gave out (a
+    // large text that grows in place): for the whole pages that hold the
+    // length bytes from begin. Only asks; the contents stay as they are.
+    // Nothing for less than kSize bytes.
+    static void advise(const void* begin, std::size_t length) noexcept;
+    // The size to ask the general allocator for, at least bytes: from kSize
+    // on, a little less than whole huge pages, so that the block with the
+    // allocator's headers fills them. The system maps such a block on a
+    // huge-page boundary, and all of it can then be huge pages.
+    static std::size_t wholePagesFor(std::size_t bytes);
+};

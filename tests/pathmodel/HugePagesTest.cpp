@@ -1,0 +1,118 @@
+#include "pathmodel/HugePages.h"
+#include "pathmodel/AddressSanitizer.h"
+#include "pathmodel/BlockPool.h"
+#include "support/HugePageState.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kHuge = HugePages::kSize;
+
+bool aligned(const void* block, std::size_t unit)
+{
+    return reinterpret_cast<std::uintptr_t>(block) % unit == 0;
+}
+
+} // namespace
+
+// Every size gives memory that holds what is written into all of it; a large
+// block starts on a huge-page boundary.
+TEST(HugePages, BlocksOfEverySizeHoldTheirBytes)
+{
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(4096), kHuge - 1,
+                                   kHuge, kHuge + 1, 3 * kHuge + 12345}) {
+        SCOPED_TRACE(size);
+        auto* block = static_cast<unsigned char*>(HugePages::allocate(size));
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(aligned(block, alignof(std::max_align_t)));
+        if (size >= kHuge) {
+            EXPECT_TRUE(aligned(block, kHuge));
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            block[i] = static_cast<unsigned char>(i * 7);
+        }
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            wrong += block[i] != static_cast<unsigned char>(i * 7) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+        HugePages::release(block, size);
+    }
+    HugePages::release(nullptr, kHuge);
+    HugePages::release(nullptr, 10);
+}
+
+TEST(HugePages, LargeBlocksAskForHugePages)
+{
+    if (!hugepagestate::offered()) {
+        GTEST_SKIP() << "the system offers no transparent huge pages";
+    }
+    const std::size_t size = 2 * kHuge + 100;
+    auto* block = static_cast<char*>(HugePages::allocate(size));
+    std::memset(block, 1, size);
+    EXPECT_EQ(hugepagestate::eligible(block), 1);
+    EXPECT_EQ(hugepagestate::eligible(block + size - 1), 1);
+    HugePages::release(block, size);
+}
+
+// A large text that the general allocator gave out is marked as it is; what
+// it holds stays.
+TEST(HugePages, AdviceMarksTheMemoryOfALargeText)
+{
+    if (!hugepagestate::offered()) {
+        GTEST_SKIP() << "the system offers no transparent huge pages";
+    }
+    QString text(static_cast<qsizetype>(3 * kHuge / sizeof(QChar)), QLatin1Char('G'));
+    const std::size_t bytes = static_cast<std::size_t>(text.capacity()) * sizeof(QChar);
+    HugePages::advise(text.constData(), bytes);
+    EXPECT_EQ(hugepagestate::eligible(text.constData() + text.size() / 2), 1);
+    EXPECT_EQ(text.count(QLatin1Char('G')), text.size());
+    // Too little to hold a huge page: nothing is asked.
+    HugePages::advise(text.constData(), 100);
+    HugePages::advise(nullptr, 3 * kHuge);
+}
+
+// The primitive pool carves a large document from huge pages.
+TEST(HugePages, ThePoolOfALargeDocumentLiesInHugePages)
+{
+    BlockPool pool(104);
+    std::vector<void*> blocks;
+    // Enough to fill the doubling chunks up to the first of a huge page.
+    for (std::size_t i = 0; i < 4 * kHuge / 104; ++i) {
+        blocks.push_back(pool.allocate());
+        std::memset(blocks.back(), 3, 104);
+    }
+    if (hugepagestate::offered()) {
+        EXPECT_EQ(hugepagestate::eligible(blocks.back()), 1);
+    }
+    for (void* block : blocks) {
+        pool.deallocate(block);
+    }
+    EXPECT_EQ(pool.chunkCount(), 0u);
+}
+
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+
+// The room a large block is rounded up to is no part of it.
+TEST(HugePages, TheRoomBeyondALargeBlockIsPoisoned)
+{
+    const std::size_t size = kHuge + 10;
+    auto* block = static_cast<char*>(HugePages::allocate(size));
+    EXPECT_EQ(__asan_region_is_poisoned(block, size), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(block + size));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 2 * kHuge - 1));
+    HugePages::release(block, size);
+}
+
+#endif
