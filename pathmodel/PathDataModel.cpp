@@ -156,15 +156,47 @@ QList<QModelIndex> PathDataModel::resolveIdPath(const QList<unsigned>& idPath,
     QList<QModelIndex> result;
     const PathPrimitive* cur = &root_;
     for (int i = 1; i < idPath.size(); ++i) {
-        cur = cur->findChildById(idPath.at(i), &root_);
+        int row = -1;
+        cur = childWithId(cur, idPath.at(i), &row);
         if (cur == nullptr) {
             raiseError("wrong search path", kSource, 813);
         }
         if (filter == nullptr || filter(cur)) {
-            result.append(indexOf(cur));
+            result.append(row >= 0 ? createIndex(row, 0, cur) : indexOf(cur));
         }
     }
     return result;
+}
+
+PathPrimitive* PathDataModel::childWithId(const PathPrimitive* parent, unsigned id, int* row) const
+{
+    // Below this many children a plain search is as quick as the map.
+    constexpr int kMappedChildren = 64;
+    const int count = parent->childCount();
+    if (parent->isInsert() || count < kMappedChildren) {
+        return parent->findChildById(id, &root_);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (rowsOwner_ == parent) {
+            const auto found = rowsById_.constFind(id);
+            if (found != rowsById_.constEnd() && found.value() < count &&
+                parent->childAt(found.value())->id() == id) {
+                *row = found.value();
+                return parent->childAt(found.value());
+            }
+        }
+        if (attempt == 0) {
+            rowsById_.clear();
+            rowsById_.reserve(count);
+            // Backwards, so that the first of equal ids is kept, as a search
+            // would find it.
+            for (int i = count - 1; i >= 0; --i) {
+                rowsById_.insert(parent->childAt(i)->id(), i);
+            }
+            rowsOwner_ = parent;
+        }
+    }
+    return nullptr;
 }
 
 void PathDataModel::collectToolPaths(ToolPathCollector& collector) const

@@ -181,6 +181,9 @@ private:
                         const PathPrimitive& ring) const;
     // Takes out of the tree everything the open generation inserted.
     void removeInserted();
+    // The child of parent with the given id (for an INSERT, its block), and
+    // its row; null when there is none.
+    PathPrimitive* childWithId(const PathPrimitive* parent, unsigned id, int* row) const;
 
     PathPrimitive root_;
     std::unique_ptr<ToolRepository> toolRepository_;
@@ -204,4 +207,11 @@ private:
     QList<QModelIndex> withoutToolPath_;
     bool passRun_ = false;
     bool batch_ = false;
+    // The rows of the children of the last large container looked up by id:
+    // the tool-path list of a part resolves thousands of paths through the
+    // part, and a search of its children for each would take time growing
+    // with the square of their number. Every answer is checked against the
+    // container itself, so a map that is out of date is only made again.
+    mutable const PathPrimitive* rowsOwner_ = nullptr;
+    mutable QHash<unsigned, int> rowsById_;
 };

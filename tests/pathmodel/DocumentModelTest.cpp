@@ -370,6 +370,48 @@ TEST_F(DocumentModel, ResolvingIdPaths)
     EXPECT_EQ(model.transformationOf(model.indexOf(instance)).angle, 90.0);
 }
 
+// A part of many contours: every path through it resolves to its contour and
+// row, also after the part changed between two look-ups.
+TEST_F(DocumentModel, ResolvingIdPathsThroughALargePartFollowsItsChanges)
+{
+    auto part = makeCollection(QStringLiteral("PART"));
+    for (int i = 0; i < 200; ++i) {
+        add(*part, makeSquare(20.0 * i, 0, 10, QStringLiteral("S%1").arg(i)));
+    }
+    const QModelIndex partIndex = model.addPath(std::move(part), false);
+    const PathPrimitive* partPrimitive = model.primitiveFromIndex(partIndex);
+    const unsigned rootId = model.root()->id();
+    auto resolvesEveryContour = [&] {
+        for (int row = 0; row < partPrimitive->childCount(); ++row) {
+            const PathPrimitive* contour = partPrimitive->childAt(row);
+            const QList<QModelIndex> way =
+                model.resolveIdPath({rootId, partPrimitive->id(), contour->id()}, nullptr);
+            ASSERT_EQ(way.size(), 2);
+            EXPECT_EQ(way.at(1), model.indexOf(contour)) << row;
+            EXPECT_EQ(way.at(1).row(), row);
+            EXPECT_EQ(model.primitiveFromIndex(way.at(1)), contour);
+        }
+    };
+    resolvesEveryContour();
+
+    const unsigned removed = partPrimitive->childAt(10)->id();
+    model.removePath(model.index(10, 0, partIndex));
+    model.moveSibling(model.index(150, 0, partIndex), true);
+    model.insertChild(makeSquare(0, 50, 10, QStringLiteral("NEW")), partIndex, 0);
+    ASSERT_EQ(partPrimitive->childCount(), 200);
+    resolvesEveryContour();
+    EXPECT_NE(errorOf([&] {
+                  model.resolveIdPath({rootId, partPrimitive->id(), removed}, nullptr);
+              }).find("wrong search path"),
+              std::string::npos);
+    // A contour's own parts, fewer than the part's, resolve through it.
+    const PathPrimitive* square = partPrimitive->childAt(3);
+    const QList<QModelIndex> way = model.resolveIdPath(
+        {rootId, partPrimitive->id(), square->id(), square->childAt(2)->id()}, nullptr);
+    ASSERT_EQ(way.size(), 3);
+    EXPECT_EQ(way.at(2), model.indexOf(square->childAt(2)));
+}
+
 TEST_F(DocumentModel, OpeningAGenerationIsChecked)
 {
     const QModelIndex part = addPartWithBlock();
