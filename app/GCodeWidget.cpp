@@ -2,9 +2,11 @@
 
 #include "app/ErrorBox.h"
 #include "app/GCodeFile.h"
+#include "app/GCodeView.h"
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
+#include "app/WaitCursor.h"
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodePainterEMC2.h"
 #include "gcode/GCodePainterMach3.h"
@@ -18,12 +20,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -63,9 +65,7 @@ GCodeWidget::GCodeWidget(QWidget* parent) : QWidget(parent)
 {
     codeTypeCombo = new QComboBox;
     codeTypeCombo->addItems({tr("Plain"), tr("MACH3"), tr("EMC2")});
-    codeView = new QPlainTextEdit;
-    codeView->setReadOnly(true);
-    codeView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    codeView = new GCodeView;
     firstVariableSpin = makeSpin(1, 128, 30);
     firstMacroSpin = makeSpin(1, 128, 30);
     firstLineSpin = makeSpin(1, 1000000, 1000);
@@ -222,8 +222,15 @@ void GCodeWidget::regenerate()
         return;
     }
     try {
-        program_ = buildProgram();
-        codeView->setPlainText(program_);
+        WaitCursor wait;
+        QString program = buildProgram();
+        // A setting that leaves the program as it was ("First line nr." while
+        // no line numbers are shown) leaves the view as it was, where the
+        // user scrolled it.
+        if (!hasProgram_ || program != program_) {
+            program_ = std::move(program);
+            codeView->setText(program_);
+        }
         hasProgram_ = true;
         saveButton->setEnabled(true);
     } catch (const ErrorException& error) {
@@ -233,7 +240,7 @@ void GCodeWidget::regenerate()
 
 void GCodeWidget::showMessage(const QString& message)
 {
-    codeView->setPlainText(message);
+    codeView->setText(message);
     program_.clear();
     hasProgram_ = false;
     saveButton->setEnabled(false);

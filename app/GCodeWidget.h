@@ -10,8 +10,8 @@ class GCodeConfig;
 class PathDataModel;
 class ProgramSettings;
 class QCheckBox;
+class GCodeView;
 class QComboBox;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -50,7 +50,7 @@ private:
     void showMessage(const QString& message);
 
     QComboBox* codeTypeCombo;
-    QPlainTextEdit* codeView;
+    GCodeView* codeView;
     QModelIndex selectedBlock;
     PathDataModel* model = nullptr;
     QSpinBox* firstVariableSpin;
@@ -62,7 +62,7 @@ private:
     GCodeConfig* config = nullptr;
     bool ignoreFlag = false;
     bool hasProgram_ = false;
-    // The program the view shows, kept for Save: read back from the view it
-    // would be copied out of the view's document line by line.
+    // The program the view shows, kept for Save and to tell whether a new
+    // one differs from it; the view shares it.
     QString program_;
 };

@@ -1,6 +1,7 @@
 #include "pathmodel/ModelTestSupport.h"
 
 #include "app/GCodeFile.h"
+#include "app/GCodeView.h"
 #include "app/GCodeWidget.h"
 #include "app/ProgramSettings.h"
 #include "gcode/GCodeConfig.h"
@@ -8,16 +9,20 @@
 #include "support/FailingWrites.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -47,7 +52,8 @@ protected:
         ASSERT_EQ(model.toolPathList()->entriesFor(model.primitiveFromIndex(part), true).size(), 1);
     }
 
-    QString text() const { return panel.findChild<QPlainTextEdit*>()->toPlainText(); }
+    GCodeView* view() const { return panel.findChild<GCodeView*>(); }
+    QString text() const { return view()->text(); }
     QPushButton* saveButton() const { return panel.findChild<QPushButton*>(); }
     void choose(int dialect) { panel.findChild<QComboBox*>()->setCurrentIndex(dialect); }
     QString path(const QString& name) const { return folder.filePath(name); }
@@ -198,6 +204,55 @@ TEST_F(GCodePanel, UsesTheArcCentreModeOfTheTemplateForTheChosenDialect)
     const QString before = text();
     panel.findChildren<QSpinBox*>().at(2)->setValue(5000);
     EXPECT_EQ(text(), before);
+}
+
+// A setting that leaves the program as it is leaves the view as it is: the
+// view is not given the text again, and what the user selected stays.
+TEST_F(GCodePanel, ASettingThatLeavesTheProgramLeavesTheView)
+{
+    panel.setModel(&model);
+    panel.selectionChanged(part, IndexWithTransformations());
+    const QString program = text();
+    view()->selectAll();
+    QSignalSpy refills(view(), &GCodeView::textChanged);
+    QSpinBox* firstLine = panel.findChildren<QSpinBox*>().at(2);
+    firstLine->setValue(5000);
+    panel.pathDataChanged();
+    EXPECT_EQ(refills.count(), 0);
+    EXPECT_EQ(view()->selectedText(), program);
+
+    // Line numbers change it: the view shows the new program from its start.
+    panel.findChild<QCheckBox*>()->setChecked(true);
+    EXPECT_EQ(refills.count(), 1);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("N5000   "))) << text().toStdString();
+    EXPECT_EQ(view()->selectedText(), QString());
+    firstLine->setValue(7);
+    EXPECT_EQ(refills.count(), 2);
+    EXPECT_TRUE(text().startsWith(QStringLiteral("N7   ")));
+    panel.findChild<QCheckBox*>()->setChecked(false);
+    EXPECT_EQ(text(), program);
+}
+
+// The wait cursor is up while the program is written and shown, and down
+// again afterwards, however the regeneration ends.
+TEST_F(GCodePanel, ShowsTheWaitCursorWhileItRegenerates)
+{
+    panel.setModel(&model);
+    std::vector<int> shapes;
+    QObject::connect(view(), &GCodeView::textChanged, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes.push_back(cursor != nullptr ? cursor->shape() : -1);
+    });
+    panel.selectionChanged(part, IndexWithTransformations());
+    ASSERT_EQ(shapes, std::vector<int>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The error is shown once the wait cursor is gone.
+    model.translate(part, Vertex3D(std::numeric_limits<double>::infinity(), 0, 0));
+    panel.pathDataChanged();
+    ASSERT_TRUE(text().startsWith("Error: "));
+    EXPECT_EQ(shapes, (std::vector<int>{Qt::WaitCursor, -1}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/ChainAdmWidget.h"
 #include "app/DxfReaderAppWidget.h"
+#include "app/GCodeView.h"
 #include "app/GCodeWidget.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
@@ -20,7 +21,6 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QItemSelectionModel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -78,7 +78,7 @@ inline QString documentText(DxfReaderAppWidget& window)
 
 inline QString gCodeText(DxfReaderAppWidget& window)
 {
-    return window.gCodePanel()->findChild<QPlainTextEdit*>()->toPlainText();
+    return window.gCodePanel()->findChild<GCodeView*>()->text();
 }
 
 // Walks the document depth first and answers the first index the test
