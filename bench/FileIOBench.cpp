@@ -5,7 +5,11 @@
 //
 // Peak memory is measured in a fresh process per measurement (this program
 // started again with "--peak"), so that what one measurement leaves in the
-// allocator does not hide what the next one needs.
+// allocator does not hide what the next one needs. So are the "First"
+// benchmarks (started with "--first"): an import or a program written once in
+// a fresh process, as the user meets them, every page of their memory touched
+// for the first time. A loop that repeats them works in memory the allocator
+// kept from the iteration before.
 //
 // DXFVANTOR_BENCH_ENTITIES sets the size of the drawing (200000 entities by
 // default).
@@ -30,6 +34,7 @@
 #include <dxflib/dl_dxf.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +47,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -129,8 +135,26 @@ void setFileCounters(benchmark::State& state, std::uintmax_t bytes)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
+// The page faults of the process so far: every first touch of a page of fresh
+// memory is one.
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Page faults per iteration of the loop that began at the count given.
+void setFaultCounter(benchmark::State& state, long faultsBefore)
+{
+    state.counters["page_faults"] = benchmark::Counter(
+        static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+}
+
 void BM_DXFPairLoop(benchmark::State& state)
 {
+    // Written before the clock starts.
+    drawing();
     for (auto _ : state) {
         benchmark::DoNotOptimize(readPairs(drawing().path()));
     }
@@ -140,19 +164,26 @@ BENCHMARK(BM_DXFPairLoop)->Unit(benchmark::kMillisecond);
 
 void BM_DXFDxflibParse(benchmark::State& state)
 {
+    // Written before the clock starts.
+    drawing();
+    const long faults = pageFaults();
     for (auto _ : state) {
         CountingAdapter adapter;
         DL_Dxf dxf;
         dxf.in(drawing().path(), &adapter);
         benchmark::DoNotOptimize(adapter.entities);
     }
+    setFaultCounter(state, faults);
     setFileCounters(state, drawing().size());
 }
 BENCHMARK(BM_DXFDxflibParse)->Unit(benchmark::kMillisecond);
 
 void BM_DXFImport(benchmark::State& state)
 {
+    // Written before the clock starts.
+    drawing();
     std::size_t primitives = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         auto model = std::make_unique<PathDataModel>();
         importInto(*model, drawing().path());
@@ -162,6 +193,7 @@ void BM_DXFImport(benchmark::State& state)
         model.reset();
         state.ResumeTiming();
     }
+    setFaultCounter(state, faults);
     state.counters["primitives"] = static_cast<double>(primitives);
     setFileCounters(state, drawing().size());
 }
@@ -530,11 +562,13 @@ void BM_GCodeText(benchmark::State& state)
     const int dialect = static_cast<int>(state.range(0));
     gcodeDocument();
     std::size_t bytes = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         const QString program = writeProgram(dialect);
         bytes = static_cast<std::size_t>(program.size());
         benchmark::DoNotOptimize(program.constData());
     }
+    setFaultCounter(state, faults);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_GCodeText)->ArgName("dialect")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -546,9 +580,11 @@ void BM_GCodeFile(benchmark::State& state)
     const QString fileName = QString::fromStdString(tempPath("program.nc"));
     // The path of the G-code panel: the program it shows and keeps, saved by
     // its Save command.
+    const long faults = pageFaults();
     for (auto _ : state) {
         saveGCodeFile(fileName, writeProgram(dialect));
     }
+    setFaultCounter(state, faults);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(QFile(fileName).size()));
     QFile::remove(fileName);
 }
@@ -747,12 +783,100 @@ void BM_PeakProject(benchmark::State& state, const char* what)
 BENCHMARK_CAPTURE(BM_PeakProject, load, "load")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeakProject, save, "save")->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- first touch
+
+// The child: one step, answered on standard output as "<seconds> <faults>
+// <bytes>": its time, its page faults and the size of what it read or wrote.
+int firstChild(const std::string& what, const std::string& input)
+{
+    std::unique_ptr<PathDataModel> model;
+    if (what == "import") {
+        model = std::make_unique<PathDataModel>();
+    } else if (what.rfind("gcode", 0) == 0) {
+        gcodeDocument();
+    }
+    const long faults = pageFaults();
+    const auto start = std::chrono::steady_clock::now();
+    std::uintmax_t bytes = 0;
+    if (what == "import") {
+        importInto(*model, input);
+    } else if (what == "dxflib") {
+        CountingAdapter adapter;
+        DL_Dxf dxf;
+        dxf.in(input, &adapter);
+        benchmark::DoNotOptimize(adapter.entities);
+    } else if (what.rfind("gcode", 0) == 0) {
+        const QString program = writeProgram(std::atoi(what.c_str() + 5));
+        benchmark::DoNotOptimize(program.constData());
+        bytes = static_cast<std::uintmax_t>(program.size());
+    } else {
+        return 2;
+    }
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    const long stepFaults = pageFaults() - faults;
+    if (bytes == 0) {
+        bytes = std::filesystem::file_size(input);
+    }
+    std::cout << seconds.count() << ' ' << stepFaults << ' ' << bytes << std::endl;
+    return 0;
+}
+
+void BM_First(benchmark::State& state, const std::string& what, const std::string& input)
+{
+    double faults = 0;
+    double bytes = 0;
+    for (auto _ : state) {
+        const std::string command =
+            "/proc/" + std::to_string(::getpid()) + "/exe --first " + what + " '" + input + "'";
+        double seconds = 0;
+        double stepFaults = 0;
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr ||
+            std::fscanf(pipe, "%lf %lf %lf", &seconds, &stepFaults, &bytes) != 3) {
+            state.SkipWithError("the measuring process failed");
+        }
+        if (pipe != nullptr) {
+            ::pclose(pipe);
+        }
+        state.SetIterationTime(seconds);
+        faults += stepFaults;
+    }
+    state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+void BM_FirstImport(benchmark::State& state)
+{
+    BM_First(state, "import", drawing().path());
+}
+BENCHMARK(BM_FirstImport)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstDxflibParse(benchmark::State& state)
+{
+    BM_First(state, "dxflib", drawing().path());
+}
+BENCHMARK(BM_FirstDxflibParse)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstGCodeText(benchmark::State& state)
+{
+    BM_First(state, "gcode" + std::to_string(state.range(0)), "");
+}
+BENCHMARK(BM_FirstGCodeText)
+    ->ArgName("dialect")
+    ->DenseRange(0, 2)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
         return peakChild(argv[2], argv[3]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--first") == 0) {
+        return firstChild(argv[2], argv[3]);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
