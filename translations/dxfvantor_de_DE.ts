@@ -303,6 +303,13 @@
         <source>There is no tool to generate tool paths with.</source>
         <translation>Es gibt kein Werkzeug, mit dem Werkzeugbahnen erzeugt werden können.</translation>
     </message>
+    <message numerus="yes">
+        <source>No tool path exists at offset %1 for %n contour(s): %2</source>
+        <translation>
+            <numerusform>Beim Versatz %1 ergibt %n Kontur keine Werkzeugbahn: %2</numerusform>
+            <numerusform>Beim Versatz %1 ergeben %n Konturen keine Werkzeugbahn: %2</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QDialog</name>
