@@ -34,7 +34,8 @@ struct Key
 
 struct Entry
 {
-    QString translation;
+    // The translation, or for a text with a count (%n) each of its forms.
+    QStringList forms;
     QString type; // empty for a finished translation
 };
 
@@ -68,7 +69,18 @@ Catalogue readCatalogue(const QString& path)
                 key.comment = xml.readElementText();
             } else if (name == QLatin1String("translation")) {
                 entry.type = xml.attributes().value(QLatin1String("type")).toString();
-                entry.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                QString text;
+                while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::EndElement &&
+                                         xml.name() == QLatin1String("translation"))) {
+                    if (xml.isStartElement() && xml.name() == QLatin1String("numerusform")) {
+                        entry.forms << xml.readElementText();
+                    } else if (xml.isCharacters()) {
+                        text += xml.text();
+                    }
+                }
+                if (entry.forms.isEmpty()) {
+                    entry.forms << text;
+                }
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
             catalogue[key] = entry;
@@ -132,7 +144,7 @@ TEST(TranslationCatalogue, HoldsAFinishedTranslationOfEveryTextOfTheSources)
             const auto found = catalogue.find(key);
             if (found == catalogue.end()) {
                 missing << describe(key);
-            } else if (!found->second.type.isEmpty() || found->second.translation.isEmpty()) {
+            } else if (!found->second.type.isEmpty() || found->second.forms.contains(QString())) {
                 unfinished << describe(key);
             }
         }
@@ -178,12 +190,15 @@ TEST(TranslationCatalogue, TranslationsKeepThePlaceholdersAndOuterBlanksOfTheirS
 {
     for (const QString& file : catalogueFiles()) {
         for (const auto& [key, entry] : readCatalogue(file)) {
-            if (entry.translation.isEmpty()) {
-                continue;
+            for (const QString& translation : entry.forms) {
+                if (translation.isEmpty()) {
+                    continue;
+                }
+                EXPECT_EQ(shape(translation).toStdString(), shape(key.source).toStdString())
+                    << QFileInfo(file).fileName().toStdString() << ", "
+                    << describe(key).toStdString() << " translated as \""
+                    << translation.toStdString() << '"';
             }
-            EXPECT_EQ(shape(entry.translation).toStdString(), shape(key.source).toStdString())
-                << QFileInfo(file).fileName().toStdString() << ", " << describe(key).toStdString()
-                << " translated as \"" << entry.translation.toStdString() << '"';
         }
     }
 }
