@@ -158,7 +158,10 @@ OGLWidget::SceneKey OGLWidget::sceneKey(const std::array<double, 4>& viewport) c
     const ToolRepository* tools = model_->toolRepository();
     key.rapidHeight = tools->g00Height();
     for (int i = 1; i <= tools->count(); ++i) {
-        key.toolColours.push_back(tools->tool(i)->renderColor().rgb());
+        const ToolDefinition* tool = tools->tool(i);
+        key.toolColours.push_back(tool->renderColor().rgb());
+        key.toolDepths.push_back(tool->scDepth());
+        key.toolDepths.push_back(tool->plungeRampLen());
     }
     return key;
 }

@@ -83,7 +83,9 @@ protected:
 
 private:
     // What the recorded scene was made for, besides the document and the
-    // selection, whose changes drop it.
+    // selection, whose changes drop it. The tools' colours, depths per pass
+    // and ramp lengths are compared every frame, so that a change of a tool
+    // shows even where nobody tells the view of it.
     struct SceneKey
     {
         double zoom = 0.0;
@@ -92,12 +94,13 @@ private:
         Vector3D marker;
         double rapidHeight = 0.0;
         std::vector<QRgb> toolColours;
+        std::vector<double> toolDepths;
 
         bool operator==(const SceneKey& other) const
         {
             return zoom == other.zoom && width == other.width && height == other.height &&
                    marker == other.marker && rapidHeight == other.rapidHeight &&
-                   toolColours == other.toolColours;
+                   toolColours == other.toolColours && toolDepths == other.toolDepths;
         }
     };
 

@@ -677,7 +677,21 @@ TEST_F(OGLWidgetTest, ChangesOfTheDocumentSelectionAndMarkerShowAtOnce)
 {
     auto part = makeCollection(QStringLiteral("PART"));
     add(*part, makeCircle({0, 0, 0}, 30));
+    auto path = makeLine({-150, -50, 0}, {-100, -50, 0});
+    path->setTool(1, 1.0);
+    path->setTopLevelToolPath(true);
+    add(*part, std::move(path));
     const QModelIndex block = addPart(std::move(part));
+    model.toolPathList()->sync();
+    view.selectionChanged(block, selection(QModelIndex()));
+    model.toolRepository()->tool(1)->setRenderColor(QColor(0, 100, 0));
+    QImage before = frame();
+    EXPECT_TRUE(colourNear(before, 160, 300, QColor(0, 100, 0))) << pixelText(before, 160, 300);
+    // A tool's colour changed behind the view's back.
+    model.toolRepository()->tool(1)->setRenderColor(QColor(200, 100, 0));
+    before = frame();
+    EXPECT_TRUE(colourNear(before, 160, 300, QColor(200, 100, 0))) << pixelText(before, 160, 300);
+
     view.selectionChanged(block, selection(block));
     frame();
 
