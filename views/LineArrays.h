@@ -19,8 +19,9 @@ class QOpenGLShaderProgram;
 // - Pieces that continue one another in one colour form a line; a vertex of
 //   it that lies closer than the thinning distance to the last vertex kept is
 //   left out, so a line of pieces far smaller than a pixel becomes a few
-//   segments. The line never strays further than that distance from the
-//   pieces, whatever the turn of the view.
+//   segments; its last segment ends where the pieces end. The line never
+//   strays further than twice that distance from the pieces, whatever the
+//   turn of the view.
 // - A segment that is drawn again later, unstippled, between the same two
 //   points covers every pixel of the earlier one, which is dropped (the
 //   selected part is drawn a second time in red over its own colours).

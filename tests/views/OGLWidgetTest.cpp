@@ -5,12 +5,14 @@
 #include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
+#include "views/LineArrays.h"
 #include "views/OGLPainter.h"
 #include "views/OGLWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
 #include <QOpenGLWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +117,46 @@ protected:
 private:
     PathDataModel& model_;
     const OGLWidget& view_;
+};
+
+// Recorded lines drawn with the ordering program or in order, x from -200 to
+// 200 and y from -100 to 100.
+class ArraysView : public QOpenGLWidget
+{
+public:
+    explicit ArraysView(const LineArrays& arrays) : arrays_(arrays) { setFixedSize(800, 400); }
+    ~ArraysView() override
+    {
+        makeCurrent();
+        program_.reset();
+        doneCurrent();
+    }
+
+    bool ordered = true;
+    bool hasProgram() const { return program_ != nullptr; }
+
+protected:
+    void initializeGL() override
+    {
+        glClearColor(0.9f, 0.9f, 0.9f, 0.0f);
+        glClearDepth(0.0);
+        program_ = LineArrays::makeOrderingProgram();
+    }
+
+    void paintGL() override
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-200, 200, -100, 100, -2000, 2000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        arrays_.draw(ordered ? program_.get() : nullptr);
+    }
+
+private:
+    const LineArrays& arrays_;
+    std::unique_ptr<QOpenGLShaderProgram> program_;
 };
 
 // The pixels of one picture that have no pixel of the same colour within one
@@ -709,4 +751,41 @@ TEST_F(OGLWidgetTest, ChangesOfTheDocumentSelectionAndMarkerShowAtOnce)
     view.externalClick(Vertex3D(-100, 50, 0));
     image = frame();
     EXPECT_TRUE(colourNear(image, 195, 100, kMarkerColour)) << pixelText(image, 195, 100);
+}
+
+TEST(LineArraysDrawingTest, OrderedAndInOrderDrawingGiveOnePicture)
+{
+    // Red, then dashed green across it, then blue over the red, then red
+    // over the green: every later line wins where it draws.
+    LineArrays arrays({0, 0, 800, 400}, Matrix4D(), Matrix4D());
+    arrays.setColor(1, 0, 0);
+    arrays.line({-100, 0, 0}, {100, 0, 0});
+    arrays.enableStipple(1, 0x8F8F);
+    arrays.setColor(0, 0.8, 0);
+    arrays.line({-100, 10, 0}, {100, 10, 0});
+    arrays.line({0, -50, 5}, {0, 50, 5});
+    arrays.disableStipple();
+    arrays.setColor(0.4, 0.4, 1.0);
+    arrays.line({-50, 0, 0}, {50, 0, 0});
+    arrays.setColor(1, 0, 0);
+    arrays.line({-100, 10, 0}, {0, 10, 0});
+    arrays.finish();
+
+    ArraysView view(arrays);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(view.hasProgram());
+    const QImage ordered = view.grabFramebuffer();
+    view.ordered = false;
+    const QImage inOrder = view.grabFramebuffer();
+    EXPECT_EQ(ordered, inOrder);
+    for (const QImage& image : {ordered, inOrder}) {
+        EXPECT_TRUE(colourNear(image, 450, 200, kGeometryColour)) << pixelText(image, 450, 200);
+        EXPECT_TRUE(colourNear(image, 560, 200, kRed)) << pixelText(image, 560, 200);
+        EXPECT_TRUE(colourNear(image, 300, 180, kRed)) << pixelText(image, 300, 180);
+        EXPECT_FALSE(colourNear(image, 300, 180, QColor(0, 204, 0))) << pixelText(image, 300, 180);
+        EXPECT_GT(pixelsOf(image, QColor(0, 204, 0)), 100);
+        // The dashes leave gaps.
+        EXPECT_LT(pixelsOf(image, QColor(0, 204, 0)), 500);
+    }
 }
