@@ -39,9 +39,65 @@ std::size_t systemPageSize()
     return size;
 }
 
+// What lies beyond the size asked for is no part of the buffer.
+void markSize(void* block, std::size_t size, std::size_t mapped)
+{
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, mapped - size);
+#else
+    (void)block;
+    (void)size;
+    (void)mapped;
+#endif
+}
+
+// The mapped blocks given back and kept for the next that asks for as many
+// huge pages. Plain data, constant-initialised: blocks given back while
+// static objects are destroyed still find it.
+struct KeptBlock
+{
+    void* block;
+    std::size_t mapped;
+};
+constexpr std::size_t kMaxKept = HugePages::kKeptLimit / HugePages::kSize;
+KeptBlock kept[kMaxKept];
+std::size_t keptCount = 0;
+std::size_t keptTotal = 0;
+
+void* takeKept(std::size_t mapped)
+{
+    for (std::size_t i = keptCount; i-- > 0;) {
+        if (kept[i].mapped == mapped) {
+            void* block = kept[i].block;
+            keptTotal -= mapped;
+            kept[i] = kept[--keptCount];
+            return block;
+        }
+    }
+    return nullptr;
+}
+
+bool keep(void* block, std::size_t mapped)
+{
+    if (keptCount == kMaxKept || keptTotal + mapped > HugePages::kKeptLimit) {
+        return false;
+    }
+    // The system may take the pages back when it runs short; until then they
+    // serve again without being cleared and faulted in anew.
+    ::madvise(block, mapped, MADV_FREE);
+    kept[keptCount++] = {block, mapped};
+    keptTotal += mapped;
+    return true;
+}
+
 void* mapAligned(std::size_t size)
 {
     const std::size_t mapped = roundedUp(size, HugePages::kSize);
+    if (void* block = takeKept(mapped)) {
+        markSize(block, size, mapped);
+        return block;
+    }
     // Mapped with a huge page to spare, and the unaligned ends cut off.
     const std::size_t reserved = mapped + HugePages::kSize;
     void* memory =
@@ -62,10 +118,7 @@ void* mapAligned(std::size_t size)
     // Refused where the system has no transparent huge pages: the memory is
     // then ordinary.
     ::madvise(block, mapped, MADV_HUGEPAGE);
-#ifdef DXFVANTOR_ADDRESS_SANITIZER
-    // What lies beyond the size asked for is no part of the buffer.
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, mapped - size);
-#endif
+    markSize(block, size, mapped);
     return block;
 }
 
@@ -96,14 +149,29 @@ void HugePages::release(void* block, std::size_t size) noexcept
     if (size >= kSize) {
         const std::size_t mapped = roundedUp(size, kSize);
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
-        ASAN_UNPOISON_MEMORY_REGION(block, mapped);
+        // Kept, it stays out of reach until it is handed out again.
+        ASAN_POISON_MEMORY_REGION(block, mapped);
 #endif
-        ::munmap(block, mapped);
+        if (!keep(block, mapped)) {
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+            ASAN_UNPOISON_MEMORY_REGION(block, mapped);
+#endif
+            ::munmap(block, mapped);
+        }
         return;
     }
 #endif
     (void)size;
     std::free(block);
+}
+
+std::size_t HugePages::keptBytes()
+{
+#ifdef DXFVANTOR_HUGE_PAGES
+    return keptTotal;
+#else
+    return 0;
+#endif
 }
 
 std::size_t HugePages::wholePagesFor(std::size_t bytes)

@@ -16,12 +16,22 @@ public:
     // The size and alignment of a transparent huge page.
     static constexpr std::size_t kSize = std::size_t(2) << 20;
 
+    // The most that blocks given back may keep mapped for reuse.
+    static constexpr std::size_t kKeptLimit = std::size_t(256) << 20;
+
     // At least size bytes, aligned to kSize when size is kSize or more (then
     // mapped on their own and asking for huge pages); a smaller size comes
     // from the general allocator. Throws std::bad_alloc.
     static void* allocate(std::size_t size);
-    // Gives back what allocate answered for the same size.
+    // Gives back what allocate answered for the same size. A mapped block is
+    // kept, up to kKeptLimit in all, for the next that asks for as many huge
+    // pages: the primitives of a document opened after another one closed
+    // then lie in pages already there, as the general allocator would keep
+    // them, instead of pages the system must clear and fault in again. The
+    // system may take the pages of a kept block back when it runs short.
     static void release(void* block, std::size_t size) noexcept;
+    // The bytes of the blocks kept now.
+    static std::size_t keptBytes();
 
     // Asks for huge pages for memory that the general allocator gave out (a
     // large text that grows in place): for the whole pages that hold the

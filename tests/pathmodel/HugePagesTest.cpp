@@ -102,6 +102,38 @@ TEST(HugePages, ThePoolOfALargeDocumentLiesInHugePages)
     EXPECT_EQ(pool.chunkCount(), 0u);
 }
 
+// A large block given back serves the next that asks for as many huge pages;
+// what is kept stays within its limit.
+TEST(HugePages, BlocksGivenBackServeAgain)
+{
+    const std::size_t size = 3 * kHuge + 5;
+    void* first = HugePages::allocate(size);
+    std::memset(first, 5, size);
+    const std::size_t keptBefore = HugePages::keptBytes();
+    HugePages::release(first, size);
+    EXPECT_EQ(HugePages::keptBytes(), keptBefore + 4 * kHuge);
+    // Another number of huge pages does not take it; the same number does.
+    void* larger = HugePages::allocate(5 * kHuge);
+    EXPECT_NE(larger, first);
+    void* again = HugePages::allocate(4 * kHuge);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(HugePages::keptBytes(), keptBefore);
+    std::memset(again, 6, 4 * kHuge);
+    HugePages::release(again, 4 * kHuge);
+    HugePages::release(larger, 5 * kHuge);
+
+    // More than the limit given back: the rest goes back to the system.
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < HugePages::kKeptLimit / kHuge + 8; ++i) {
+        blocks.push_back(HugePages::allocate(kHuge));
+    }
+    for (void* block : blocks) {
+        HugePages::release(block, kHuge);
+    }
+    EXPECT_LE(HugePages::keptBytes(), HugePages::kKeptLimit);
+    EXPECT_GE(HugePages::keptBytes() + kHuge, HugePages::kKeptLimit);
+}
+
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
 
 // The room a large block is rounded up to is no part of it.
@@ -113,6 +145,13 @@ TEST(HugePages, TheRoomBeyondALargeBlockIsPoisoned)
     EXPECT_TRUE(__asan_address_is_poisoned(block + size));
     EXPECT_TRUE(__asan_address_is_poisoned(block + 2 * kHuge - 1));
     HugePages::release(block, size);
+    // Kept for reuse, it is out of reach until handed out again.
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    auto* again = static_cast<char*>(HugePages::allocate(size));
+    ASSERT_EQ(again, block);
+    EXPECT_EQ(__asan_region_is_poisoned(again, size), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(again + size));
+    HugePages::release(again, size);
 }
 
 #endif
