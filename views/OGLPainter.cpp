@@ -12,10 +12,13 @@ namespace {
 
 // The table of the arcs of the old fixed division; an arc now takes every
 // point of it, every second, fourth or eighth point, or the points of a table
-// two to sixteen times as fine, as its size on the screen needs.
+// two or four times as fine, as its size on the screen needs. The finest
+// table keeps arcs within half a pixel up to a radius of 6,600 pixels; beyond
+// that, zoomed far into a large drawing, every arc of it would otherwise take
+// thousands of segments that the screen shows only a few of.
 constexpr int kTableSize = 64;
 constexpr int kMinArcSteps = 8;
-constexpr int kMaxArcSteps = 1024;
+constexpr int kMaxArcSteps = 256;
 
 // The sines and cosines of the finest table's steps, shared by every painter;
 // every coarser table's steps are among them.

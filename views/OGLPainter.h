@@ -55,7 +55,7 @@ public:
 
     // The steps a whole turn is divided into for an arc of this radius: the
     // table of 64 steps, halved or doubled until no chord strays further
-    // than kViewChordError pixels from the arc, between 8 and 1024 steps.
+    // than kViewChordError pixels from the arc, between 8 and 256 steps.
     int arcSteps(double radius) const;
 
 private:

@@ -286,7 +286,7 @@ TEST_F(OGLPainterTest, ArcsTakeAsManyStepsAsTheirSizeOnTheScreenNeeds)
     const Case cases[] = {
         {0.0, 8},     {0.1, 8},     {2.0, 8},   {4.0, 16},  {10.0, 16},
         {14.0, 32},   {50.0, 32},   {60.0, 64}, {200.0, 64}, {210.0, 128},
-        {800.0, 128}, {840.0, 256}, {1e4, 512}, {2e4, 1024}, {1e9, 1024},
+        {800.0, 128}, {840.0, 256}, {1600.0, 256}, {2e4, 256}, {1e9, 256},
         {-50.0, 32},
     };
     const auto painter = makePainter();
@@ -297,7 +297,7 @@ TEST_F(OGLPainterTest, ArcsTakeAsManyStepsAsTheirSizeOnTheScreenNeeds)
         // would, unless a bound was reached.
         const double pixels = std::abs(c.radius) * 2.0;
         const auto error = [&](int n) { return pixels * (1.0 - std::cos(3.141592653589793 / n)); };
-        if (steps < 1024) {
+        if (steps < 256) {
             EXPECT_LE(error(steps), 0.5) << c.radius;
         }
         if (steps > 8) {
