@@ -250,6 +250,13 @@ PathPrimitive::PathPrimitive()
 {
 }
 
+PathPrimitive::PathPrimitive(Unnumbered)
+    : closed_(false), finalised_(false), hasPendingPoint_(false), removable_(true), movable_(true),
+      inSeqVariable_(true), dirChangeable_(true), nameChangeable_(true), topLevelToolPath_(false),
+      autoEndpoints_(true)
+{
+}
+
 PathPrimitive::~PathPrimitive()
 {
     deleteChildren();
@@ -260,6 +267,11 @@ void PathPrimitive::raiseIdCounterAbove(unsigned id)
     if (idCounter < id) {
         idCounter = id;
     }
+}
+
+unsigned PathPrimitive::lastId()
+{
+    return idCounter;
 }
 
 // ---------------------------------------------------------------------------

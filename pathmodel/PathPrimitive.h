@@ -97,9 +97,11 @@ public:
     // counter; raiseIdCounterAbove makes sure no later construction hands
     // out an id up to the given one (ids read from a project file). The
     // counter never wraps: once every id is given out, construction raises
-    // ErrorException.
+    // ErrorException. Primitives read from a file take no id from it.
     unsigned id() const { return id_; }
     static void raiseIdCounterAbove(unsigned id);
+    // The id the counter handed out last; 0 before the first.
+    static unsigned lastId();
     // The highest id a project file may hold: the ids above it are kept for
     // the primitives made after loading it (walks that place block instances
     // make copies, and each takes an id).
@@ -334,9 +336,10 @@ public:
     // Project file: the PATHPRIMITIVE block (PathPrimitive_file.cpp). save
     // writes this primitive and its subtree, each line indented by depth
     // blanks and the children one deeper. load reads one block whose opening
-    // line has been read, children and all, and keeps the ids of the file; a
-    // damaged block raises ErrorException naming the line, and nothing of it
-    // is kept.
+    // line has been read, children and all, and keeps the ids of the file;
+    // the blocks without an ID line get ids once the whole tree is read,
+    // after every id of the file. A damaged block raises ErrorException
+    // naming the line, and nothing of it is kept.
     void save(ProjectFileWriter& out, int depth) const;
     static std::unique_ptr<PathPrimitive> load(ProjectFileReader& reader, int depth = 0);
     // Puts back a container's closed flag as it was before parts that are
@@ -344,6 +347,16 @@ public:
     void setClosed(bool closed) { closed_ = closed; }
 
 private:
+    // Made by the reader of project files, which gives the id.
+    struct Unnumbered
+    {
+    };
+    explicit PathPrimitive(Unnumbered);
+    // Gives the blocks of the tree just read that have no ID line the ids
+    // after every id of the file and every id the counter handed out, in the
+    // order their blocks close.
+    static void numberUnnumbered(ProjectFileReader& reader);
+
     // The block an INSERT instances, looked up by name from the top of
     // root's tree (of this INSERT's own tree when root is null). Neither the
     // INSERT itself nor one of its ancestors is ever answered. depth counts

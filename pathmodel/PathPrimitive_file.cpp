@@ -3,6 +3,7 @@
 #include "pathmodel/ProjectFileReader.h"
 #include "pathmodel/ProjectFileWriter.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -189,9 +190,12 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     if (depth == 0) {
         shareKindNames();
     }
-    auto p = std::make_unique<PathPrimitive>();
+    // The id comes from the file, or after all of its ids: reading takes none
+    // from the counter, so that whether a file loads does not depend on what
+    // was made before.
+    std::unique_ptr<PathPrimitive> p(new PathPrimitive(Unnumbered{}));
     if (depth == 0) {
-        reader.startTree(p->id_);
+        reader.startTree();
     }
     // The parts read so far, in order, linked through their parent pointers
     // until the block closes: then the list of parts is made once at its
@@ -351,7 +355,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
         }
     }
     if (!numbered) {
-        reader.claimId(p->id_);
+        reader.addUnnumbered(p.get());
     }
     // Every other kind is saved with the word NONE here and never shows the
     // text: keeping it would give each of them the rare fields.
@@ -368,5 +372,29 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
     if (parts.count != 0) {
         parts.handTo(*p);
     }
+    if (depth == 0) {
+        numberUnnumbered(reader);
+    }
     return p;
+}
+
+void PathPrimitive::numberUnnumbered(ProjectFileReader& reader)
+{
+    const std::vector<PathPrimitive*> unnumbered = reader.takeUnnumbered();
+    if (unnumbered.empty()) {
+        return;
+    }
+    // After every id of the file, and after every id made so far, so that
+    // none can be the id of a primitive of the document either.
+    const unsigned last = std::max(reader.highestClaimedId(), lastId());
+    if (last > kHighestLoadableId || kHighestLoadableId - last < unnumbered.size()) {
+        reader.fail(QStringLiteral("no id is left for the %1 primitive blocks without an ID line")
+                        .arg(unnumbered.size()));
+    }
+    unsigned id = last;
+    for (PathPrimitive* primitive : unnumbered) {
+        primitive->id_ = ++id;
+        reader.claimId(id);
+    }
+    raiseIdCounterAbove(id);
 }

@@ -440,12 +440,20 @@ bool ProjectFileReader::isBlockKeyword(std::string_view key)
 void ProjectFileReader::forgetIds()
 {
     ids_.clear();
+    unnumbered_.clear();
 }
 
-void ProjectFileReader::startTree(unsigned firstMadeId)
+void ProjectFileReader::startTree()
 {
     forgetIds();
-    tree_ = {next_, firstMadeId, windows1252_};
+    tree_ = {next_, windows1252_};
+}
+
+std::vector<PathPrimitive*> ProjectFileReader::takeUnnumbered()
+{
+    std::vector<PathPrimitive*> taken;
+    taken.swap(unnumbered_);
+    return taken;
 }
 
 void ProjectFileReader::claimId(unsigned id)
@@ -530,42 +538,20 @@ bool ProjectFileReader::skipTo(const TreeOrigin& origin)
     return true;
 }
 
-// Claims as PathPrimitive::load makes them: at the ID line of a block, or, in
-// a block without one, at its closing line.
+// Claims as PathPrimitive::load makes them while reading: at the ID lines of
+// the tree. A block without one claims an id only once the whole tree is
+// read, one that no line claims.
 int ProjectFileReader::findClaim(const TreeOrigin& origin, unsigned id, int before)
 {
     if (!skipTo(origin)) {
         return 0;
     }
-    // The blocks open around the line read last, innermost last.
-    struct OpenBlock
-    {
-        unsigned madeId;
-        bool numbered;
-    };
-    std::vector<OpenBlock> open{{origin.firstMadeId, false}};
-    unsigned lastMadeId = origin.firstMadeId;
-    while (!open.empty() && next_ + 1 < before) {
+    // The blocks open around the line read last.
+    for (int open = 1; open > 0 && next_ + 1 < before;) {
         const ProjectLine line = nextBlockLine(kPrimitiveBlock);
-        unsigned claimed = 0;
         if (line.key == kPrimitiveBlock) {
-            if (line.value != "END") {
-                open.push_back({++lastMadeId, false});
-                continue;
-            }
-            const OpenBlock closed = open.back();
-            open.pop_back();
-            if (closed.numbered) {
-                continue;
-            }
-            claimed = closed.madeId;
-        } else if (line.key == "ID") {
-            open.back().numbered = true;
-            claimed = this->id(line);
-        } else {
-            continue;
-        }
-        if (claimed == id) {
+            open += line.value == "END" ? -1 : 1;
+        } else if (line.key == "ID" && this->id(line) == id) {
             return next_;
         }
     }

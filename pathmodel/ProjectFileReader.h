@@ -35,10 +35,6 @@ struct TreeOrigin
 {
     // The line "PATHPRIMITIVE BEGIN" that opens it, counted from 1.
     int line = 0;
-    // The id the primitive of its first block was made with. Each block opened
-    // after it was made with the next: a block without an ID line claims that
-    // id, at its closing line.
-    unsigned firstMadeId = 0;
     bool windows1252 = false;
 };
 
@@ -101,13 +97,19 @@ public:
 
     // Ids must be unique within a document: the tool-path lists name their
     // tool paths by them. startTree starts a new document at the line read
-    // last, whose first block was made with the id firstMadeId; claimId fails
-    // for an id claimed before in it, naming the line that claimed it first.
-    void startTree(unsigned firstMadeId);
+    // last; claimId fails for an id claimed before in it, naming the line
+    // that claimed it first.
+    void startTree();
     void claimId(unsigned id);
     const TreeOrigin& treeOrigin() const { return tree_; }
+    unsigned highestClaimedId() const { return ids_.highest(); }
     // Hands over every id claimed since startTree and forgets them.
     ClaimedIds takeClaimedIds();
+    // The primitives of the document whose blocks have no ID line, in the
+    // order their blocks close: they are given ids once every id of the file
+    // is known. Only the reader of the tree that holds them uses them.
+    void addUnnumbered(PathPrimitive* primitive) { unnumbered_.push_back(primitive); }
+    std::vector<PathPrimitive*> takeUnnumbered();
 
     // The whole text, when the reader holds it (given as bytes, or from a
     // device that cannot seek); empty when it reads a device as it streams by.
@@ -204,6 +206,7 @@ private:
     std::size_t nextName_ = 0;
     int next_ = 0;
     ClaimedIds ids_;
+    std::vector<PathPrimitive*> unnumbered_;
     TreeOrigin tree_;
 };
 

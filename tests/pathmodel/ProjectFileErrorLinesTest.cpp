@@ -1,8 +1,8 @@
 // The messages about a damaged tree name lines that are not kept while
-// reading: the line that claimed an id first, where every id a primitive
-// block claims counts (the one of its ID line, or, without one, the id its
-// primitive was made with, claimed at its closing line), and the line that
-// opens a block found wanting once the whole tree is read. The cases run with
+// reading: the line that claimed an id first, where the ID lines of the tree
+// claim (a block without one takes an id after all of the file's, which no
+// line claims), and the line that opens a block found wanting once the whole
+// tree is read. The cases run with
 // both line ends, in UTF-8 and Windows-1252, with lines enough between the
 // lines that matter to span several of the reader's pieces of a file, from
 // memory and from disk.
@@ -115,22 +115,16 @@ std::string usedTwice(unsigned id, int first, int second)
            std::to_string(first) + ") at line " + std::to_string(second) + " in file ";
 }
 
-// Each case writes its file into lines and answers the message expected. made
-// is the id the primitive of the file's first block is made with; each block
-// opened after it takes the next.
+// Each case writes its file into lines and answers the message expected.
 struct DuplicateCase
 {
     const char* name;
-    // Whether the case holds a block without an ID line: a file found to be
-    // Windows-1252 only late is read twice, and its second reading makes its
-    // primitives with other ids.
-    bool blockWithoutId;
-    std::string (*write)(FileLines& f, unsigned made);
+    std::string (*write)(FileLines& f);
 };
 
 const DuplicateCase kDuplicateCases[] = {
-    {"IdLinesOfTwoParts", false,
-     [](FileLines& f, unsigned) {
+    {"IdLinesOfTwoParts",
+     [](FileLines& f) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          f.id(0, 10);
          const int first = f.point(1, "a", 11);
@@ -141,8 +135,8 @@ const DuplicateCase kDuplicateCases[] = {
          f.close(0);
          return usedTwice(11, first, second);
      }},
-    {"RootsIdDeepDown", false,
-     [](FileLines& f, unsigned) {
+    {"RootsIdDeepDown",
+     [](FileLines& f) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          const int first = f.id(0, 10);
          f.open(1, "part", "COLLECTION");
@@ -158,43 +152,10 @@ const DuplicateCase kDuplicateCases[] = {
          f.close(0);
          return usedTwice(10, first, second);
      }},
-    {"IdOfABlockWithoutIdLine", true,
-     [](FileLines& f, unsigned made) {
-         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
-         f.id(0, 10);
-         f.open(1, "without id", "POINT");
-         const int first = f.close(1);
-         f.open(1, "b", "POINT");
-         f.pad(1);
-         const int second = f.id(1, made + 1);
-         f.close(1);
-         f.close(0);
-         return usedTwice(made + 1, first, second);
-     }},
-    {"BlockWithoutIdLineLast", true,
-     [](FileLines& f, unsigned made) {
-         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
-         const int first = f.point(1, "a", made + 2);
-         f.open(1, "without id", "POINT");
-         f.pad(1);
-         const int second = f.close(1);
-         f.close(0);
-         return usedTwice(made + 2, first, second);
-     }},
-    // The root without an ID line claims its id at its own closing line,
-    // after all its parts.
-    {"RootWithoutIdLine", true,
-     [](FileLines& f, unsigned made) {
-         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
-         const int first = f.point(1, "a", made);
-         f.pad(0);
-         const int second = f.close(0);
-         return usedTwice(made, first, second);
-     }},
     // The ID line of a collection may follow its parts: their claims come
     // first.
-    {"IdLineAfterTheParts", false,
-     [](FileLines& f, unsigned) {
+    {"IdLineAfterTheParts",
+     [](FileLines& f) {
          f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
          f.id(0, 10);
          f.open(1, "part", "COLLECTION");
@@ -208,8 +169,8 @@ const DuplicateCase kDuplicateCases[] = {
     // Only the tree read last counts; lines that hold the id without being
     // an ID line of the tree claim nothing; an ID line indented beyond ASCII
     // is an ID line.
-    {"SecondTreeOfTheFile", false,
-     [](FileLines& f, unsigned) {
+    {"SecondTreeOfTheFile",
+     [](FileLines& f) {
          f.add("PPLIST BEGIN");
          f.add("PPL_ID BEGIN");
          f.add("PPENTRY 10");
@@ -274,12 +235,6 @@ std::string traceOf(const Variant& v)
            (v.padded ? ", padded" : "") + (v.source == Source::Disk ? ", from disk" : "");
 }
 
-// The id the next primitive is made with.
-unsigned nextMadeId()
-{
-    return PathPrimitive().id() + 1;
-}
-
 class ProjectFileErrorLines : public ::testing::Test
 {
 protected:
@@ -308,16 +263,70 @@ TEST_F(ProjectFileErrorLines, AnIdUsedTwiceNamesTheLineThatClaimedItFirst)
     ASSERT_TRUE(dir.isValid());
     for (const DuplicateCase& c : kDuplicateCases) {
         for (const Variant& v : variants()) {
-            if (c.blockWithoutId && !v.encoding->lastLine.isEmpty() && v.source == Source::Disk) {
-                continue;
-            }
             SCOPED_TRACE(std::string(c.name) + ": " + traceOf(v));
             PathDataModel model;
             FileLines lines(*v.encoding, v.padded);
-            const unsigned made = nextMadeId();
-            const std::string expected = c.write(lines, made);
+            const std::string expected = c.write(lines);
             const std::string error = errorOf([&] { load(lines.bytes(v.crlf), v.source, model); });
             EXPECT_NE(error.find(expected), std::string::npos) << expected << "\n" << error;
+        }
+    }
+}
+
+// Files whose blocks without an ID line were once given the ids the session
+// would make next, and so clashed with the ids the file names when the
+// session had made just so many primitives before: such a block claims no id
+// of the file, whatever was made before and however often the file is read.
+struct UnnumberedCase
+{
+    const char* name;
+    // made: the id the next primitive would be made with.
+    void (*write)(FileLines& f, unsigned made);
+};
+
+const UnnumberedCase kUnnumberedCases[] = {
+    {"IdAfterABlockWithoutIdLine",
+     [](FileLines& f, unsigned made) {
+         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
+         f.id(0, 10);
+         f.open(1, "without id", "POINT");
+         f.close(1);
+         f.open(1, "b", "POINT");
+         f.pad(1);
+         f.id(1, made + 1);
+         f.close(1);
+         f.close(0);
+     }},
+    {"BlockWithoutIdLineLast",
+     [](FileLines& f, unsigned made) {
+         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
+         f.point(1, "a", made + 2);
+         f.open(1, "without id", "POINT");
+         f.pad(1);
+         f.close(1);
+         f.close(0);
+     }},
+    {"RootWithoutIdLine",
+     [](FileLines& f, unsigned made) {
+         f.open(0, "ROOT " + f.encoding().oSlash, "COLLECTION");
+         f.point(1, "a", made);
+         f.pad(0);
+         f.close(0);
+     }},
+};
+
+TEST_F(ProjectFileErrorLines, BlocksWithoutAnIdLineClaimNoIdOfTheFile)
+{
+    ASSERT_TRUE(dir.isValid());
+    for (const UnnumberedCase& c : kUnnumberedCases) {
+        for (const Variant& v : variants()) {
+            SCOPED_TRACE(std::string(c.name) + ": " + traceOf(v));
+            PathDataModel model;
+            FileLines lines(*v.encoding, v.padded);
+            c.write(lines, PathPrimitive::lastId() + 1);
+            const std::string error = errorOf([&] { load(lines.bytes(v.crlf), v.source, model); });
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(model.rowCount(), 2 - (std::string(c.name) == "RootWithoutIdLine"));
         }
     }
 }

@@ -186,6 +186,58 @@ TEST_F(ProjectFiles, TheHighestLoadableIdLeavesTheCounterItsRoom)
         ::testing::ExitedWithCode(0), "^next 4026531840$");
 }
 
+// A file with ids 16 and 3, whose root, part and one point have no ID line.
+const QByteArray kBlocksWithoutIds = "VERSION_INFO\nV\n"
+                                     "PATHPRIMITIVE BEGIN\nNAME ROOT\nTYPE COLLECTION\n"
+                                     " PATHPRIMITIVE BEGIN\n NAME PART\n TYPE COLLECTION\n"
+                                     "  PATHPRIMITIVE BEGIN\n  TYPE POINT\n  CENTER [1,2,0]\n"
+                                     "  PATHPRIMITIVE END\n"
+                                     "  PATHPRIMITIVE BEGIN\n  TYPE POINT\n  CENTER [3,4,0]\n"
+                                     "  ID 16\n"
+                                     "  PATHPRIMITIVE END\n"
+                                     "  PATHPRIMITIVE BEGIN\n  TYPE POINT\n  CENTER [5,6,0]\n"
+                                     "  ID 3\n"
+                                     "  PATHPRIMITIVE END\n"
+                                     " PATHPRIMITIVE END\n"
+                                     "PATHPRIMITIVE END\n";
+
+// A block without an ID line takes an id after all of the file's, whatever
+// the session made before: the same file loads in a new process and after
+// many primitives were made, and its ids stay its own.
+TEST(ProjectFileIds, BlocksWithoutAnIdLineLoadWhateverWasMadeBefore)
+{
+    // What the file's own ids are after loading, and whether the others come
+    // after every one of them.
+    const auto loaded = [] {
+        PathDataModel model;
+        ProjectContent content = ProjectFile::parse(kBlocksWithoutIds);
+        model.loadProject(content);
+        const PathPrimitive* part = model.root()->childAt(0);
+        std::string ids =
+            std::to_string(part->childAt(1)->id()) + " " + std::to_string(part->childAt(2)->id());
+        const bool after = part->id() > 16 && part->childAt(0)->id() > 16 &&
+                           part->childAt(0)->id() != part->id() &&
+                           part->id() != model.root()->id() &&
+                           part->childAt(0)->id() != model.root()->id();
+        // And nothing made later takes one of them.
+        const unsigned next = PathPrimitive().id();
+        const bool later = next > part->id() && next > part->childAt(0)->id();
+        return ids + (after && later ? " after" : " clash");
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string fresh = loaded();
+            for (int i = 0; i < 100; ++i) {
+                PathPrimitive made;
+            }
+            std::cerr << fresh << " / " << loaded();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^16 3 after / 16 3 after$");
+    EXPECT_EQ(loaded(), "16 3 after");
+}
+
 TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
 {
     const QString text = textOf(model);
