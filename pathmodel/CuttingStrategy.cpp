@@ -155,7 +155,7 @@ void CuttingStrategy::cut(const PathPrimitive* path, const PathPrimitive* root, 
     if (ramp && open) {
         // Forwards and backwards an even number of times, so that the ramp
         // descends exactly one step and ends where the pass begins.
-        std::unique_ptr<PathPrimitive> back = r->clone();
+        std::unique_ptr<PathPrimitive> back = r->scratchCopy();
         back->reverse();
         if (rest > 0.0) {
             ++laps;

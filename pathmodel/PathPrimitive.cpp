@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace {
@@ -118,7 +117,7 @@ unsigned idCounter = 0;
 
 unsigned nextId()
 {
-    if (idCounter == std::numeric_limits<unsigned>::max()) {
+    if (idCounter >= PathPrimitive::kHighestId) {
         raiseError("no primitive id is left", kSource, __LINE__);
     }
     return ++idCounter;
@@ -614,7 +613,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::placedBlock(const PathPrimitive* r
     if (block == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<PathPrimitive> copy = block->clone();
+    std::unique_ptr<PathPrimitive> copy = block->scratchCopy();
     copy->transform(insertTransformation());
     return copy;
 }
@@ -624,7 +623,13 @@ std::unique_ptr<PathPrimitive> PathPrimitive::materializeInsert(const PathPrimit
     if (type_ != PrimitiveType::INSERT) {
         return nullptr;
     }
-    return placedBlock(root, 0);
+    const PathPrimitive* block = blockOfInsert(root, 0);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<PathPrimitive> placed = block->clone();
+    placed->transform(insertTransformation());
+    return placed;
 }
 
 Transformation PathPrimitive::insertTransformation() const
@@ -735,7 +740,21 @@ void deleteAll(std::vector<PathPrimitive*>& list)
 
 std::unique_ptr<PathPrimitive> PathPrimitive::clone(PathPrimitive* parent) const
 {
-    auto copy = std::make_unique<PathPrimitive>();
+    return copyTree(parent, true);
+}
+
+std::unique_ptr<PathPrimitive> PathPrimitive::scratchCopy() const
+{
+    return copyTree(nullptr, false);
+}
+
+std::unique_ptr<PathPrimitive> PathPrimitive::copyTree(PathPrimitive* parent, bool numbered) const
+{
+    std::unique_ptr<PathPrimitive> copy(numbered ? new PathPrimitive
+                                                 : new PathPrimitive(Unnumbered{}));
+    if (!numbered) {
+        copy->id_ = id_;
+    }
     copy->type_ = type_;
     copy->endpoints_ = endpoints_;
     // A copy always knows its original, so it always has an extension.
@@ -765,7 +784,7 @@ std::unique_ptr<PathPrimitive> PathPrimitive::clone(PathPrimitive* parent) const
     copy->dirChangeable_ = dirChangeable_;
     copy->children_.reserve(children_.size());
     for (const PathPrimitive* child : children_) {
-        copy->children_.push_back(child->clone(copy.get()).release());
+        copy->children_.push_back(child->copyTree(copy.get(), numbered).release());
     }
     copy->parent_ = parent;
     return copy;
@@ -950,7 +969,7 @@ PathPrimitive::transformedBoundingBox(const std::vector<Transformation>& transfo
     if (transformations.empty()) {
         return boundingBox();
     }
-    const std::unique_ptr<PathPrimitive> copy = clone();
+    const std::unique_ptr<PathPrimitive> copy = scratchCopy();
     for (const Transformation& t : transformations) {
         copy->transform(t);
     }

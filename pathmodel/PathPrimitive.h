@@ -96,16 +96,17 @@ public:
     // Identity. Every construction takes the next value of one process-wide
     // counter; raiseIdCounterAbove makes sure no later construction hands
     // out an id up to the given one (ids read from a project file). The
-    // counter never wraps: once every id is given out, construction raises
-    // ErrorException. Primitives read from a file take no id from it.
+    // counter stops at kHighestId: once that id is given out, construction
+    // raises ErrorException. Copies that walks make for a moment
+    // (scratchCopy) and primitives read from a file take no id from it.
     unsigned id() const { return id_; }
     static void raiseIdCounterAbove(unsigned id);
     // The id the counter handed out last; 0 before the first.
     static unsigned lastId();
-    // The highest id a project file may hold: the ids above it are kept for
-    // the primitives made after loading it (walks that place block instances
-    // make copies, and each takes an id).
-    static constexpr unsigned kHighestLoadableId = 0xFFFFFFFFu - (1u << 28);
+    // The highest id a primitive may have: the counter hands out none above
+    // it, a project file that holds one is refused, and a document that holds
+    // one is not saved. The files that loaded before still load, and no more.
+    static constexpr unsigned kHighestId = 0xFFFFFFFFu - (1u << 28);
 
     // Fields.
     const QString& name() const { return name_.text(); }
@@ -239,6 +240,11 @@ public:
 
     // Copies and instances.
     std::unique_ptr<PathPrimitive> clone(PathPrimitive* parent = nullptr) const;
+    // A parentless copy as clone makes it, for a walk that needs one for a
+    // moment (painting, boxes, cutting): it takes no id from the counter,
+    // each of its primitives carrying the id of the one it copies. It never
+    // goes into a document.
+    std::unique_ptr<PathPrimitive> scratchCopy() const;
     std::unique_ptr<PathPrimitive> materializeInsert(const PathPrimitive* root) const;
     Transformation insertTransformation() const;
 
@@ -315,6 +321,7 @@ public:
     // is), and a tool path is cut through a CuttingStrategy for its tool.
     // In mode 2 every path with a tool is cut that way and an INSERT's block
     // is walked the same way, so tool geometry never reaches the painter bare.
+    // No walk takes an id.
     void paint(MyPainter* painter, ToolRepository* tools, const PathPrimitive* root,
                const std::vector<Transformation>& transformations, int mode) const;
     // This primitive and its subtree, element by element, as they are.
@@ -347,11 +354,13 @@ public:
     void setClosed(bool closed) { closed_ = closed; }
 
 private:
-    // Made by the reader of project files, which gives the id.
+    // Made by scratchCopy and by the reader of project files, which give
+    // the id.
     struct Unnumbered
     {
     };
     explicit PathPrimitive(Unnumbered);
+    std::unique_ptr<PathPrimitive> copyTree(PathPrimitive* parent, bool numbered) const;
     // Gives the blocks of the tree just read that have no ID line the ids
     // after every id of the file and every id the counter handed out, in the
     // order their blocks close.
@@ -365,7 +374,7 @@ private:
     // of blocks ends with an error instead of exhausting the stack. Every
     // walk that follows an INSERT to its block goes through here.
     const PathPrimitive* blockOfInsert(const PathPrimitive* root, int depth) const;
-    // A parentless clone of the block, placed by this INSERT's own
+    // A parentless scratch copy of the block, placed by this INSERT's own
     // transformation; null when the block is missing.
     std::unique_ptr<PathPrimitive> placedBlock(const PathPrimitive* root, int depth) const;
     static const PathPrimitive* topOf(const PathPrimitive* node);

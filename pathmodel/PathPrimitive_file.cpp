@@ -1,5 +1,6 @@
 #include "pathmodel/PathPrimitive.h"
 
+#include "pathmodel/ErrorException.h"
 #include "pathmodel/ProjectFileReader.h"
 #include "pathmodel/ProjectFileWriter.h"
 
@@ -174,6 +175,18 @@ void PathPrimitive::save(ProjectFileWriter& out, int depth) const
     out.line(depth, "TOPLEVELTOOLPATH", yesNo(topLevelToolPath_));
     out.line(depth, "IN_SEQ_VARIABLE", yesNo(inSeqVariable_));
     out.line(depth, "DIR_CHANGABLE", yesNo(dirChangeable_));
+    // The counter hands out no id above the highest a file may hold; should
+    // one ever be found here, the file its reader would refuse is not
+    // finished, and the file it was to replace stays as it was.
+    if (id_ > kHighestId) {
+        raiseError(QStringLiteral("the id %1 of \"%2\" is above %3, the highest a project file "
+                                  "may hold - the project is not saved")
+                       .arg(id_)
+                       .arg(name_.text())
+                       .arg(kHighestId)
+                       .toStdString(),
+                   ".\\PathPrimitive", __LINE__);
+    }
     out.integerLine(depth, "ID", id_);
     for (const PathPrimitive* child : children_) {
         child->save(out, depth + 1);
@@ -312,9 +325,11 @@ std::unique_ptr<PathPrimitive> PathPrimitive::load(ProjectFileReader& reader, in
                 reader.fail(QStringLiteral("a second ID line in one primitive block"));
             }
             p->id_ = reader.id(line);
-            if (p->id_ > kHighestLoadableId) {
-                reader.fail(QStringLiteral("the id %1 leaves no room for the ids of new primitives")
-                                .arg(p->id_));
+            if (p->id_ > kHighestId) {
+                reader.fail(
+                    QStringLiteral("the id %1 is above %2, the highest a primitive may have")
+                        .arg(p->id_)
+                        .arg(kHighestId));
             }
             reader.claimId(p->id_);
             numbered = true;
@@ -387,7 +402,7 @@ void PathPrimitive::numberUnnumbered(ProjectFileReader& reader)
     // After every id of the file, and after every id made so far, so that
     // none can be the id of a primitive of the document either.
     const unsigned last = std::max(reader.highestClaimedId(), lastId());
-    if (last > kHighestLoadableId || kHighestLoadableId - last < unnumbered.size()) {
+    if (last > kHighestId || kHighestId - last < unnumbered.size()) {
         reader.fail(QStringLiteral("no id is left for the %1 primitive blocks without an ID line")
                         .arg(unnumbered.size()));
     }

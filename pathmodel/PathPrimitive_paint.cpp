@@ -93,7 +93,7 @@ void PathPrimitive::paintAt(MyPainter* painter, ToolRepository* tools, const Pat
     std::unique_ptr<PathPrimitive> placed;
     const PathPrimitive* target = this;
     if (!transformations.empty()) {
-        placed = clone();
+        placed = scratchCopy();
         for (const Transformation& t : transformations) {
             placed->transform(t);
         }

@@ -42,20 +42,26 @@ TEST(PathPrimitiveIdentity, CounterRaisedAboveLoadedIdsNeverHandsThemOut)
     EXPECT_EQ(after.id(), next.id() + 1);
 }
 
-TEST(PathPrimitiveIdentityDeathTest, TheCounterNeverWraps)
+// The counter stops where the reader of project files does: no primitive can
+// have an id that would make its document's file unreadable.
+TEST(PathPrimitiveIdentityDeathTest, TheCounterStopsAtTheHighestIdAndNeverWraps)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a process of its own: the counter stays at the top.
     EXPECT_EXIT(
         {
-            PathPrimitive::raiseIdCounterAbove(std::numeric_limits<unsigned>::max() - 1);
+            PathPrimitive::raiseIdCounterAbove(PathPrimitive::kHighestId - 1);
             PathPrimitive last;
             const std::string error = errorOf([] { PathPrimitive none; });
-            std::cerr << last.id() << ": " << error;
+            PathPrimitive::raiseIdCounterAbove(std::numeric_limits<unsigned>::max());
+            const std::string atTheTop = errorOf([] { PathPrimitive none; });
+            std::cerr << last.id() << ": " << error << (atTheTop == error ? " again" : "");
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "^4294967295: Error: no primitive id is left in file \\.\\\\PathPrimitive line number");
+        "^" + std::to_string(PathPrimitive::kHighestId) +
+            ": Error: no primitive id is left in file \\.\\\\PathPrimitive line number "
+            "[0-9]+ again$");
 }
 
 TEST(PathPrimitiveInit, InitialisersSetKindNameAndClosedFlag)

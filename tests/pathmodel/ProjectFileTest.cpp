@@ -168,22 +168,73 @@ TEST_F(ProjectFiles, AfterLoadingNoNewPrimitiveTakesAnIdOfTheFile)
     EXPECT_GT(fresh.id(), 3000000000u);
 }
 
-TEST_F(ProjectFiles, TheHighestLoadableIdLeavesTheCounterItsRoom)
+// A file that holds the highest id loads, and the document saves and loads
+// again; only a new primitive finds no id left.
+TEST_F(ProjectFiles, AFileAtTheHighestIdLoadsAndSavesAgain)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // In a process of its own: the counter stays high.
+    // In a process of its own: the counter stays at the top.
     EXPECT_EXIT(
         {
             QString text = textOf(model);
             const QString id = lineStartingWith(text, QStringLiteral("ID ")).trimmed();
             text.replace(QStringLiteral("\n") + id + QStringLiteral("\n"),
-                         QStringLiteral("\nID 4026531839\n"));
+                         QStringLiteral("\nID %1\n").arg(PathPrimitive::kHighestId));
             PathDataModel other;
+            PathDataModel again;
             load(other, text);
-            std::cerr << "next " << PathPrimitive().id();
+            const std::string refused = errorOf([] { PathPrimitive none; });
+            for (int repaint = 0; repaint < 3; ++repaint) {
+                other.root()->boundingBox();
+            }
+            load(again, textOf(other));
+            std::cerr << "parts " << again.rowCount() << ", " << refused;
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "^next 4026531840$");
+        ::testing::ExitedWithCode(0), "^parts 3, Error: no primitive id is left in file");
+}
+
+// A document made while the counter runs out is saved over an old file:
+// either the file loads again, or the save is refused and the old file stays.
+TEST_F(ProjectFiles, SavingAtTheLimitGivesAFileThatLoadsOrKeepsTheOldOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("limit.vnt"));
+            ProjectFile::save(model, path);
+            const QByteArray old = ProjectFile::toText(model);
+            PathDataModel other;
+
+            PathPrimitive::raiseIdCounterAbove(PathPrimitive::kHighestId - 12);
+            int added = 0;
+            const std::string refused = errorOf([&] {
+                for (;; ++added) {
+                    model.addPath(makeSquare(added, 0, 1, QStringLiteral("LATE")), true);
+                }
+            });
+            const std::string saveError = errorOf([&] { ProjectFile::save(model, path); });
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray written = file.readAll();
+            std::string outcome;
+            if (saveError.empty()) {
+                const std::string loadError = errorOf([&] {
+                    ProjectContent content = ProjectFile::read(path);
+                    other.loadProject(content);
+                });
+                outcome = loadError.empty() && other.rowCount() == model.rowCount()
+                              ? "loads"
+                              : "does not load: " + loadError;
+            } else {
+                outcome = written == old ? "refused, old file kept" : "refused, old file lost";
+            }
+            std::cerr << (added > 0 ? "added, " : "none added, ")
+                      << (refused.empty() ? "no limit, " : "limit, ") << outcome;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^added, limit, (loads|refused, old file kept)$");
 }
 
 // A file with ids 16 and 3, whose root, part and one point have no ID line.
@@ -236,6 +287,26 @@ TEST(ProjectFileIds, BlocksWithoutAnIdLineLoadWhateverWasMadeBefore)
         },
         ::testing::ExitedWithCode(0), "^16 3 after / 16 3 after$");
     EXPECT_EQ(loaded(), "16 3 after");
+}
+
+// Where no id is left for them, the file is refused as damaged, and the
+// document stays as it was.
+TEST(ProjectFileIds, BlocksWithoutAnIdLineFindNoIdLeftAtTheLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PathDataModel model;
+            const QString before = textOf(model);
+            PathPrimitive::raiseIdCounterAbove(PathPrimitive::kHighestId - 2);
+            const std::string error =
+                errorOf([&] { load(model, QString::fromUtf8(kBlocksWithoutIds)); });
+            std::cerr << error << (textOf(model) == before ? " / unchanged" : " / changed");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^Error: damaged project file: no id is left for the 3 primitive blocks without an ID "
+        "line at line [0-9]+ in file .* / unchanged$");
 }
 
 TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
@@ -579,12 +650,12 @@ const DamagedFile kDamagedFiles[] = {
      [](const QString& t) {
          return replaceLine(t, QStringLiteral("ID "), QStringLiteral("ID 4294967295"));
      },
-     "the id 4294967295 leaves no room for the ids of new primitives at line "},
-    {"IdJustPastTheRoomKept",
+     "the id 4294967295 is above 4026531839, the highest a primitive may have at line "},
+    {"IdJustPastTheHighest",
      [](const QString& t) {
          return replaceLine(t, QStringLiteral("ID "), QStringLiteral("ID 4026531840"));
      },
-     "the id 4026531840 leaves no room for the ids of new primitives at line "},
+     "the id 4026531840 is above 4026531839, the highest a primitive may have at line "},
     // The root stays when a file is loaded: a part may not take its id.
     {"PartWithTheRootsId",
      [](const QString& t) {
@@ -611,8 +682,8 @@ TEST_P(DamagedFiles, AreRefusedWithTheDocumentUnchanged)
     EXPECT_NE(error.find("damaged project file"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
     EXPECT_EQ(textOf(model), before);
-    EXPECT_LE(PathPrimitive().id(), PathPrimitive::kHighestLoadableId)
-        << "the id counter keeps its room";
+    EXPECT_LE(PathPrimitive().id(), PathPrimitive::kHighestId)
+        << "a refused file leaves the counter ids to hand out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles, ::testing::ValuesIn(kDamagedFiles),

@@ -1,6 +1,7 @@
 #include "PrimitiveTestSupport.h"
 #include "support/RecordingPainter.h"
 
+#include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolPathCollector.h"
 #include "pathmodel/ToolRepository.h"
 
@@ -352,6 +353,43 @@ TEST_F(TreeWalk, PaintRangeFollowsAnInsertAndTheModeFilter)
     insert->paintRange(&painter, root.get(), 0, 0.5, 1.0);
     makeLine({0, 0, 0}, {4, 0, 0})->paintRange(&painter, root.get(), 2, 0.0, 1.0);
     EXPECT_EQ(painter.texts(), Texts{"LINE (2,10,0)-(4,10,0)"});
+}
+
+// Painting, boxes, points, cutting and the tool-path visit make copies for a
+// moment; none of them may take an id: ids are saved, and the file must stay
+// loadable however often the view is drawn.
+TEST_F(TreeWalk, WalksTakeNoIds)
+{
+    PathPrimitive* inner = add(*root, makeCollection("INNER"));
+    add(*inner, makePolyline({{0, 0, -1}, {3, 0, -1}, {3, 2, -1}}, 1, true));
+    add(*inner, makeCircle({0, 0, 0}, 1));
+    PathPrimitive* block = add(*root, makeCollection("BLOCK"));
+    add(*block, makeInsert("INNER", {1, 1, 0}, 30.0));
+    add(*block, makeLine({0, 0, 0}, {9, 0, 0}));
+    PathPrimitive* part = add(*root, makeCollection("PART"));
+    PathPrimitive* insert = add(*part, makeInsert("BLOCK", {0, 0, 0}, 45.0));
+    tools.tool(1)->setPlungeRampLen(4.0);
+    const std::vector<Transformation> placement = {{15.0, {1, 2, 0}}};
+
+    const unsigned before = PathPrimitive::lastId();
+    for (int repaint = 0; repaint < 50; ++repaint) {
+        RecordingPainter painter(&tools);
+        for (int mode : {0, 1, 2}) {
+            part->paint(&painter, &tools, root.get(), {}, mode);
+            part->paint(&painter, &tools, root.get(), placement, mode);
+            insert->paint(&painter, &tools, root.get(), placement, mode);
+        }
+        inner->childAt(0)->paint(&painter, &tools, root.get(), placement, 2);
+        insert->paintRange(&painter, root.get(), 0, 0.2, 0.7);
+        insert->pointAt(root.get(), 0.3);
+        part->boundingBox();
+        insert->transformedBoundingBox(placement);
+        insert->makeChainInfo();
+        ToolPathCollector collector;
+        root->visitToolPaths(collector, root.get());
+        ASSERT_FALSE(painter.calls.empty());
+    }
+    EXPECT_EQ(PathPrimitive::lastId(), before);
 }
 
 // ---------------------------------------------------------------------------
