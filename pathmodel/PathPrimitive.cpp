@@ -4,6 +4,7 @@
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/Matrix3x3.h"
 #include "pathmodel/PathPrimitiveDestructionCallback.h"
+#include "pathmodel/PlacedCopies.h"
 #include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolRepository.h"
 
@@ -181,6 +182,15 @@ bool isFullTurn(double sweep)
 bool isContainerType(PrimitiveType type)
 {
     return type == PrimitiveType::CHAIN || type == PrimitiveType::COLLECTION;
+}
+
+// The box around two valid boxes.
+BoundingBox unitedBoxes(const BoundingBox& a, const BoundingBox& b)
+{
+    return BoundingBox({std::min(a.min().x(), b.min().x()), std::min(a.min().y(), b.min().y()),
+                        std::min(a.min().z(), b.min().z())},
+                       {std::max(a.max().x(), b.max().x()), std::max(a.max().y(), b.max().y()),
+                        std::max(a.max().z(), b.max().z())});
 }
 
 } // namespace
@@ -606,18 +616,6 @@ const PathPrimitive* PathPrimitive::blockOfInsert(const PathPrimitive* root, int
     return nullptr;
 }
 
-std::unique_ptr<PathPrimitive> PathPrimitive::placedBlock(const PathPrimitive* root,
-                                                          int depth) const
-{
-    const PathPrimitive* block = blockOfInsert(root, depth);
-    if (block == nullptr) {
-        return nullptr;
-    }
-    std::unique_ptr<PathPrimitive> copy = block->scratchCopy();
-    copy->transform(insertTransformation());
-    return copy;
-}
-
 std::unique_ptr<PathPrimitive> PathPrimitive::materializeInsert(const PathPrimitive* root) const
 {
     if (type_ != PrimitiveType::INSERT) {
@@ -627,9 +625,24 @@ std::unique_ptr<PathPrimitive> PathPrimitive::materializeInsert(const PathPrimit
     if (block == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<PathPrimitive> placed = block->clone();
-    placed->transform(insertTransformation());
-    return placed;
+    const int copies = arrayCopies();
+    if (copies == 1) {
+        std::unique_ptr<PathPrimitive> placed = block->clone();
+        placed->transform(insertTransformation());
+        return placed;
+    }
+    // Each copy keeps the block's shape of its own: the parts of a block
+    // that is a chain would not chain from one copy into the next.
+    auto group = std::make_unique<PathPrimitive>();
+    group->initCollection();
+    group->setName(block->name());
+    group->reserveParts(static_cast<std::size_t>(copies));
+    for (int copy = 0; copy < copies; ++copy) {
+        std::unique_ptr<PathPrimitive> placed = block->clone();
+        placed->transform(copyTransformation(copy));
+        group->append(placed);
+    }
+    return group;
 }
 
 Transformation PathPrimitive::insertTransformation() const
@@ -638,6 +651,40 @@ Transformation PathPrimitive::insertTransformation() const
         return {};
     }
     return {insertAngle(), center()};
+}
+
+namespace {
+
+int arrayCount(int count)
+{
+    return std::clamp(count, 1, kMaxArrayCount);
+}
+
+} // namespace
+
+int PathPrimitive::arrayColumns() const
+{
+    return type_ == PrimitiveType::INSERT ? arrayCount(insertColumns()) : 1;
+}
+
+int PathPrimitive::arrayRows() const
+{
+    return type_ == PrimitiveType::INSERT ? arrayCount(insertRows()) : 1;
+}
+
+Transformation PathPrimitive::copyTransformation(int copy) const
+{
+    if (type_ != PrimitiveType::INSERT) {
+        return {};
+    }
+    const int columns = arrayColumns();
+    const int column = copy % columns;
+    const int row = copy / columns;
+    if (column == 0 && row == 0) {
+        return insertTransformation();
+    }
+    const Vertex3D step(column * insertColumnSpacing(), row * insertRowSpacing(), 0.0);
+    return {insertAngle(), center() + rotationAboutZ(degreesToRadians(insertAngle())) * step};
 }
 
 // ---------------------------------------------------------------------------
@@ -788,6 +835,20 @@ std::unique_ptr<PathPrimitive> PathPrimitive::copyTree(PathPrimitive* parent, bo
     }
     copy->parent_ = parent;
     return copy;
+}
+
+void PathPrimitive::restoreGeometry(const PathPrimitive& source)
+{
+    endpoints_ = source.endpoints_;
+    // A copy always has an extension (it knows its original).
+    Extension& extended = extension();
+    extended.center = source.center();
+    extended.startAngle = source.startAngle();
+    extended.endAngle = source.endAngle();
+    extended.insertAngle = source.insertAngle();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->restoreGeometry(*source.children_[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -956,8 +1017,27 @@ BoundingBox PathPrimitive::boundingBoxIn(const PathPrimitive* root, int depth) c
         // A placed copy has no parent, so the instances nested in it are
         // looked up from the tree this one belongs to.
         const PathPrimitive* top = topOf(root != nullptr ? root : this);
-        const std::unique_ptr<PathPrimitive> copy = placedBlock(top, depth);
-        return copy ? copy->boundingBoxIn(top, depth + 1) : BoundingBox();
+        PlacedCopies copies(*this, top, depth);
+        if (copies.count() == 0) {
+            return {};
+        }
+        const BoundingBox first = copies.at(0).boundingBoxIn(top, depth + 1);
+        if (!first.isValid()) {
+            return first;
+        }
+        // The copies of an array differ from the first by moves along its
+        // rows and columns alone: the ones at its corners reach furthest.
+        // Moving the first box there keeps the work to one copy per
+        // instance, however deep arrays nest in arrays.
+        const int columns = arrayColumns();
+        const int last = copies.count() - 1;
+        const Vertex3D origin = copyTransformation(0).offset;
+        BoundingBox box = first;
+        for (const int corner : {columns - 1, last - (columns - 1), last}) {
+            const Vertex3D move = copyTransformation(corner).offset - origin;
+            box = unitedBoxes(box, BoundingBox(first.min() + move, first.max() + move));
+        }
+        return box;
     }
     }
     return {};

@@ -245,8 +245,24 @@ public:
     // each of its primitives carrying the id of the one it copies. It never
     // goes into a document.
     std::unique_ptr<PathPrimitive> scratchCopy() const;
+    // A parentless copy of the block placed where this INSERT places it; the
+    // copies of an array (below) are the parts of one collection named like
+    // the block. The caller owns it; null when the block is missing.
     std::unique_ptr<PathPrimitive> materializeInsert(const PathPrimitive* root) const;
+    // The placement of copy 0.
     Transformation insertTransformation() const;
+
+    // Block arrays: an INSERT places its block in columns and rows. Counts
+    // below 1 mean 1; none exceeds kMaxArrayCount. Copy (column c, row r) is
+    // the block rotated by the instance's angle and placed at the insertion
+    // point moved by the column spacing x c along the rotated X axis and the
+    // row spacing x r along the rotated Y axis. Walks take the copies row by
+    // row, and in each row column by column: copy k is column k % columns of
+    // row k / columns. Any other kind is one copy, placed by nothing.
+    int arrayColumns() const;
+    int arrayRows() const;
+    int arrayCopies() const { return arrayColumns() * arrayRows(); }
+    Transformation copyTransformation(int copy) const;
 
     // Geometry changes; containers pass them on to their children.
     void translate(const Vertex3D& v);
@@ -321,6 +337,10 @@ public:
     // is), and a tool path is cut through a CuttingStrategy for its tool.
     // In mode 2 every path with a tool is cut that way and an INSERT's block
     // is walked the same way, so tool geometry never reaches the painter bare.
+    // Painting, boxes and points place an INSERT's block at each copy of its
+    // array, in the order of copyTransformation; paintRange and pointAt take
+    // the copies as the parts of a chain of equal length. The tool-path visit
+    // records each way once (ToolPathList gives it one placement per copy).
     // No walk takes an id.
     void paint(MyPainter* painter, ToolRepository* tools, const PathPrimitive* root,
                const std::vector<Transformation>& transformations, int mode) const;
@@ -354,6 +374,8 @@ public:
     void setClosed(bool closed) { closed_ = closed; }
 
 private:
+    friend class PlacedCopies;
+
     // Made by scratchCopy and by the reader of project files, which give
     // the id.
     struct Unnumbered
@@ -365,6 +387,9 @@ private:
     // after every id of the file and every id the counter handed out, in the
     // order their blocks close.
     static void numberUnnumbered(ProjectFileReader& reader);
+    // Gives this copy (made by scratchCopy of source) the geometry of source
+    // again, as a transformation found it.
+    void restoreGeometry(const PathPrimitive& source);
 
     // The block an INSERT instances, looked up by name from the top of
     // root's tree (of this INSERT's own tree when root is null). Neither the
@@ -374,9 +399,6 @@ private:
     // of blocks ends with an error instead of exhausting the stack. Every
     // walk that follows an INSERT to its block goes through here.
     const PathPrimitive* blockOfInsert(const PathPrimitive* root, int depth) const;
-    // A parentless scratch copy of the block, placed by this INSERT's own
-    // transformation; null when the block is missing.
-    std::unique_ptr<PathPrimitive> placedBlock(const PathPrimitive* root, int depth) const;
     static const PathPrimitive* topOf(const PathPrimitive* node);
     BoundingBox boundingBoxIn(const PathPrimitive* root, int depth) const;
 

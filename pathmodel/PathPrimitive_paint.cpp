@@ -4,6 +4,7 @@
 #include "pathmodel/CuttingStrategy.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/MyPainter.h"
+#include "pathmodel/PlacedCopies.h"
 #include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolPathCollector.h"
 
@@ -83,9 +84,9 @@ void PathPrimitive::paintAt(MyPainter* painter, ToolRepository* tools, const Pat
         // Element by element the block's tool paths would reach the painter
         // without their passes and tool change; walked like the tree they
         // are cut.
-        const std::unique_ptr<PathPrimitive> block = placedBlock(root, depth);
-        if (block != nullptr) {
-            block->paintAt(painter, tools, root, transformations, mode, depth + 1);
+        PlacedCopies copies(*this, root, depth);
+        for (int copy = 0; copy < copies.count(); ++copy) {
+            copies.at(copy).paintAt(painter, tools, root, transformations, mode, depth + 1);
         }
         return;
     }
@@ -143,9 +144,9 @@ void PathPrimitive::paintPrimitiveAt(MyPainter* painter, const PathPrimitive* ro
         }
         break;
     case PrimitiveType::INSERT: {
-        const std::unique_ptr<PathPrimitive> block = placedBlock(root, depth);
-        if (block != nullptr) {
-            block->paintPrimitiveAt(painter, root, mode, depth + 1);
+        PlacedCopies copies(*this, root, depth);
+        for (int copy = 0; copy < copies.count(); ++copy) {
+            copies.at(copy).paintPrimitiveAt(painter, root, mode, depth + 1);
         }
         break;
     }
@@ -206,9 +207,21 @@ void PathPrimitive::paintRangeAt(MyPainter* painter, const PathPrimitive* root, 
         painter->drawWaypoint(center());
         break;
     case PrimitiveType::INSERT: {
-        const std::unique_ptr<PathPrimitive> block = placedBlock(root, depth);
-        if (block != nullptr) {
-            block->paintRangeAt(painter, root, mode, from, to, depth + 1);
+        // The copies of an array follow each other as the parts of a chain
+        // of equal length would.
+        PlacedCopies copies(*this, root, depth);
+        const int n = copies.count();
+        if (n == 0) {
+            break;
+        }
+        const double a = from * n;
+        const double b = to * n;
+        const int first = std::min(static_cast<int>(std::floor(a)), n - 1);
+        const int last = std::max(first, std::min(static_cast<int>(std::ceil(b)) - 1, n - 1));
+        for (int copy = first; copy <= last; ++copy) {
+            const double u = std::clamp(a - copy, 0.0, 1.0);
+            const double w = std::clamp(b - copy, 0.0, 1.0);
+            copies.at(copy).paintRangeAt(painter, root, mode, u, w, depth + 1);
         }
         break;
     }
@@ -266,11 +279,14 @@ Vertex3D PathPrimitive::pointAtFraction(const PathPrimitive* root, double f, int
     case PrimitiveType::WAYPOINT:
         return center();
     case PrimitiveType::INSERT: {
-        const std::unique_ptr<PathPrimitive> block = placedBlock(root, depth);
-        if (block == nullptr) {
+        // The copies of an array follow each other as in paintRange.
+        PlacedCopies copies(*this, root, depth);
+        const int n = copies.count();
+        if (n == 0) {
             raiseWrongArgument();
         }
-        return block->pointAtFraction(root, f, depth + 1);
+        const int copy = std::min(static_cast<int>(std::floor(f * n)), n - 1);
+        return copies.at(copy).pointAtFraction(root, std::min(f * n - copy, 1.0), depth + 1);
     }
     case PrimitiveType::CHAIN:
     case PrimitiveType::COLLECTION: {

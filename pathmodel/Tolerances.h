@@ -25,6 +25,10 @@ constexpr double kViewThinning = 0.25;
 // cycle among the blocks or a drawing no machine part needs.
 constexpr int kMaxInsertDepth = 32;
 
+// A block array has at most this many columns and as many rows: a DXF file
+// keeps the counts in 16 bits.
+constexpr int kMaxArrayCount = 32767;
+
 // A tool path is cut in at most this many depth passes, and a plunge ramp
 // winds round its carrier at most this many times; more comes only from
 // nonsensical tool values and would write millions of moves.

@@ -7,7 +7,10 @@
 #include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/ToolPathCollector.h"
 
+#include <QVarLengthArray>
 #include <QtDebug>
+
+#include <utility>
 
 namespace {
 
@@ -111,7 +114,7 @@ bool ToolPathList::sync()
     return changed;
 }
 
-bool ToolPathList::resolve(const ToolPathListEntry& entry, IndexWithTransformations* result) const
+QList<QModelIndex> ToolPathList::wayTo(const ToolPathListEntry& entry) const
 {
     QList<QModelIndex> indexes;
     try {
@@ -119,13 +122,22 @@ bool ToolPathList::resolve(const ToolPathListEntry& entry, IndexWithTransformati
     } catch (const ErrorException& e) {
         qWarning().noquote() << "tool-path entry" << pathText(entry.idPath)
                              << "left out:" << QString::fromStdString(e.message());
-        return false;
+        return {};
     }
     const PathPrimitive* last =
         indexes.isEmpty() ? nullptr : model_->primitiveFromIndex(indexes.last());
     if (last == nullptr || last->id() != entry.idPath.last() || last->toolId() == 0) {
         qWarning().noquote() << "tool-path entry" << pathText(entry.idPath)
                              << "left out: it leads to no tool path";
+        return {};
+    }
+    return indexes;
+}
+
+bool ToolPathList::resolve(const ToolPathListEntry& entry, IndexWithTransformations* result) const
+{
+    const QList<QModelIndex> indexes = wayTo(entry);
+    if (indexes.isEmpty()) {
         return false;
     }
     result->index = indexes.last();
@@ -137,6 +149,39 @@ bool ToolPathList::resolve(const ToolPathListEntry& entry, IndexWithTransformati
     return true;
 }
 
+void ToolPathList::appendCopies(const QList<QModelIndex>& way,
+                                QList<IndexWithTransformations>& result) const
+{
+    // The instances on the way, innermost first as their placements are
+    // applied, and the copy of each array that the placement at hand takes.
+    // The way is as deep as the instances nest: room for it on the stack.
+    QVarLengthArray<const PathPrimitive*, 8> instances;
+    QVarLengthArray<int, 8> copies;
+    for (qsizetype i = way.size() - 2; i >= 0; --i) {
+        instances.append(model_->primitiveFromIndex(way.at(i)));
+        copies.append(0);
+    }
+    for (;;) {
+        IndexWithTransformations placed;
+        placed.index = way.last();
+        placed.transformations.reserve(static_cast<std::size_t>(instances.size()));
+        for (qsizetype i = 0; i < instances.size(); ++i) {
+            placed.transformations.push_back(instances[i]->copyTransformation(copies[i]));
+        }
+        result.append(std::move(placed));
+        // The innermost array's copies follow each other first, so that the
+        // copies inside one copy of an outer block are cut together.
+        qsizetype i = 0;
+        while (i < instances.size() && ++copies[i] == instances[i]->arrayCopies()) {
+            copies[i] = 0;
+            ++i;
+        }
+        if (i == instances.size()) {
+            return;
+        }
+    }
+}
+
 QList<IndexWithTransformations> ToolPathList::entriesFor(const PathPrimitive* part,
                                                          bool active) const
 {
@@ -146,9 +191,12 @@ QList<IndexWithTransformations> ToolPathList::entriesFor(const PathPrimitive* pa
         return result;
     }
     for (const ToolPathListEntry& entry : *list) {
-        IndexWithTransformations resolved;
-        if (entry.active == active && resolve(entry, &resolved)) {
-            result.append(resolved);
+        if (entry.active != active) {
+            continue;
+        }
+        const QList<QModelIndex> way = wayTo(entry);
+        if (!way.isEmpty()) {
+            appendCopies(way, result);
         }
     }
     return result;

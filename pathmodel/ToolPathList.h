@@ -31,8 +31,11 @@ public:
     bool sync();
 
     // The entries of the part with this active flag, in list order, each
-    // resolved. An entry whose path no longer leads to a primitive is left
-    // out (and reported on the console) until the next sync drops it.
+    // resolved. A tool path reached through block arrays is cut once for
+    // every copy they place: its entry gives one placement per copy, the
+    // copies of the innermost array first. An entry whose path no longer
+    // leads to a primitive is left out (and reported on the console) until
+    // the next sync drops it.
     QList<IndexWithTransformations> entriesFor(const PathPrimitive* part, bool active) const;
     int count(const PathPrimitive* part) const;
     // 2 when the row can move up, plus 1 when it can move down; 0 outside.
@@ -42,6 +45,7 @@ public:
     void setActive(const PathPrimitive* part, int row, bool active);
     QList<unsigned> idPathAt(const PathPrimitive* part, int row) const;
     // The default value outside the range or for a path that does not resolve.
+    // Through block arrays, the placement of the first copy of each.
     IndexWithTransformations selectionAt(const PathPrimitive* part, int row) const;
 
     const Lists& lists() const { return lists_; }
@@ -70,7 +74,15 @@ private:
     // walk order.
     QList<QList<unsigned>> dropStaleEntries(bool* changed);
     void appendEntry(const QList<unsigned>& path);
+    // The model indexes of the instances on the way to the entry's tool path,
+    // outermost first, and last of the tool path itself; empty when the entry
+    // leads to no tool path.
+    QList<QModelIndex> wayTo(const ToolPathListEntry& entry) const;
+    // The entry placed by the first copy of every array on its way.
     bool resolve(const ToolPathListEntry& entry, IndexWithTransformations* result) const;
+    // Appends the tool path at the end of way once for every copy of the
+    // arrays on the way.
+    void appendCopies(const QList<QModelIndex>& way, QList<IndexWithTransformations>& result) const;
 
     Lists lists_;
     PathDataModel* model_;

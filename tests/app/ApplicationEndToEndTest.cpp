@@ -1,9 +1,12 @@
 #include "WindowTestSupport.h"
 
+#include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
 #include "support/Rs274.h"
+#include "views/GraphicDisplayControl.h"
 
 #include <QComboBox>
+#include <QOpenGLWidget>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -137,6 +140,57 @@ TEST(Application, ImportsGeneratesSavesEveryDialectAndReloadsTheProject)
     fresh.displayTabs()->setCurrentIndex(1);
     fresh.gCodePanel()->findChild<QComboBox*>()->setCurrentIndex(2);
     EXPECT_EQ(gCodeText(fresh) + "\n", programs[2]);
+}
+
+// Drawing a part whose blocks are placed by instances, and writing its
+// program, makes copies of the blocks for a moment: they take no ids, so that
+// the ids of a long session stay ones its project file can hold.
+TEST(Application, RepaintingBlockInstancesTakesNoIds)
+{
+    const QString sample =
+        QStringLiteral(DXFVANTOR_SHARED_DIR "/dxf-samples/skymakerolof--arrayed-holes.dxf");
+    if (!QFile::exists(sample)) {
+        GTEST_SKIP() << "the sample drawings are not there: " << sample.toStdString();
+    }
+    ProgramFolder folder;
+    ScriptedPrompter prompter;
+    DxfReaderAppWidget window;
+    window.show();
+    PathDataModel* model = window.administrationPanel()->model();
+    importDrawing(window, prompter, sample);
+    ASSERT_TRUE(prompter.asked.empty()) << prompter.asked[0].text.toStdString();
+
+    // A tool path round the hole, cut wherever the drawing places the hole.
+    const QModelIndex hole = findIndex(*model, [model](const QModelIndex& index) {
+        const PathPrimitive* p = model->primitiveFromIndex(index);
+        return p->type() == PrimitiveType::ARC && p->isClosed() &&
+               model->nameOf(model->topLevelIndex(index)) == QStringLiteral("1-4_HOLE");
+    });
+    ASSERT_TRUE(hole.isValid());
+    selectInTree(window, hole);
+    generateAndAccept(window, 0.05, 1.0, 0.0);
+    const QModelIndex drawing = findIndex(*model, [model](const QModelIndex& index) {
+        return model->nameOf(index).endsWith(QStringLiteral(".dxf"));
+    });
+    ASSERT_TRUE(drawing.isValid());
+    selectInTree(window, drawing);
+    ASSERT_EQ(model->toolPathList()->entriesFor(model->primitiveFromIndex(drawing), true).size(),
+              14);
+
+    auto* view = window.displayPanel()->findChild<QOpenGLWidget*>();
+    ASSERT_NE(view, nullptr);
+    view->grabFramebuffer();
+    const unsigned before = PathPrimitive::lastId();
+    for (int repaint = 0; repaint < 20; ++repaint) {
+        // As after any change of the document: the view walks the tree anew.
+        window.displayPanel()->pathDataChanged();
+        view->grabFramebuffer();
+    }
+    window.displayTabs()->setCurrentIndex(1);
+    EXPECT_TRUE(window.gCodePanel()->hasProgram()) << gCodeText(window).toStdString();
+    window.displayTabs()->setCurrentIndex(0);
+    view->grabFramebuffer();
+    EXPECT_EQ(PathPrimitive::lastId(), before);
 }
 
 } // namespace

@@ -167,6 +167,52 @@ TEST_F(ToolPathLists, InstancesGiveOneEntryPerWayWithTheirPlacements)
     EXPECT_EQ(out.text(), QByteArray("PPLIST BEGIN\nPPLIST END\n"));
 }
 
+// A tool path reached through block arrays keeps one entry for its way, and
+// that entry gives a placement for every copy: the panel cuts each of them.
+TEST_F(ToolPathLists, ArraysOnTheWayGiveAPlacementForEveryCopy)
+{
+    auto hole = makeCollection(QStringLiteral("HOLE"));
+    add(*hole, toolPath("TP", 0));
+    model.addPath(std::move(hole), false);
+    auto plate = makeCollection(QStringLiteral("PLATE"));
+    auto row = std::make_unique<PathPrimitive>();
+    row->initInsert(QStringLiteral("HOLE"), {1, 0, 0}, 0.0, 3, 1, 2.0, 0.0);
+    add(*plate, std::move(row));
+    model.addPath(std::move(plate), false);
+    auto part = makeCollection(QStringLiteral("PART"));
+    auto plates = std::make_unique<PathPrimitive>();
+    plates->initInsert(QStringLiteral("PLATE"), {0, 0, 0}, 90.0, 1, 2, 0.0, 10.0);
+    add(*part, std::move(plates));
+    PathPrimitive* partPrimitive = model.primitiveFromIndex(model.addPath(std::move(part), false));
+    lists.sync();
+
+    ASSERT_EQ(lists.count(partPrimitive), 1);
+    const QList<IndexWithTransformations> placed = lists.entriesFor(partPrimitive, true);
+    ASSERT_EQ(placed.size(), 6);
+    // The holes of the first plate, then those of the second: the inner
+    // array's copies follow each other first, its placement first in each.
+    const Vertex3D holeOffsets[] = {{1, 0, 0}, {3, 0, 0}, {5, 0, 0}};
+    const Vertex3D plateOffsets[] = {{0, 0, 0}, {-10, 0, 0}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE("copy " + std::to_string(i));
+        EXPECT_EQ(model.nameOf(placed.at(i).index), QStringLiteral("TP"));
+        ASSERT_EQ(placed.at(i).transformations.size(), 2u);
+        EXPECT_EQ(placed.at(i).transformations[0].offset, holeOffsets[i % 3]);
+        EXPECT_EQ(placed.at(i).transformations[0].angle, 0.0);
+        EXPECT_EQ(placed.at(i).transformations[1].offset, plateOffsets[i / 3]);
+        EXPECT_EQ(placed.at(i).transformations[1].angle, 90.0);
+    }
+    // A selection is one placement: the first copy of each array.
+    const IndexWithTransformations selected = lists.selectionAt(partPrimitive, 0);
+    ASSERT_EQ(selected.transformations.size(), 2u);
+    EXPECT_EQ(selected.transformations[0].offset, holeOffsets[0]);
+    EXPECT_EQ(selected.transformations[1].offset, plateOffsets[0]);
+    // Switched off, every copy goes to the other side.
+    lists.setActive(partPrimitive, 0, false);
+    EXPECT_TRUE(lists.entriesFor(partPrimitive, true).isEmpty());
+    EXPECT_EQ(lists.entriesFor(partPrimitive, false).size(), 6);
+}
+
 TEST_F(ToolPathLists, AnEntryThatNoLongerResolvesIsSkippedThenDropped)
 {
     PathPrimitive* part = addPart({"A"});

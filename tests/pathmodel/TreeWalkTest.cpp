@@ -1,12 +1,14 @@
 #include "PrimitiveTestSupport.h"
 #include "support/RecordingPainter.h"
 
+#include "pathmodel/PreOrderWalk.h"
 #include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolPathCollector.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -20,6 +22,16 @@ std::unique_ptr<PathPrimitive> makeWaypoint(const Vertex3D& at)
 {
     auto p = std::make_unique<PathPrimitive>();
     p->initWaypoint(at);
+    return p;
+}
+
+// An INSERT that places its block in columns and rows.
+std::unique_ptr<PathPrimitive> makeArray(const QString& block, const Vertex3D& at, double angle,
+                                         int columns, int rows, double columnSpacing,
+                                         double rowSpacing)
+{
+    auto p = std::make_unique<PathPrimitive>();
+    p->initInsert(block, at, angle, columns, rows, columnSpacing, rowSpacing);
     return p;
 }
 
@@ -177,21 +189,33 @@ TEST_F(TreeWalk, TransformationsPlaceACutToolPathWithItsPlan)
     EXPECT_EQ(painter.chains()[0].passLevelPoint(), Vertex3D(10, 2, -1));
 }
 
-TEST_F(TreeWalk, AnInsertPaintsItsBlockOnceAtItsPlace)
+TEST_F(TreeWalk, AnInsertPaintsItsBlockAtEveryCopyOfItsArray)
 {
     PathPrimitive* block = add(*root, makeCollection("BLOCK"));
     add(*block, makeLine({1, 0, 0}, {2, 0, 0}));
     PathPrimitive* part = add(*root, makeCollection("PART"));
-    auto insert = std::make_unique<PathPrimitive>();
-    insert->initInsert("BLOCK", {5, 0, 0}, 90.0, 4, 3, 10.0, 20.0);
-    add(*part, std::move(insert));
+    add(*part, makeArray("BLOCK", {5, 0, 0}, 90.0, 4, 3, 10.0, 20.0));
     add(*part, makeInsert("MISSING", {0, 0, 0}, 0.0));
 
-    EXPECT_EQ(paintTexts(*part, 0), Texts{"LINE (5,1,0)-(5,2,0)"});
+    // Turned a quarter, the columns run up the Y axis and the rows towards -X;
+    // row by row, each row column by column.
+    Texts expected;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const std::string x = std::to_string(5 - 20 * row);
+            expected.push_back("LINE (" + x + "," + std::to_string(1 + 10 * column) + ",0)-(" + x +
+                               "," + std::to_string(2 + 10 * column) + ",0)");
+        }
+    }
+    EXPECT_EQ(paintTexts(*part, 0), expected);
     // Placed once more by the walk's own transformations.
-    EXPECT_EQ(paintTexts(*part, 0, {{0.0, {0, 0, 3}}}), Texts{"LINE (5,1,3)-(5,2,3)"});
+    const Texts raised = paintTexts(*part, 0, {{0.0, {0, 0, 3}}});
+    ASSERT_EQ(raised.size(), 12u);
+    EXPECT_EQ(raised.front(), "LINE (5,1,3)-(5,2,3)");
+    EXPECT_EQ(raised.back(), "LINE (-35,31,3)-(-35,32,3)");
     // The block itself is not moved.
     EXPECT_EQ(block->childAt(0)->endpoint(false), Vertex3D(1, 0, 0));
+    EXPECT_EQ(block->childAt(0)->endpoint(true), Vertex3D(2, 0, 0));
 }
 
 TEST_F(TreeWalk, ModeTwoCutsTheToolPathsOfABlockInstance)
@@ -355,6 +379,210 @@ TEST_F(TreeWalk, PaintRangeFollowsAnInsertAndTheModeFilter)
     EXPECT_EQ(painter.texts(), Texts{"LINE (2,10,0)-(4,10,0)"});
 }
 
+// ---------------------------------------------------------------------------
+// Block arrays
+
+// An array of a block that holds one circle of radius 0.25 at (1, 0.5) from
+// its base point, and where the walk must paint the circle of each copy.
+struct ArrayCase
+{
+    const char* name;
+    Vertex3D at;
+    double angle;
+    int columns;
+    int rows;
+    double columnSpacing;
+    double rowSpacing;
+    std::vector<Vertex3D> centres; // in walk order
+};
+
+void PrintTo(const ArrayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ArrayCase kArrayCases[] = {
+    {"Rotated3x2",
+     {10, 20, 0},
+     30.0,
+     3,
+     2,
+     4.0,
+     -5.0,
+     {{10.616025404, 20.933012702, 0},
+      {14.080127019, 22.933012702, 0},
+      {17.544228634, 24.933012702, 0},
+      {13.116025404, 16.602885683, 0},
+      {16.580127019, 18.602885683, 0},
+      {20.044228634, 20.602885683, 0}}},
+    {"QuarterTurn2x2",
+     {0, 0, 0},
+     90.0,
+     2,
+     2,
+     3.0,
+     7.0,
+     {{-0.5, 1, 0}, {-0.5, 4, 0}, {-7.5, 1, 0}, {-7.5, 4, 0}}},
+    {"ClockwiseColumnOf3",
+     {-2, 1, 0},
+     -45.0,
+     1,
+     3,
+     0.0,
+     2.5,
+     {{-0.939339828, 0.646446609, 0},
+      {0.828427125, 2.414213562, 0},
+      {2.596194078, 4.181980515, 0}}},
+    // As a DXF file writes a plain instance, and what no file should hold.
+    {"CountsOfZeroMeanOne", {10, 20, 0}, 30.0, 0, 0, 4.0, -5.0, {{10.616025404, 20.933012702, 0}}},
+    {"NegativeCountsMeanOne",
+     {10, 20, 0},
+     30.0,
+     -3,
+     -32768,
+     4.0,
+     -5.0,
+     {{10.616025404, 20.933012702, 0}}},
+};
+
+class BlockArrays : public TreeWalk, public ::testing::WithParamInterface<ArrayCase>
+{
+protected:
+    BlockArrays()
+    {
+        PathPrimitive* block = add(*root, makeCollection("HOLE"));
+        add(*block, makeCircle({1, 0.5, 0}, 0.25));
+        part = add(*root, makeCollection("PART"));
+        const ArrayCase& c = GetParam();
+        insert = add(*part, makeArray("HOLE", c.at, c.angle, c.columns, c.rows, c.columnSpacing,
+                                      c.rowSpacing));
+    }
+
+    PathPrimitive* part = nullptr;
+    PathPrimitive* insert = nullptr;
+};
+
+constexpr double kPlaced = 1e-9;
+
+TEST_P(BlockArrays, EveryCopySitsWhereTheTableSays)
+{
+    const std::vector<Vertex3D>& centres = GetParam().centres;
+    EXPECT_EQ(insert->arrayCopies(), static_cast<int>(centres.size()));
+    RecordingPainter painter(&tools);
+    part->paint(&painter, &tools, root.get(), {}, 0);
+    ASSERT_EQ(painter.calls.size(), centres.size());
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        SCOPED_TRACE("copy " + std::to_string(i));
+        const PainterCall& call = painter.calls[i];
+        ASSERT_EQ(call.kind, PainterCall::Kind::Arc);
+        EXPECT_TRUE(call.arc.centre().equals(centres[i], kPlaced)) << callText(call);
+        EXPECT_EQ(call.arc.radius(), 0.25);
+        EXPECT_TRUE(call.arc.startPoint().equals(call.arc.endPoint(), kPlaced));
+    }
+}
+
+TEST_P(BlockArrays, TheBoxHoldsEveryCopy)
+{
+    Vertex3D low = GetParam().centres.front();
+    Vertex3D high = low;
+    for (const Vertex3D& c : GetParam().centres) {
+        low = Vertex3D(std::min(low.x(), c.x()), std::min(low.y(), c.y()), 0);
+        high = Vertex3D(std::max(high.x(), c.x()), std::max(high.y(), c.y()), 0);
+    }
+    const Vertex3D r(0.25, 0.25, 0);
+    for (const BoundingBox& box :
+         {insert->boundingBox(), part->boundingBox(), insert->transformedBoundingBox({})}) {
+        ASSERT_TRUE(box.isValid());
+        EXPECT_TRUE(box.min().equals(low - r, kPlaced)) << vertexToString(box.min()).toStdString();
+        EXPECT_TRUE(box.max().equals(high + r, kPlaced)) << vertexToString(box.max()).toStdString();
+    }
+    // Placed by a walk, the box moves with the copies.
+    const BoundingBox moved = insert->transformedBoundingBox({{0.0, {100, 0, 0}}});
+    EXPECT_TRUE(moved.min().equals(low - r + Vertex3D(100, 0, 0), kPlaced));
+}
+
+TEST_P(BlockArrays, ALocalCopyHoldsEveryCopy)
+{
+    const unsigned before = PathPrimitive::lastId();
+    const std::unique_ptr<PathPrimitive> local = insert->materializeInsert(root.get());
+    ASSERT_NE(local, nullptr);
+    std::vector<const PathPrimitive*> circles;
+    std::vector<unsigned> ids;
+    walkPreOrder(*local, [&](const PathPrimitive& p) {
+        ids.push_back(p.id());
+        if (p.type() == PrimitiveType::ARC) {
+            circles.push_back(&p);
+        }
+        return true;
+    });
+    const std::vector<Vertex3D>& centres = GetParam().centres;
+    ASSERT_EQ(circles.size(), centres.size());
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        EXPECT_TRUE(circles[i]->center().equals(centres[i], kPlaced)) << "copy " << i;
+    }
+    // A copy of a single instance is the placed block itself; the copies of
+    // an array are the parts of one collection named like the block.
+    EXPECT_EQ(local->name(), "HOLE");
+    EXPECT_EQ(local->childCount(), centres.size() == 1 ? 1 : static_cast<int>(centres.size()));
+    // It goes into the document: every primitive of it has an id of its own.
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_GT(ids.front(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlockArrays, ::testing::ValuesIn(kArrayCases),
+                         [](const ::testing::TestParamInfo<ArrayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TreeWalk, ModeTwoCutsTheToolPathsOfEveryCopyOfAnArray)
+{
+    PathPrimitive* block = add(*root, makeCollection("BLOCK"));
+    add(*block, makePolyline({{1, 0, -1}, {2, 0, -1}}, 1));
+    PathPrimitive* part = add(*root, makeCollection("PART"));
+    add(*part, makeArray("BLOCK", {5, 0, 0}, 0.0, 2, 1, 10.0, 0.0));
+
+    EXPECT_EQ(paintTexts(*part, 2),
+              (Texts{"BEGIN Chain - BLOCK", "LINE (6,0,0)-(6,0,-1)", "LINE (6,0,-1)-(7,0,-1)",
+                     "END", "BEGIN Chain - BLOCK", "LINE (16,0,0)-(16,0,-1)",
+                     "LINE (16,0,-1)-(17,0,-1)", "END"}));
+}
+
+TEST_F(TreeWalk, ArraysInsideArraysMultiply)
+{
+    PathPrimitive* hole = add(*root, makeCollection("HOLE"));
+    add(*hole, makePoint({0, 0, 0}));
+    PathPrimitive* plate = add(*root, makeCollection("PLATE"));
+    add(*plate, makeArray("HOLE", {1, 1, 0}, 0.0, 2, 1, 1.0, 0.0));
+    PathPrimitive* part = add(*root, makeCollection("PART"));
+    add(*part, makeArray("PLATE", {0, 0, 0}, 90.0, 1, 2, 0.0, 10.0));
+
+    // The second plate lies 10 along the turned Y axis: at -10 in X.
+    EXPECT_EQ(paintTexts(*part, 0),
+              (Texts{"POINT (-1,1,0)", "POINT (-1,2,0)", "POINT (-11,1,0)", "POINT (-11,2,0)"}));
+    const BoundingBox box = part->boundingBox();
+    EXPECT_TRUE(box.min().equals({-11, 1, 0}, kPlaced));
+    EXPECT_TRUE(box.max().equals({-1, 2, 0}, kPlaced));
+}
+
+// The copies follow each other as the parts of a chain of equal length.
+TEST_F(TreeWalk, PaintRangeAndPointAtRunThroughTheCopiesInTurn)
+{
+    PathPrimitive* block = add(*root, makeCollection("BLOCK"));
+    add(*block, makeLine({0, 0, 0}, {4, 0, 0}));
+    const auto insert = makeArray("BLOCK", {0, 0, 0}, 0.0, 1, 3, 0.0, 10.0);
+    RecordingPainter painter(&tools);
+    insert->paintRange(&painter, root.get(), 0, 0.25, 0.5);
+    EXPECT_EQ(painter.texts(), (Texts{"LINE (3,0,0)-(4,0,0)", "LINE (0,10,0)-(2,10,0)"}));
+    RecordingPainter whole(&tools);
+    insert->paintRange(&whole, root.get(), 0, 0.0, 1.0);
+    EXPECT_EQ(whole.texts(),
+              (Texts{"LINE (0,0,0)-(4,0,0)", "LINE (0,10,0)-(4,10,0)", "LINE (0,20,0)-(4,20,0)"}));
+    EXPECT_TRUE(insert->pointAt(root.get(), 0.5).equals({2, 10, 0}, kPlaced));
+    EXPECT_TRUE(insert->pointAt(root.get(), 0.75).equals({1, 20, 0}, kPlaced));
+    EXPECT_EQ(insert->pointAt(root.get(), 0.0), Vertex3D(0, 0, 0));
+}
+
 // Painting, boxes, points, cutting and the tool-path visit make copies for a
 // moment; none of them may take an id: ids are saved, and the file must stay
 // loadable however often the view is drawn.
@@ -364,10 +592,10 @@ TEST_F(TreeWalk, WalksTakeNoIds)
     add(*inner, makePolyline({{0, 0, -1}, {3, 0, -1}, {3, 2, -1}}, 1, true));
     add(*inner, makeCircle({0, 0, 0}, 1));
     PathPrimitive* block = add(*root, makeCollection("BLOCK"));
-    add(*block, makeInsert("INNER", {1, 1, 0}, 30.0));
+    add(*block, makeArray("INNER", {1, 1, 0}, 30.0, 3, 2, 5.0, 5.0));
     add(*block, makeLine({0, 0, 0}, {9, 0, 0}));
     PathPrimitive* part = add(*root, makeCollection("PART"));
-    PathPrimitive* insert = add(*part, makeInsert("BLOCK", {0, 0, 0}, 45.0));
+    PathPrimitive* insert = add(*part, makeArray("BLOCK", {0, 0, 0}, 45.0, 2, 2, 20.0, 20.0));
     tools.tool(1)->setPlungeRampLen(4.0);
     const std::vector<Transformation> placement = {{15.0, {1, 2, 0}}};
 
