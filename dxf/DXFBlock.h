@@ -2,6 +2,7 @@
 
 #include "dxf/DXFEntityConverter.h"
 #include "dxf/DXFGroup.h"
+#include "pathmodel/HugePageAllocator.h"
 #include "pathmodel/Vertex3D.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
     Vertex3D basePoint() const { return basePoint_; }
 
     // The entities in file order, still owned by the block.
-    const std::vector<DXFEntity*>& entities() const { return entities_; }
+    const HugePageVector<DXFEntity*>& entities() const { return entities_; }
     // Its block instances (INSERT entities) among them, in file order: those
     // are looked for across all blocks, which would otherwise mean visiting
     // every entity of a large drawing.
@@ -52,7 +53,8 @@ public:
 private:
     void deleteEntities();
 
-    std::vector<DXFEntity*> entities_;
+    // A large drawing's list lies in huge pages.
+    HugePageVector<DXFEntity*> entities_;
     std::vector<const DXFEntity_Insert*> inserts_;
     std::string name_;
     Vertex3D basePoint_;

@@ -12,7 +12,37 @@
 #include "dxf/DXFEntity_Spline.h"
 #include "dxf/DXFEntity_Vertex.h"
 #include "dxf/DXFNumber.h"
+#include "pathmodel/ChunkArena.h"
 #include "pathmodel/ErrorException.h"
+
+namespace {
+
+// Constant-initialised and never destroyed.
+ChunkArena entityArena;
+
+// Under AddressSanitizer every entity is allocated on its own: a chunk of the
+// arena stays reachable, so a lost entity in it would escape the leak check.
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+constexpr bool kInArena = false;
+#else
+constexpr bool kInArena = true;
+#endif
+
+} // namespace
+
+void* DXFEntity::operator new(std::size_t size)
+{
+    return kInArena ? entityArena.allocate(size) : ::operator new(size);
+}
+
+void DXFEntity::operator delete(void* block, std::size_t size) noexcept
+{
+    if (kInArena) {
+        entityArena.deallocate(block, size);
+    } else {
+        ::operator delete(block);
+    }
+}
 
 DXFEntity::DXFEntity() : DXFEntity(DXFEntityType::Unknown) {}
 

@@ -4,6 +4,7 @@
 #include "dxf/DXFNumber.h"
 #include "pathmodel/Vertex3D.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,12 @@ public:
 
     DXFEntity(const DXFEntity&) = delete;
     DXFEntity& operator=(const DXFEntity&) = delete;
+
+    // A drawing's entities, of every kind, lie one after another in an arena
+    // of their own (see ChunkArena): they are made by the hundred thousand
+    // and all go when the reader goes.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Reads the common groups; every kind then reads its own.
     virtual void parse(DXFGroupRange groups);

@@ -330,7 +330,7 @@ DXFEntityConverter::convertEllipse(const DXFEntity_Ellipse& ellipse) const
 std::unique_ptr<PathPrimitive>
 DXFEntityConverter::convertLWPolyLine(const DXFEntity_LWPolyLine& polyline) const
 {
-    const std::vector<Vertex3D>& vertices = polyline.vertices();
+    const DXFEntityList<Vertex3D>& vertices = polyline.vertices();
     if (vertices.size() < 2) {
         raiseInfo("LWPolyline with less than 2 vertices - WTF???", ".\\DXFEntity", 291);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dxf/DXFEntity.h"
+#include "dxf/DXFEntityAllocator.h"
 
 #include <vector>
 
@@ -24,9 +25,9 @@ public:
     bool closed() const { return closed_; }
     bool plinegen() const { return plinegen_; }
     // z is always 0.
-    const std::vector<Vertex3D>& vertices() const { return vertices_; }
+    const DXFEntityList<Vertex3D>& vertices() const { return vertices_; }
     // One per vertex.
-    const std::vector<double>& bulges() const { return bulges_; }
+    const DXFEntityList<double>& bulges() const { return bulges_; }
     // The normal of the plane the polyline lies in; (0, 0, -1) mirrors it.
     Vertex3D extrusion() const { return extrusion_; }
 
@@ -36,7 +37,7 @@ private:
     int vertexCount_ = 0;
     bool closed_ = false;
     bool plinegen_ = false;
-    std::vector<Vertex3D> vertices_;
-    std::vector<double> bulges_;
+    DXFEntityList<Vertex3D> vertices_;
+    DXFEntityList<double> bulges_;
     Vertex3D extrusion_{0.0, 0.0, 1.0};
 };

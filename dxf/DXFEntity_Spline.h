@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dxf/DXFEntity.h"
+#include "dxf/DXFEntityAllocator.h"
 
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     // p to knot n (p the degree, n the number of control points), both ends
     // included. The weights are used when there is one per control point,
     // otherwise every weight is 1.
-    const std::vector<Vertex3D>& points() const { return points_; }
+    const DXFEntityList<Vertex3D>& points() const { return points_; }
 
 private:
     void sample();
@@ -72,5 +73,5 @@ private:
     std::vector<Vertex3D> fitPoints_;
     Vertex3D startTangent_;
     Vertex3D endTangent_;
-    std::vector<Vertex3D> points_;
+    DXFEntityList<Vertex3D> points_;
 };

@@ -224,7 +224,7 @@ std::unique_ptr<PathPrimitive> DXFBlock::toPathPrimitive(const Vertex3D& offset,
                                                          DXFSkippedEntities& skipped) const
 {
     DXFEntityConverter converter(name_, refusedInserts, skipped);
-    std::vector<std::pair<const DXFEntity*, std::unique_ptr<PathPrimitive>>> made;
+    HugePageVector<std::pair<const DXFEntity*, std::unique_ptr<PathPrimitive>>> made;
     made.reserve(entities_.size());
     for (const DXFEntity* entity : entities_) {
         std::unique_ptr<PathPrimitive> product = converter.toPathPrimitive(*entity);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -22,6 +24,10 @@ constexpr double kCellsPerUnit = 1.0 / kCellSize;
 constexpr double kCellIndexLimit = 1.0e15;
 
 constexpr std::size_t kInitialSlots = 64;
+
+// The nodes go with the memory they lie in, never destroyed one by one.
+static_assert(std::is_trivially_destructible<EndpointNode>::value,
+              "the graph's nodes are not destroyed");
 
 } // namespace
 
@@ -80,7 +86,7 @@ EndpointGraph::Cell& EndpointGraph::cellFor(std::uint32_t x, std::uint32_t y)
 
 void EndpointGraph::rehash(std::size_t slotCount)
 {
-    std::vector<Cell> old(slotCount);
+    HugePageVector<Cell> old(slotCount);
     old.swap(cells_);
     for (const Cell& cell : old) {
         if (cell.first < 0) {
@@ -104,7 +110,15 @@ void EndpointGraph::reserve(std::size_t points)
         rehash(slotCount);
     }
     nextInCell_.reserve(points);
-    chunks_.reserve(points / kChunkNodes + 1);
+    const std::size_t chunkCount = points / kChunkNodes + 1;
+    chunks_.reserve(chunkCount);
+    // Asked for in many pieces, the early ones would come from the general
+    // allocator and fault in every page on their own.
+    if (chunkCount > 1 && nodeCount_ == 0 && spareChunkCount_ == 0) {
+        spareChunks_ = static_cast<EndpointNode*>(memory_.allocate(
+            chunkCount * kChunkNodes * sizeof(EndpointNode), alignof(EndpointNode)));
+        spareChunkCount_ = chunkCount;
+    }
     referenceNodes_.reserve(2 * points);
 }
 
@@ -169,7 +183,16 @@ int EndpointGraph::indexFor(const Vertex3D& p)
     }
     const int index = nodeCount_;
     if (static_cast<std::size_t>(index) % kChunkNodes == 0) {
-        chunks_.push_back(std::make_unique<EndpointNode[]>(kChunkNodes));
+        EndpointNode* chunk = spareChunks_;
+        if (spareChunkCount_ > 0) {
+            spareChunks_ += kChunkNodes;
+            --spareChunkCount_;
+        } else {
+            chunk = static_cast<EndpointNode*>(
+                memory_.allocate(kChunkNodes * sizeof(EndpointNode), alignof(EndpointNode)));
+        }
+        std::uninitialized_value_construct_n(chunk, kChunkNodes);
+        chunks_.push_back(chunk);
     }
     ++nodeCount_;
     nodeAt(index)->point = p;

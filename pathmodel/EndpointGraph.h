@@ -1,6 +1,8 @@
 #pragma once
 
 #include "pathmodel/EndpointNode.h"
+#include "pathmodel/HugePageAllocator.h"
+#include "pathmodel/HugePageResource.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +21,8 @@ public:
     EndpointGraph(const EndpointGraph&) = delete;
     EndpointGraph& operator=(const EndpointGraph&) = delete;
 
-    // Makes room for about this many distinct points.
+    // Makes room for about this many distinct points: the nodes of a large
+    // graph then lie in one block of huge pages.
     void reserve(std::size_t points);
 
     // The first node in graph order whose point equals p (fuzzy equality),
@@ -34,7 +37,7 @@ public:
     // The index of the node of every reference entered so far, in the order
     // of entry; a primitive that entered both its ends holds two consecutive
     // entries, its start first.
-    const std::vector<int>& referenceNodes() const { return referenceNodes_; }
+    const HugePageVector<int>& referenceNodes() const { return referenceNodes_; }
 
     // Asks for the memory that finding the node of p will read, so that a
     // search for it a few points later need not wait for it: first the grid's
@@ -73,16 +76,20 @@ private:
     // The nodes lie in graph order in chunks of a fixed size, which never
     // move once made.
     static constexpr std::size_t kChunkNodes = 1024;
-    // Declared first, so that it outlives the lists of more than two
-    // references made in it.
-    std::pmr::monotonic_buffer_resource memory_;
-    std::vector<std::unique_ptr<EndpointNode[]>> chunks_;
+    // Declared first, so that it outlives the nodes and the lists of more
+    // than two references made in it. A large graph fills many megabytes
+    // of it, which then lie in huge pages (HugePageResource).
+    std::pmr::monotonic_buffer_resource memory_{HugePageResource::instance()};
+    std::vector<EndpointNode*> chunks_;
+    // Chunks made ahead in one piece by reserve and not used yet.
+    EndpointNode* spareChunks_ = nullptr;
+    std::size_t spareChunkCount_ = 0;
     int nodeCount_ = 0;
-    std::vector<int> nextInCell_;
-    std::vector<int> referenceNodes_;
+    HugePageVector<int> nextInCell_;
+    HugePageVector<int> referenceNodes_;
     // Open addressing with linear probing; the size is a power of two and at
     // most half the slots are taken.
-    std::vector<Cell> cells_;
+    HugePageVector<Cell> cells_;
     std::size_t usedCells_ = 0;
     // The slots asked for by the latest calls of prefetch, oldest first from
     // prefetchNext_.

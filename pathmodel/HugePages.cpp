@@ -165,6 +165,26 @@ void HugePages::release(void* block, std::size_t size) noexcept
     std::free(block);
 }
 
+void HugePages::discard(void* block, std::size_t size) noexcept
+{
+    if (block == nullptr) {
+        return;
+    }
+#ifdef DXFVANTOR_HUGE_PAGES
+    if (size >= kSize) {
+        const std::size_t mapped = roundedUp(size, kSize);
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+        // Memory mapped there later starts out unpoisoned.
+        ASAN_UNPOISON_MEMORY_REGION(block, mapped);
+#endif
+        ::munmap(block, mapped);
+        return;
+    }
+#endif
+    (void)size;
+    std::free(block);
+}
+
 std::size_t HugePages::keptBytes()
 {
 #ifdef DXFVANTOR_HUGE_PAGES

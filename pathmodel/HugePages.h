@@ -30,6 +30,12 @@ public:
     // them, instead of pages the system must clear and fault in again. The
     // system may take the pages of a kept block back when it runs short.
     static void release(void* block, std::size_t size) noexcept;
+    // Gives back what allocate answered for the same size, a mapped block
+    // straight to the system: for the memory a step uses and drops again
+    // (the entities a drawing is read into, the auto-chaining's tables),
+    // which kept would stay with the process while the document it made
+    // is open.
+    static void discard(void* block, std::size_t size) noexcept;
     // The bytes of the blocks kept now.
     static std::size_t keptBytes();
 

@@ -2,6 +2,7 @@
 
 #include "pathmodel/EndpointGraph.h"
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/HugePageAllocator.h"
 
 #include <vector>
 
@@ -48,12 +49,12 @@ bool isEmptyContainer(const PathPrimitive& p)
 class ChainWalk
 {
 public:
-    ChainWalk(int nodeCount, const std::vector<int>& referenceNodes, OwnedPrimitiveList& pieces)
+    ChainWalk(int nodeCount, const HugePageVector<int>& referenceNodes, OwnedPrimitiveList& pieces)
         : pieces_(pieces), remaining_(nodeCount)
     {
         // First the number of references of each node, then where its block
         // starts.
-        std::vector<int> blockOf(static_cast<std::size_t>(nodeCount), 0);
+        HugePageVector<int> blockOf(static_cast<std::size_t>(nodeCount), 0);
         for (int node : referenceNodes) {
             ++blockOf[static_cast<std::size_t>(node)];
         }
@@ -240,7 +241,7 @@ private:
     }
 
     OwnedPrimitiveList& pieces_;
-    std::vector<Pair> blocks_;
+    HugePageVector<Pair> blocks_;
     int remaining_;
     Lookahead lookahead_;
     // Nodes never regain references, so the search for the first node with

@@ -266,7 +266,7 @@ TEST(DXFReader, CrLfLinesAndAByteOrderMarkReadAsPlainLines)
         dynamic_cast<const DXFEntity_LWPolyLine*>(windows.block(0)->entities()[1]);
     ASSERT_NE(polyline, nullptr);
     EXPECT_TRUE(polyline->closed());
-    EXPECT_EQ(polyline->bulges(), (std::vector<double>{0.5, 0.0}));
+    EXPECT_EQ(polyline->bulges(), (DXFEntityList<double>{0.5, 0.0}));
 }
 
 TEST(DXFReader, TheSectionNameIsTheNextGroupWhateverItsCode)

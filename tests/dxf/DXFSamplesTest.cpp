@@ -91,7 +91,7 @@ void add(Record& record, const Vertex3D& v)
 std::vector<Record> recordsOf(const DXFBlock& block)
 {
     std::vector<Record> records;
-    const std::vector<DXFEntity*>& entities = block.entities();
+    const auto& entities = block.entities();
     for (std::size_t i = 0; i < entities.size(); ++i) {
         const DXFEntity* e = entities[i];
         Record r{e->kind()};

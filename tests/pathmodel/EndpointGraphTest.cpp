@@ -114,4 +114,29 @@ TEST(EndpointGraph, NodeKeepsTheFirstPointRegistered)
     EXPECT_EQ(graph.nodeCount(), 2);
 }
 
+// A graph that made room ahead for its nodes finds the same ones, beyond the
+// room as well, and no node moves once made.
+TEST(EndpointGraph, NodesMadeInReservedRoomAndBeyondStayPut)
+{
+    EndpointGraph graph;
+    graph.reserve(2500);
+    std::vector<const EndpointNode*> made;
+    for (int i = 0; i < 6000; ++i) {
+        const Vertex3D p(i % 97, i / 97, 0);
+        EndpointNode* node = graph.nodeFor(p);
+        ASSERT_EQ(graph.nodeCount(), i + 1);
+        EXPECT_EQ(node->point, p);
+        EXPECT_TRUE(node->refs.empty());
+        made.push_back(node);
+        // An earlier point again: its own node.
+        const int earlier = i / 2;
+        EXPECT_EQ(graph.nodeFor(Vertex3D(earlier % 97, earlier / 97, 0.00001)),
+                  made[static_cast<std::size_t>(earlier)]);
+    }
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_EQ(&graph.node(i), made[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(graph.node(i).point, Vertex3D(i % 97, i / 97, 0)) << i;
+    }
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "pathmodel/HugePages.h"
 #include "pathmodel/AddressSanitizer.h"
 #include "pathmodel/BlockPool.h"
+#include "pathmodel/HugePageAllocator.h"
+#include "pathmodel/HugePageResource.h"
 #include "support/HugePageState.h"
 
 #include <QString>
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory_resource>
 #include <vector>
 
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
@@ -88,7 +91,7 @@ TEST(HugePages, ThePoolOfALargeDocumentLiesInHugePages)
 {
     BlockPool pool(104);
     std::vector<void*> blocks;
-    // Enough to fill the doubling chunks up to the first of a huge page.
+    // Enough to fill the growing chunks up to the first of a huge page.
     for (std::size_t i = 0; i < 4 * kHuge / 104; ++i) {
         blocks.push_back(pool.allocate());
         std::memset(blocks.back(), 3, 104);
@@ -132,6 +135,53 @@ TEST(HugePages, BlocksGivenBackServeAgain)
     }
     EXPECT_LE(HugePages::keptBytes(), HugePages::kKeptLimit);
     EXPECT_GE(HugePages::keptBytes() + kHuge, HugePages::kKeptLimit);
+}
+
+// A table dropped goes back to the system and is not kept for reuse.
+TEST(HugePages, ADiscardedBlockIsNotKept)
+{
+    const std::size_t keptBefore = HugePages::keptBytes();
+    for (const std::size_t size : {std::size_t(100), kHuge, 3 * kHuge + 5}) {
+        auto* block = static_cast<unsigned char*>(HugePages::allocate(size));
+        std::memset(block, 7, size);
+        HugePages::discard(block, size);
+        EXPECT_EQ(HugePages::keptBytes(), keptBefore) << size;
+    }
+    HugePages::discard(nullptr, kHuge);
+}
+
+// The auto-chaining's tables: a vector that grows through every size keeps
+// its elements, and once large lies in memory that asks for huge pages; so
+// does a large buffer of the arena over HugePageResource.
+TEST(HugePages, LargeTablesAndArenasAskForHugePages)
+{
+    const std::size_t keptBefore = HugePages::keptBytes();
+    {
+        HugePageVector<int> table;
+        const int count = static_cast<int>(3 * kHuge / sizeof(int));
+        for (int i = 0; i < count; ++i) {
+            table.push_back(i * 3);
+        }
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(table[static_cast<std::size_t>(i)], i * 3) << i;
+        }
+        EXPECT_TRUE(aligned(table.data(), kHuge));
+        if (hugepagestate::offered()) {
+            EXPECT_EQ(hugepagestate::eligible(table.data()), 1);
+        }
+
+        std::pmr::monotonic_buffer_resource arena(HugePageResource::instance());
+        auto* small = static_cast<char*>(arena.allocate(100, 64));
+        EXPECT_TRUE(aligned(small, 64));
+        std::memset(small, 1, 100);
+        auto* large = static_cast<char*>(arena.allocate(2 * kHuge, 64));
+        std::memset(large, 2, 2 * kHuge);
+        if (hugepagestate::offered()) {
+            EXPECT_EQ(hugepagestate::eligible(large), 1);
+        }
+        EXPECT_EQ(small[99], 1);
+    }
+    EXPECT_EQ(HugePages::keptBytes(), keptBefore);
 }
 
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
