@@ -2,6 +2,8 @@
 
 #include "pathmodel/HugePages.h"
 
+#include <algorithm>
+
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
@@ -14,10 +16,13 @@
 namespace {
 
 // The first chunk is small, so that a few primitives made while no document
-// is open cost little; each further one doubles up to the largest size, one
-// huge page: from there on a chunk is filled by a single page fault.
+// is open cost little; each further one is sixteen times as large, up to the
+// largest size, one huge page: from there on a chunk is filled by a single
+// page fault. Few steps, since the chunks below that size come from the
+// general allocator, and each of their pages costs a fault of its own.
 constexpr std::size_t kFirstChunkBytes = std::size_t(16) << 10;
 constexpr std::size_t kLargestChunkBytes = HugePages::kSize;
+constexpr std::size_t kChunkGrowth = 16;
 
 } // namespace
 
@@ -61,7 +66,7 @@ void BlockPool::addChunk()
 {
     std::size_t size = kFirstChunkBytes;
     if (chunks_ != nullptr) {
-        size = chunks_->size < kLargestChunkBytes ? chunks_->size * 2 : kLargestChunkBytes;
+        size = std::min(chunks_->size * kChunkGrowth, kLargestChunkBytes);
     }
     if (size < sizeof(Chunk) + blockSize_) {
         size = sizeof(Chunk) + blockSize_;

@@ -1,8 +1,48 @@
 #include "pathmodel/PrimitiveName.h"
 
+#include "pathmodel/BlockPool.h"
+
 #include <deque>
+#include <new>
 
 namespace {
+
+// The texts of their own that names hold, one for nearly every primitive of
+// a large drawing, lie in a pool (see BlockPool), as the primitives do. Under
+// AddressSanitizer each is allocated on its own, so that the leak check sees
+// a lost one.
+#ifdef DXFVANTOR_ADDRESS_SANITIZER
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Constant-initialised and never destroyed.
+BlockPool& textPool()
+{
+    static BlockPool pool(sizeof(QString));
+    return pool;
+}
+
+QString* newOwnedText(const QString& text)
+{
+    static_assert(alignof(QString) <= BlockPool::kAlignment,
+                  "the pool's blocks are not aligned for it");
+    if (!kPooled) {
+        return new QString(text);
+    }
+    return new (textPool().allocate()) QString(text);
+}
+
+void deleteOwnedText(const QString* text)
+{
+    if (!kPooled) {
+        delete text;
+        return;
+    }
+    text->~QString();
+    textPool().deallocate(const_cast<QString*>(text));
+}
 
 // A deque keeps the address of every text it holds.
 std::deque<QString>& sharedTexts()
@@ -14,7 +54,7 @@ std::deque<QString>& sharedTexts()
 } // namespace
 
 PrimitiveName::PrimitiveName(const PrimitiveName& other)
-    : bits_(other.owned() ? reinterpret_cast<std::uintptr_t>(new QString(other.text())) | kOwned
+    : bits_(other.owned() ? reinterpret_cast<std::uintptr_t>(newOwnedText(other.text())) | kOwned
                           : other.bits_)
 {
 }
@@ -46,7 +86,7 @@ const QString& PrimitiveName::text() const
 void PrimitiveName::release()
 {
     if (owned()) {
-        delete pointer();
+        deleteOwnedText(pointer());
     }
     bits_ = 0;
 }
@@ -79,7 +119,7 @@ void PrimitiveName::set(const QString& text)
         // Assigned in place: text may be this very string.
         *reinterpret_cast<QString*>(bits_ & ~kOwned) = text;
     } else {
-        bits_ = reinterpret_cast<std::uintptr_t>(new QString(text)) | kOwned;
+        bits_ = reinterpret_cast<std::uintptr_t>(newOwnedText(text)) | kOwned;
     }
 }
 
