@@ -10,10 +10,11 @@
 // of many sizes that a large drawing holds by the hundred thousand and that
 // all go together (the entities a drawing is read into). Unlike BlockPool, a
 // block given back is not reused: once the last one is given back, the
-// chunks go back to the system together (HugePages::discard). Each block costs its own size and no header, and
-// the blocks lie in the order they were made. The chunks of a large drawing
-// are huge pages where the system offers them (HugePages), so that filling
-// them costs one page fault for 2 MiB instead of one for every 4 KiB.
+// chunks go back to the system together (HugePages::discard). Each block
+// costs its own size and no header, and the blocks lie in the order they
+// were made. The chunks of a large drawing are huge pages where the system
+// offers them (HugePages), so that filling them costs one page fault for
+// 2 MiB instead of one for every 4 KiB.
 //
 // Single-threaded, like the whole program. An arena has constant
 // initialisation and no destructor, so that blocks freed while static
