@@ -3,12 +3,14 @@
 #include "app/GuardedApplication.h"
 #include "app/LanguageOption.h"
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/HugePages.h"
 
 #include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char** argv)
 {
+    HugePages::keepFreedMemory();
     GuardedApplication application(argc, argv);
 
     const QString language =

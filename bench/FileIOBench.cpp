@@ -21,6 +21,7 @@
 #include "gcode/GCodePainterEMC2.h"
 #include "gcode/GCodePainterMach3.h"
 #include "gcode/GCodePainterPlain.h"
+#include "pathmodel/HugePages.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ProjectFile.h"
@@ -872,6 +873,7 @@ BENCHMARK(BM_FirstGCodeText)
 
 int main(int argc, char** argv)
 {
+    HugePages::keepFreedMemory();
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
         return peakChild(argv[2], argv[3]);
     }

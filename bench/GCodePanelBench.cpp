@@ -17,6 +17,7 @@
 #include "gcode/GCodePainterMach3.h"
 #include "gcode/GCodePainterPlain.h"
 #include "pathmodel/GenerationParams.h"
+#include "pathmodel/HugePages.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ToolDefinition.h"
@@ -307,6 +308,7 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
+    HugePages::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -14,6 +14,7 @@
 #include "bench/LargeDrawing.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/GenerationParams.h"
+#include "pathmodel/HugePages.h"
 #include "pathmodel/IndexWithTransformations.h"
 #include "pathmodel/MyPainter.h"
 #include "pathmodel/PathDataModel.h"
@@ -193,12 +194,12 @@ public:
     {
         const QPointF from(400, 200);
         const QPointF to(401 - 2 * (turns_++ % 2), 200);
-        QMouseEvent press(QEvent::MouseButtonPress, from, view_->mapToGlobal(from),
-                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, from, view_->mapToGlobal(from), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
         QMouseEvent move(QEvent::MouseMove, to, view_->mapToGlobal(to), Qt::NoButton,
                          Qt::RightButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, to, view_->mapToGlobal(to),
-                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, view_->mapToGlobal(to), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(view_, &press);
         QApplication::sendEvent(view_, &move);
         QApplication::sendEvent(view_, &release);
@@ -336,6 +337,7 @@ BENCHMARK(outlinedSteady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
+    HugePages::keepFreedMemory();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

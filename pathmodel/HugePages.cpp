@@ -16,6 +16,10 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef DXFVANTOR_HUGE_PAGES
 
 namespace {
@@ -220,5 +224,15 @@ void HugePages::advise(const void* begin, std::size_t length) noexcept
 #else
     (void)begin;
     (void)length;
+#endif
+}
+
+void HugePages::keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    constexpr int kHeapBlocks = 32 << 20;
+    constexpr int kKeptTop = 64 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, kHeapBlocks);
+    ::mallopt(M_TRIM_THRESHOLD, kKeptTop);
 #endif
 }

@@ -49,4 +49,14 @@ public:
     // allocator's headers fills them. The system maps such a block on a
     // huge-page boundary, and all of it can then be huge pages.
     static std::size_t wholePagesFor(std::size_t bytes);
+
+    // Once at the start of the program. The general allocator of the GNU C
+    // library hands freed memory back to the system at once until it has
+    // seen a large block freed; the large blocks of this program come from
+    // here, so it might never see one. The renderer of the view then has the
+    // memory of every frame faulted in anew, which made a frame take more
+    // than twice as long. This sets at once what that allocator would set
+    // for itself after a large block: blocks up to 32 MiB from its heap, and
+    // up to 64 MiB freed at the top of the heap kept. Nothing elsewhere.
+    static void keepFreedMemory();
 };
