@@ -1,9 +1,5 @@
 #include "pathmodel/BlockPool.h"
 
-#include "pathmodel/HugePages.h"
-
-#include <algorithm>
-
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
@@ -12,19 +8,6 @@
 #define POOL_POISON(address, size) ((void)(address), (void)(size))
 #define POOL_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
-
-namespace {
-
-// The first chunk is small, so that a few primitives made while no document
-// is open cost little; each further one is sixteen times as large, up to the
-// largest size, one huge page: from there on a chunk is filled by a single
-// page fault. Few steps, since the chunks below that size come from the
-// general allocator, and each of their pages costs a fault of its own.
-constexpr std::size_t kFirstChunkBytes = std::size_t(16) << 10;
-constexpr std::size_t kLargestChunkBytes = HugePages::kSize;
-constexpr std::size_t kChunkGrowth = 16;
-
-} // namespace
 
 void* BlockPool::allocate()
 {
@@ -64,35 +47,16 @@ void BlockPool::deallocate(void* block) noexcept
 
 void BlockPool::addChunk()
 {
-    std::size_t size = kFirstChunkBytes;
-    if (chunks_ != nullptr) {
-        size = std::min(chunks_->size * kChunkGrowth, kLargestChunkBytes);
-    }
-    if (size < sizeof(Chunk) + blockSize_) {
-        size = sizeof(Chunk) + blockSize_;
-    }
-    void* memory = HugePages::allocate(size);
-    Chunk* chunk = static_cast<Chunk*>(memory);
-    chunk->next = chunks_;
-    chunk->size = size;
-    chunks_ = chunk;
-    ++chunkCount_;
-
     // The rest of the previous chunk (less than one block) is given up.
-    fresh_ = static_cast<char*>(memory) + sizeof(Chunk);
-    freshEnd_ = fresh_ + (size - sizeof(Chunk)) / blockSize_ * blockSize_;
+    const ChunkList::Room room = chunks_.add(blockSize_);
+    fresh_ = room.begin;
+    freshEnd_ = fresh_ + static_cast<std::size_t>(room.end - room.begin) / blockSize_ * blockSize_;
     POOL_POISON(fresh_, static_cast<std::size_t>(freshEnd_ - fresh_));
 }
 
 void BlockPool::releaseChunks() noexcept
 {
-    while (chunks_ != nullptr) {
-        Chunk* chunk = chunks_;
-        chunks_ = chunk->next;
-        POOL_UNPOISON(chunk, chunk->size);
-        HugePages::release(chunk, chunk->size);
-    }
-    chunkCount_ = 0;
+    chunks_.releaseAll(ChunkList::Return::Kept);
     freeList_ = nullptr;
     fresh_ = nullptr;
     freshEnd_ = nullptr;

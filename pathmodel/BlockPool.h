@@ -3,6 +3,7 @@
 // With AddressSanitizer built in, the pool poisons the blocks it does not
 // hand out, and what it serves may be allocated on its own instead.
 #include "pathmodel/AddressSanitizer.h"
+#include "pathmodel/ChunkList.h"
 
 #include <cstddef>
 
@@ -32,16 +33,9 @@ public:
 
     // The blocks handed out and not yet given back, and the chunks now held.
     std::size_t liveBlocks() const { return liveBlocks_; }
-    std::size_t chunkCount() const { return chunkCount_; }
+    std::size_t chunkCount() const { return chunks_.count(); }
 
 private:
-    // Heads every chunk; the blocks follow it.
-    struct Chunk
-    {
-        Chunk* next;
-        std::size_t size;
-    };
-
     // A free block holds the link to the next one.
     static constexpr std::size_t roundedSize(std::size_t size)
     {
@@ -57,7 +51,6 @@ private:
     // The part of the newest chunk not yet handed out.
     char* fresh_ = nullptr;
     char* freshEnd_ = nullptr;
-    Chunk* chunks_ = nullptr;
-    std::size_t chunkCount_ = 0;
+    ChunkList chunks_;
     std::size_t liveBlocks_ = 0;
 };

@@ -1,9 +1,5 @@
 #include "pathmodel/ChunkArena.h"
 
-#include "pathmodel/HugePages.h"
-
-#include <algorithm>
-
 #ifdef DXFVANTOR_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define ARENA_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
@@ -12,17 +8,6 @@
 #define ARENA_POISON(address, size) ((void)(address), (void)(size))
 #define ARENA_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
-
-namespace {
-
-// As in BlockPool: a small first chunk, so that a few objects made while no
-// drawing is read cost little; each further one sixteen times as large, up to
-// one huge page.
-constexpr std::size_t kFirstChunkBytes = std::size_t(16) << 10;
-constexpr std::size_t kLargestChunkBytes = HugePages::kSize;
-constexpr std::size_t kChunkGrowth = 16;
-
-} // namespace
 
 void* ChunkArena::allocate(std::size_t size)
 {
@@ -50,35 +35,16 @@ void ChunkArena::deallocate(void* block, std::size_t size) noexcept
 
 void ChunkArena::addChunk(std::size_t blockSize)
 {
-    std::size_t size = kFirstChunkBytes;
-    if (chunks_ != nullptr) {
-        size = std::min(chunks_->size * kChunkGrowth, kLargestChunkBytes);
-    }
-    if (size < sizeof(Chunk) + blockSize) {
-        size = sizeof(Chunk) + blockSize;
-    }
-    void* memory = HugePages::allocate(size);
-    Chunk* chunk = static_cast<Chunk*>(memory);
-    chunk->next = chunks_;
-    chunk->size = size;
-    chunks_ = chunk;
-    ++chunkCount_;
-
     // The rest of the previous chunk (less than this block) is given up.
-    fresh_ = static_cast<char*>(memory) + sizeof(Chunk);
-    freshEnd_ = static_cast<char*>(memory) + size;
+    const ChunkList::Room room = chunks_.add(blockSize);
+    fresh_ = room.begin;
+    freshEnd_ = room.end;
     ARENA_POISON(fresh_, static_cast<std::size_t>(freshEnd_ - fresh_));
 }
 
 void ChunkArena::releaseChunks() noexcept
 {
-    while (chunks_ != nullptr) {
-        Chunk* chunk = chunks_;
-        chunks_ = chunk->next;
-        ARENA_UNPOISON(chunk, chunk->size);
-        HugePages::discard(chunk, chunk->size);
-    }
-    chunkCount_ = 0;
+    chunks_.releaseAll(ChunkList::Return::ToTheSystem);
     fresh_ = nullptr;
     freshEnd_ = nullptr;
 }

@@ -3,6 +3,7 @@
 // With AddressSanitizer built in, the arena poisons the room it has not
 // handed out, and what it serves may be allocated on its own instead.
 #include "pathmodel/AddressSanitizer.h"
+#include "pathmodel/ChunkList.h"
 
 #include <cstddef>
 
@@ -23,7 +24,7 @@ class ChunkArena
 {
 public:
     // Every block is aligned to this; the objects placed need no more.
-    static constexpr std::size_t kAlignment = 16;
+    static constexpr std::size_t kAlignment = ChunkList::kAlignment;
 
     constexpr ChunkArena() = default;
 
@@ -32,16 +33,9 @@ public:
 
     // The blocks handed out and not yet given back, and the chunks now held.
     std::size_t liveBlocks() const { return liveBlocks_; }
-    std::size_t chunkCount() const { return chunkCount_; }
+    std::size_t chunkCount() const { return chunks_.count(); }
 
 private:
-    // Heads every chunk; the blocks follow it.
-    struct alignas(kAlignment) Chunk
-    {
-        Chunk* next;
-        std::size_t size;
-    };
-
     static constexpr std::size_t roundedSize(std::size_t size)
     {
         const std::size_t least = size > 0 ? size : 1;
@@ -54,7 +48,6 @@ private:
     // The part of the newest chunk not yet handed out.
     char* fresh_ = nullptr;
     char* freshEnd_ = nullptr;
-    Chunk* chunks_ = nullptr;
-    std::size_t chunkCount_ = 0;
+    ChunkList chunks_;
     std::size_t liveBlocks_ = 0;
 };

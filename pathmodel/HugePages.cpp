@@ -156,17 +156,12 @@ void HugePages::release(void* block, std::size_t size) noexcept
         // Kept, it stays out of reach until it is handed out again.
         ASAN_POISON_MEMORY_REGION(block, mapped);
 #endif
-        if (!keep(block, mapped)) {
-#ifdef DXFVANTOR_ADDRESS_SANITIZER
-            ASAN_UNPOISON_MEMORY_REGION(block, mapped);
-#endif
-            ::munmap(block, mapped);
+        if (keep(block, mapped)) {
+            return;
         }
-        return;
     }
 #endif
-    (void)size;
-    std::free(block);
+    discard(block, size);
 }
 
 void HugePages::discard(void* block, std::size_t size) noexcept

@@ -336,7 +336,8 @@ void LineArrays::gatherStipples()
                                                   colourByte(run.style.colour[1]),
                                                   colourByte(run.style.colour[2])};
         for (std::size_t v = 2 * to; v < 2 * (to + run.count); ++v) {
-            std::copy(rgb.begin(), rgb.end(), colours_.begin() + static_cast<std::ptrdiff_t>(4 * v));
+            std::copy(rgb.begin(), rgb.end(),
+                      colours_.begin() + static_cast<std::ptrdiff_t>(4 * v));
             order_[v] = static_cast<float>(r + 1);
         }
         run.first = to;
@@ -384,7 +385,17 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering) const
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GREATER);
     glDepthMask(GL_TRUE);
-    for (const Draw& d : stipples_) {
+    drawEach(stipples_);
+    glDisable(GL_DEPTH_TEST);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    ordering->disableAttributeArray(order);
+    ordering->release();
+}
+
+void LineArrays::drawEach(const std::vector<Draw>& draws)
+{
+    for (const Draw& d : draws) {
         if (d.style.stipple) {
             glEnable(GL_LINE_STIPPLE);
             glLineStipple(d.style.factor, d.style.pattern);
@@ -394,11 +405,6 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering) const
         glDrawArrays(GL_LINES, static_cast<GLint>(2 * d.first), static_cast<GLsizei>(2 * d.count));
     }
     glDisable(GL_LINE_STIPPLE);
-    glDisable(GL_DEPTH_TEST);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    ordering->disableAttributeArray(order);
-    ordering->release();
 }
 
 void LineArrays::drawInOrder() const
@@ -407,16 +413,7 @@ void LineArrays::drawInOrder() const
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions_.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data());
-    for (const Draw& d : inOrder_) {
-        if (d.style.stipple) {
-            glEnable(GL_LINE_STIPPLE);
-            glLineStipple(d.style.factor, d.style.pattern);
-        } else {
-            glDisable(GL_LINE_STIPPLE);
-        }
-        glDrawArrays(GL_LINES, static_cast<GLint>(2 * d.first), static_cast<GLsizei>(2 * d.count));
-    }
-    glDisable(GL_LINE_STIPPLE);
+    drawEach(inOrder_);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }

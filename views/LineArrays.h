@@ -136,6 +136,8 @@ private:
     void writeSegment(const Vertex3D& from, const Vertex3D& to);
     void dropCoveredSegments();
     void gatherStipples();
+    // Draws the segments of each in turn with its stipple; leaves stippling off.
+    static void drawEach(const std::vector<Draw>& draws);
     void drawInOrder() const;
 
     std::array<double, 4> viewport_;
