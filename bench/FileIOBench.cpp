@@ -16,6 +16,7 @@
 
 #include "app/GCodeFile.h"
 #include "bench/LargeDrawing.h"
+#include "bench/PageFaults.h"
 #include "dxf/dxfreader.h"
 #include "gcode/GCodePainterBasic.h"
 #include "gcode/GCodePainterEMC2.h"
@@ -48,9 +49,11 @@
 #include <vector>
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 namespace {
+
+using benchfaults::pageFaults;
+using benchfaults::setFaultCounter;
 
 using benchdrawing::LargeDrawing;
 
@@ -134,22 +137,6 @@ std::size_t primitiveCount(const PathPrimitive* p)
 void setFileCounters(benchmark::State& state, std::uintmax_t bytes)
 {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
-}
-
-// The page faults of the process so far: every first touch of a page of fresh
-// memory is one.
-long pageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// Page faults per iteration of the loop that began at the count given.
-void setFaultCounter(benchmark::State& state, long faultsBefore)
-{
-    state.counters["page_faults"] = benchmark::Counter(
-        static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BM_DXFPairLoop(benchmark::State& state)

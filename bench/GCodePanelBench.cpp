@@ -11,6 +11,7 @@
 #include "app/GCodeView.h"
 #include "app/GCodeWidget.h"
 #include "bench/LargeDrawing.h"
+#include "bench/PageFaults.h"
 #include "dxf/dxfreader.h"
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodePainterEMC2.h"
@@ -40,9 +41,10 @@
 #include <memory>
 #include <string>
 
-#include <sys/resource.h>
-
 namespace {
+
+using benchfaults::pageFaults;
+using benchfaults::setFaultCounter;
 
 using benchdrawing::LargeDrawing;
 
@@ -156,21 +158,6 @@ QString programText(int dialect)
     }
     painter->moveAtSafeHeight(Vertex3D(0, 0, 0), false);
     return painter->finishProgram();
-}
-
-// The page faults of the process so far: every first touch of a page of fresh
-// memory is one.
-long pageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-void setFaultCounter(benchmark::State& state, long faultsBefore)
-{
-    state.counters["page_faults"] = benchmark::Counter(
-        static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void setCounters(benchmark::State& state, qsizetype characters)

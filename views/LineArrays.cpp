@@ -378,19 +378,29 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering) const
     const int order = ordering->attributeLocation("order");
     ordering->enableAttributeArray(order);
     ordering->setAttributeArray(order, GL_FLOAT, order_.data(), 1);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions_.data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data());
+    enableArrays();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GREATER);
     glDepthMask(GL_TRUE);
     drawEach(stipples_);
     glDisable(GL_DEPTH_TEST);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    disableArrays();
     ordering->disableAttributeArray(order);
     ordering->release();
+}
+
+void LineArrays::enableArrays() const
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions_.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data());
+}
+
+void LineArrays::disableArrays()
+{
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void LineArrays::drawEach(const std::vector<Draw>& draws)
@@ -409,13 +419,9 @@ void LineArrays::drawEach(const std::vector<Draw>& draws)
 
 void LineArrays::drawInOrder() const
 {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions_.data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data());
+    enableArrays();
     drawEach(inOrder_);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    disableArrays();
 }
 
 std::vector<LineArrays::Segment> LineArrays::segments() const

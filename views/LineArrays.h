@@ -136,6 +136,10 @@ private:
     void writeSegment(const Vertex3D& from, const Vertex3D& to);
     void dropCoveredSegments();
     void gatherStipples();
+    // Points the fixed pipeline's vertex and colour arrays at the segments,
+    // and turns them off again.
+    void enableArrays() const;
+    static void disableArrays();
     // Draws the segments of each in turn with its stipple; leaves stippling off.
     static void drawEach(const std::vector<Draw>& draws);
     void drawInOrder() const;
