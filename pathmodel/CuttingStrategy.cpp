@@ -52,7 +52,7 @@ int passCountFor(double depthToRemove, double depthPerPass)
     if (depthPerPass == 0.0) {
         return 1;
     }
-    const double count = std::ceil(-depthToRemove / depthPerPass);
+    const double count = std::ceil((-depthToRemove - kDepthNoise) / depthPerPass);
     if (!(count <= kMaxPassCount)) {
         raiseError("the tool path needs more than " + std::to_string(kMaxPassCount) +
                        " depth passes - check the depth per pass of its tool",

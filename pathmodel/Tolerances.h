@@ -35,6 +35,12 @@ constexpr int kMaxArrayCount = 32767;
 constexpr int kMaxPassCount = 10000;
 constexpr int kMaxRampLaps = 10000;
 
+// A depth to cut that is deeper than a whole number of passes by no more than
+// this is cut in that number of passes, each deeper by its share: drawings
+// write a z of 0 as -2.8e-16, and such noise, far below any machine's
+// resolution, must not add a pass.
+constexpr double kDepthNoise = 1e-6;
+
 // Two angles (degrees or radians) that differ by at most this differ only by
 // rounding: a DXF arc or ellipse whose ends meet after a whole turn is a full one.
 constexpr double kAngleTolerance = 1e-9;

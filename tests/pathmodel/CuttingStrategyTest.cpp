@@ -1,12 +1,16 @@
 #include "PrimitiveTestSupport.h"
 #include "support/RecordingPainter.h"
 
+#include "dxf/dxfreader.h"
 #include "pathmodel/CuttingStrategy.h"
+#include "pathmodel/GenerationParams.h"
+#include "pathmodel/PreOrderWalk.h"
 #include "pathmodel/ToolRepository.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -393,6 +397,88 @@ TEST_F(Cutting, AnUnknownToolNumberCutsWithToolOne)
     tools.tool(2)->setScDepth(3);
     cut(*openLine(-3), 99);
     EXPECT_EQ(target.chains()[0].passCount(), 3);
+}
+
+// ---------------------------------------------------------------------------
+// Rounding noise in z
+
+// Drawings write a z of 0 as -2.8e-16; a tool path made from it lies that
+// much below its end depth. Noise far below any machine's resolution adds no
+// pass, a real excess does, and the last pass reaches the path exactly.
+TEST_F(Cutting, RoundingNoiseInTheDepthAddsNoPass)
+{
+    struct NoiseCase
+    {
+        double top;
+        int passes;
+    };
+    const NoiseCase table[] = {
+        {-3.0, 3},
+        {-3.0 - 2.7755575615628914e-16, 3},
+        {-3.0 + 4.440892098500626e-16, 3},
+        {-3.0 - 5e-7, 3},
+        {-3.00001, 4},
+        {-3.001, 4},
+        {-2.999, 3},
+        {-1e-9, 1},
+    };
+    setTool(1, 0);
+    for (const NoiseCase& c : table) {
+        target.calls.clear();
+        cut(*openLine(c.top));
+        ASSERT_EQ(target.chains().size(), 1u) << c.top;
+        const ChainInfo chain = target.chains()[0];
+        EXPECT_EQ(chain.passCount(), c.passes) << c.top;
+        EXPECT_DOUBLE_EQ(chain.passOffset().z() * chain.passCount(), c.top) << c.top;
+        EXPECT_DOUBLE_EQ(
+            chain.passLevelPoint().z() + (chain.passCount() - 1) * chain.passOffset().z(), c.top)
+            << c.top;
+    }
+}
+
+// A circle at z = -2.8e-16 (F1) is cut like the same circle at z = 0 (F2):
+// outline and first pocket ring at end depth 3 in three passes of 1.
+TEST_F(Cutting, ACircleWithNoiseInItsZIsCutInTheSamePassesAsAtZero)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(DXFVANTOR_SHARED_DIR) / "offset-cases";
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "no offset cases in " << folder;
+    }
+    setTool(1, 0);
+    for (const char* file : {"F1_circle_z_noise", "F2_circle_z0"}) {
+        DXFReader reader;
+        reader.readFile((folder / (std::string(file) + ".dxf")).string());
+        ASSERT_GE(reader.blockCount(), 1u) << file;
+        const std::unique_ptr<PathPrimitive> drawing = reader.blockToPathPrimitive(0);
+        ASSERT_NE(drawing, nullptr) << file;
+        std::vector<const PathPrimitive*> circles;
+        walkPreOrder(*drawing, [&](const PathPrimitive& p) {
+            if (p.type() == PrimitiveType::ARC) {
+                circles.push_back(&p);
+            }
+            return true;
+        });
+        ASSERT_EQ(circles.size(), 1u) << file;
+        for (const bool pocketing : {false, true}) {
+            GenerationParams params;
+            params.offset = pocketing ? -1.0 : 1.0;
+            params.endDepth = 3.0;
+            params.pocketing = pocketing;
+            params.tool = 1;
+            const std::unique_ptr<PathPrimitive> path = circles[0]->generateOffsetPath(params);
+            ASSERT_NE(path, nullptr) << file;
+            target.calls.clear();
+            cut(*path);
+            ASSERT_EQ(target.chains().size(), 1u) << file;
+            const ChainInfo chain = target.chains()[0];
+            EXPECT_EQ(chain.passCount(), 3) << file << (pocketing ? " pocket" : " outline");
+            EXPECT_NEAR(chain.passOffset().z(), -1.0, 1e-12) << file;
+            EXPECT_DOUBLE_EQ(chain.passOffset().z() * chain.passCount(),
+                             path->boundingBox().max().z())
+                << file;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
