@@ -7,16 +7,37 @@
 #include <QEvent>
 #include <QImage>
 #include <QObject>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <string>
+
+// How long a test waits for an event before it gives up: only a hang takes
+// that long. A loaded machine (a build beside ten runs of the tests) takes
+// several seconds to map a window and set up its first OpenGL context, more
+// than Qt's own default wait.
+constexpr int kPatienceMs = 120000;
+
+// Shows the widget and waits until the window system has mapped it.
+[[nodiscard]] inline bool showExposed(QWidget& widget)
+{
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget, kPatienceMs);
+}
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
 {
 public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+
+    // Delivers events until at least n paints have arrived since the count
+    // was last set.
+    [[nodiscard]] bool waitFor(int n)
+    {
+        return QTest::qWaitFor([&] { return count >= n; }, kPatienceMs);
+    }
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override
     {

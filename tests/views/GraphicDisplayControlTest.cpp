@@ -35,8 +35,7 @@ protected:
         view = panel.findChild<OGLWidget*>();
         ASSERT_NE(view, nullptr);
         view->setFixedSize(800, 400);
-        panel.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        ASSERT_TRUE(showExposed(panel));
         label = panel.findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
     }
@@ -52,9 +51,13 @@ protected:
         return nullptr;
     }
 
-    // Lets every repaint the panel asked for happen, and answers how many.
-    int settle(PaintCounter& paints)
+    // Lets every repaint the panel asked for happen, and answers how many;
+    // waits for the first of them where one is expected.
+    int settle(PaintCounter& paints, bool expectPaint = false)
     {
+        if (expectPaint) {
+            EXPECT_TRUE(paints.waitFor(1));
+        }
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const int n = paints.count;
@@ -111,8 +114,7 @@ TEST_F(GraphicDisplayControlTest, GridLabelFollowsTheView)
         QLabel* otherLabel = other.findChild<QLabel*>();
         EXPECT_EQ(otherLabel->text(), QStringLiteral("Grid size: unknown"));
         fresh->setFixedSize(800, 400);
-        other.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        ASSERT_TRUE(showExposed(other));
         fresh->grabFramebuffer();
         EXPECT_EQ(otherLabel->text(), QStringLiteral("Grid size: 5"));
     }
@@ -179,7 +181,7 @@ TEST_F(GraphicDisplayControlTest, IgnoredUpdatesAreKeptAndShownWhenTheFlagIsClea
     EXPECT_EQ(settle(paints), 0);
 
     panel.setIgnoreFlag(false);
-    EXPECT_GE(settle(paints), 1);
+    EXPECT_GE(settle(paints, true), 1);
     const QImage image = view->grabFramebuffer();
     EXPECT_TRUE(colourNear(image, 160, 300, kGeometryColour)) << pixelText(image, 160, 300);
     EXPECT_TRUE(colourNear(image, 495, 150, kMarkerColour)) << pixelText(image, 495, 150);
@@ -187,7 +189,7 @@ TEST_F(GraphicDisplayControlTest, IgnoredUpdatesAreKeptAndShownWhenTheFlagIsClea
 
     // Passed on at once while the flag is clear.
     panel.externalClick(Vertex3D(-50, 25, 0));
-    EXPECT_EQ(settle(paints), 1);
+    EXPECT_EQ(settle(paints, true), 1);
 }
 
 TEST_F(GraphicDisplayControlTest, ClicksInTheViewComeOutOfThePanel)

@@ -1,3 +1,4 @@
+#include "GLTestSupport.h"
 #include "pathmodel/ModelTestSupport.h"
 
 #include "pathmodel/ToolDefinition.h"
@@ -93,8 +94,7 @@ protected:
 
     bool shownOnScreen()
     {
-        view.show();
-        return QTest::qWaitForWindowExposed(&view);
+        return showExposed(view);
     }
 
     QImage picture() { return view.grab().toImage(); }

@@ -200,8 +200,7 @@ protected:
     {
         view.setModel(&model);
         view.setFixedSize(800, 400);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(showExposed(view));
     }
 
     QImage frame() { return view.grabFramebuffer(); }
@@ -253,8 +252,7 @@ TEST_F(OGLWidgetTest, NoModelDrawsOnlyTheBackground)
 {
     OGLWidget bare;
     bare.setFixedSize(200, 100);
-    bare.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
+    ASSERT_TRUE(showExposed(bare));
     QSignalSpy grid(&bare, &OGLWidget::gridSizeChanged);
     const QImage image = bare.grabFramebuffer();
     EXPECT_TRUE(colourNear(image, 100, 50, kBackground)) << pixelText(image, 100, 50);
@@ -268,8 +266,7 @@ TEST_F(OGLWidgetTest, FirstPaintAnnouncesTheGridStepOnce)
     fresh.setModel(&model);
     fresh.setFixedSize(800, 400);
     QSignalSpy grid(&fresh, &OGLWidget::gridSizeChanged);
-    fresh.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_TRUE(showExposed(fresh));
     fresh.grabFramebuffer();
     fresh.grabFramebuffer();
     ASSERT_EQ(grid.count(), 1);
@@ -537,6 +534,7 @@ TEST_F(OGLWidgetTest, InvalidationAndMarkerRepaintOnlyWhenSomethingChanges)
     EXPECT_EQ(paints.count, 0);
 
     view.externalClick(Vertex3D(50, 25, 0));
+    ASSERT_TRUE(paints.waitFor(1));
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.count, 1);
     const QImage image = frame();
@@ -620,8 +618,7 @@ TEST_F(OGLWidgetTest, RecordedFramesShowWhatTheImmediateDrawingShows)
     reference.block = block;
     reference.object = object;
     reference.marker = Vertex3D(-20, 40, 0);
-    reference.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+    ASSERT_TRUE(showExposed(reference));
 
     struct Step
     {
@@ -772,8 +769,7 @@ TEST(LineArraysDrawingTest, OrderedAndInOrderDrawingGiveOnePicture)
     arrays.finish();
 
     ArraysView view(arrays);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(showExposed(view));
     ASSERT_TRUE(view.hasProgram());
     const QImage ordered = view.grabFramebuffer();
     view.ordered = false;
