@@ -76,6 +76,8 @@ ChainAdmWidget::ChainAdmWidget(QWidget* parent) : QWidget(parent)
             &ChainAdmWidget::invalidateSelection);
     connect(toolPage, &ToolConfigWidget::newToolCreated, pathTreePage,
             &ChainAdmPanel1Widget::toolInfoChanged);
+    connect(toolPage, &ToolConfigWidget::toolRenamed, pathTreePage,
+            &ChainAdmPanel1Widget::toolInfoChanged);
     connect(pathTreePage, &ChainAdmPanel1Widget::selectionChanged, this,
             &ChainAdmWidget::selectionChangedSlot);
     connect(pathTreePage, &ChainAdmPanel1Widget::coordiantesChangedSignal, this,

@@ -180,6 +180,7 @@ void ToolConfigWidget::toolNameChanged(const QString& text)
     }
     currentTool()->setName(text);
     emit toolParamChanged(currentToolId());
+    emit toolRenamed(currentToolId());
 }
 
 void ToolConfigWidget::setToolValue(void (ToolDefinition::*setter)(double), double value)

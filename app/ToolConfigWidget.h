@@ -34,6 +34,9 @@ signals:
     // A tool's values changed (its number), or a common value (-1).
     void toolParamChanged(int toolId);
     void newToolCreated();
+    // A tool got another name (its number): lists that offer tools by name
+    // must show the new one.
+    void toolRenamed(int toolId);
 
 private slots:
     void selectColor();

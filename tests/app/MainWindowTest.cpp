@@ -3,9 +3,11 @@
 #include "app/IconsFolder.h"
 #include "app/LanguageOption.h"
 #include "app/ProgramSettings.h"
+#include "app/ToolConfigWidget.h"
 #include "pathmodel/ModelTestSupport.h"
 #include "support/FailingWrites.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -323,6 +325,28 @@ TEST_F(ProjectLoad, CancelAtAnOutdatedFileLeavesEverythingAsItWas)
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->nameOf(model->index(0, 0)), "FILED");
     EXPECT_FALSE(window.administrationPanel()->isModified());
+}
+
+// Renaming a tool on its page renames it in the path generator's list, keeping
+// the tool chosen there.
+TEST_F(MainWindow, ARenamedToolIsOfferedByItsNewName)
+{
+    DxfReaderAppWidget window;
+    ChainAdmWidget* panel = window.administrationPanel();
+    auto* offered = panel->findChild<QComboBox*>(QStringLiteral("tool"));
+    ASSERT_NE(offered, nullptr);
+    auto* toolPage = panel->findChild<ToolConfigWidget*>();
+    buttonIn(toolPage, QStringLiteral("Create new Tool"))->click();
+    offered->setCurrentIndex(1);
+
+    auto* names = toolPage->findChild<QComboBox*>();
+    names->setCurrentIndex(0);
+    names->lineEdit()->selectAll();
+    QTest::keyClicks(names->lineEdit(), QStringLiteral("Mill 6"));
+    ASSERT_EQ(offered->count(), 2);
+    EXPECT_EQ(offered->itemText(0), "Mill 6");
+    EXPECT_EQ(offered->itemText(1), "Tool 1");
+    EXPECT_EQ(offered->currentIndex(), 1);
 }
 
 TEST_F(ProjectLoad, AFailedSaveReportsTheFileAndKeepsTheOldOne)
