@@ -333,6 +333,17 @@ void ChainAdmWidget::loadProject(const QString& fileName)
     const bool hasParts = content.tree != nullptr;
     const bool hasTools = content.tools != nullptr;
     const bool hasLists = content.hasLists;
+    if (!hasParts && !hasTools && !hasLists) {
+        // Loading it would change nothing; the user must not take the
+        // silence for a project loaded.
+        wait.reset();
+        Prompter::instance().warning(
+            this, tr("No project"),
+            fileLine(fileName) + QLatin1Char('\n') +
+                tr("This file holds no project: it has no parts, tools or tool-path lists that "
+                   "could be read."));
+        return;
+    }
     model_->loadProject(content);
 
     const QModelIndex firstPart =

@@ -98,6 +98,14 @@
         <source>... and %1 more lines</source>
         <translation>... und %1 weitere Zeilen</translation>
     </message>
+    <message>
+        <source>No project</source>
+        <translation>Kein Projekt</translation>
+    </message>
+    <message>
+        <source>This file holds no project: it has no parts, tools or tool-path lists that could be read.</source>
+        <translation>Diese Datei enthält kein Projekt: Sie hat keine Teile, Werkzeuge oder Werkzeugbahnlisten, die gelesen werden könnten.</translation>
+    </message>
 </context>
 <context>
     <name>ChainDataDisp</name>

@@ -327,6 +327,49 @@ TEST_F(ProjectLoad, CancelAtAnOutdatedFileLeavesEverythingAsItWas)
     EXPECT_FALSE(window.administrationPanel()->isModified());
 }
 
+// A file from which nothing of a project can be read is named in a message,
+// after the question its first line asks, and the document stays as it was.
+TEST_F(ProjectLoad, AFileThatHoldsNoProjectIsNamedAndChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool asksFirst;
+    };
+    const Case cases[] = {
+        {"notes.vnt", QStringLiteral("shopping list\nmilk\n"), true},
+        {"picture.vnt", QStringLiteral("\x89PNG\r\n"), true},
+        {"empty.vnt", QString(), false},
+        {"header.vnt", QStringLiteral("VERSION_INFO\nDXFVantor V2.0.0\n"), false},
+    };
+    DxfReaderAppWidget window;
+    addContourWithOutline(window);
+    const QString before = documentText(window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        prompter.answers.push_back(QMessageBox::Discard);
+        if (c.asksFirst) {
+            prompter.answers.push_back(QMessageBox::Ok);
+        }
+        const QString fileName = write(QLatin1String(c.name), c.text);
+        load(window, fileName);
+        ASSERT_EQ(prompter.asked.size(), c.asksFirst ? 3u : 2u);
+        if (c.asksFirst) {
+            EXPECT_EQ(prompter.asked[1].title, "Deprecated file version");
+        }
+        const auto& told = prompter.asked.back();
+        EXPECT_EQ(told.title, "No project");
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_EQ(told.text, "File: " + QDir::toNativeSeparators(fileName) +
+                                 "\nThis file holds no project: it has no parts, tools or "
+                                 "tool-path lists that could be read.");
+        EXPECT_FALSE(told.waitCursor);
+        EXPECT_EQ(documentText(window), before);
+    }
+}
+
 // Renaming a tool on its page renames it in the path generator's list, keeping
 // the tool chosen there.
 TEST_F(MainWindow, ARenamedToolIsOfferedByItsNewName)
