@@ -5,6 +5,7 @@
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/PathDataModel.h"
+#include "pathmodel/PathPrimitive.h"
 #include "pathmodel/SamePrimitive.h"
 #include "pathmodel/ToolRepository.h"
 
@@ -16,9 +17,12 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,19 @@ QDoubleSpinBox* newSpinBox(const char* name, double minimum, double maximum, dou
     box->setMaximum(maximum);
     box->setValue(value);
     return box;
+}
+
+// Whether a contour without a tool path lies in the primitive, outside the
+// blocks its instances place.
+bool holdsContour(const PathPrimitive& primitive)
+{
+    if (primitive.toolId() != 0)
+        return false;
+    if (primitive.isPath())
+        return true;
+    const std::vector<PathPrimitive*>& children = primitive.children();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const PathPrimitive* child) { return holdsContour(*child); });
 }
 
 // A label above its field.
@@ -192,15 +209,28 @@ void PathGeneratorParamWidget::generateChildPath()
         bool done = false;
         model_->generate(&done, QModelIndex(), QModelIndex(), QModelIndex());
         state_ = params.pocketing && !done ? 3 : 2;
-        if (firstPass && !model_->pathsWithoutToolPath().isEmpty()) {
+        const bool nothingMade = firstPass && !model_->hasGenerated();
+        if (nothingMade || (firstPass && !model_->pathsWithoutToolPath().isEmpty())) {
             failed = true;
-            error = withoutToolPathText(params.offset);
-            // Nothing to accept: the same source can be tried again at
-            // another offset.
-            if (!model_->hasGenerated()) {
-                model_->endGeneration(false);
-                state_ = 1;
+            error = model_->pathsWithoutToolPath().isEmpty()
+                        ? tr("Nothing was generated: the selection holds no contour to "
+                             "generate from.")
+                        : withoutToolPathText(params.offset);
+        }
+        if (nothingMade) {
+            const QStringList blocks = blocksPlacedBy(*model_->primitiveFromIndex(source_));
+            if (!blocks.isEmpty()) {
+                error += QLatin1Char('\n') +
+                         tr("Its block instances place the contours of the block part(s) %1. "
+                            "Generate there: a tool path made in a block part is cut at "
+                            "every copy.",
+                            nullptr, static_cast<int>(blocks.size()))
+                             .arg(blocks.join(QStringLiteral(", ")));
             }
+            // Nothing to accept: the same source can be tried again at
+            // another offset, or the blocks' parts chosen.
+            model_->endGeneration(false);
+            state_ = 1;
         }
     } catch (const ErrorException& e) {
         failed = true;
@@ -217,6 +247,37 @@ void PathGeneratorParamWidget::generateChildPath()
     applyStates();
     if (failed)
         Prompter::instance().warning(nullptr, tr("Error"), error);
+}
+
+QStringList PathGeneratorParamWidget::blocksPlacedBy(const PathPrimitive& source) const
+{
+    // Blocks reached through nested instances are named as well; each block
+    // is walked once, however many instances place it.
+    QStringList names;
+    QSet<const PathPrimitive*> visited;
+    std::vector<const PathPrimitive*> open{&source};
+    while (!open.empty()) {
+        const PathPrimitive* p = open.back();
+        open.pop_back();
+        if (p->toolId() != 0)
+            continue;
+        if (p->isInsert()) {
+            const PathPrimitive* block = model_->root()->findByName(p->insertedBlock());
+            if (block == nullptr || block == model_->root() || visited.contains(block))
+                continue;
+            visited.insert(block);
+            if (holdsContour(*block))
+                names.append(block->name());
+            open.push_back(block);
+            continue;
+        }
+        if (!p->isPath()) {
+            // Reversed, so that the blocks are named in the order of the tree.
+            const std::vector<PathPrimitive*>& children = p->children();
+            open.insert(open.end(), children.crbegin(), children.crend());
+        }
+    }
+    return names;
 }
 
 QString PathGeneratorParamWidget::withoutToolPathText(double offset) const

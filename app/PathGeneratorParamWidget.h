@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class PathDataModel;
+class PathPrimitive;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -44,6 +45,9 @@ private:
     void applyStates();
     // Names the contours of the last first pass that got no tool path.
     QString withoutToolPathText(double offset) const;
+    // The block parts whose contours the block instances in source place,
+    // by name.
+    QStringList blocksPlacedBy(const PathPrimitive& source) const;
     void endGeneration(bool keep);
 
     QDoubleSpinBox* endDepth_;

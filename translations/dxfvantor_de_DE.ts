@@ -318,6 +318,17 @@
             <numerusform>Beim Versatz %1 ergeben %n Konturen keine Werkzeugbahn: %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Nothing was generated: the selection holds no contour to generate from.</source>
+        <translation>Nichts wurde erzeugt: Die Auswahl enthält keine Kontur, aus der erzeugt werden kann.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Its block instances place the contours of the block part(s) %1. Generate there: a tool path made in a block part is cut at every copy.</source>
+        <translation>
+            <numerusform>Ihre Blockinstanzen setzen die Konturen des Blockteils %1. Dort erzeugen: Eine in einem Blockteil erzeugte Werkzeugbahn wird an jeder Kopie geschnitten.</numerusform>
+            <numerusform>Ihre Blockinstanzen setzen die Konturen der Blockteile %1. Dort erzeugen: Eine in einem Blockteil erzeugte Werkzeugbahn wird an jeder Kopie geschnitten.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QDialog</name>

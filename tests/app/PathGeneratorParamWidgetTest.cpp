@@ -4,11 +4,13 @@
 
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
+#include "support/DxfImport.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -244,20 +246,90 @@ TEST_F(PathGeneratorPage, TheToolListFollowsTheRepository)
     press("Accept");
 }
 
-TEST_F(PathGeneratorPage, ASourceGoneWhileResultsWaitClosesTheGeneration)
+TEST_F(PathGeneratorPage, AnInstanceMakesNothingAndNamesItsBlockThenItsLocalCopyIsGenerated)
 {
     select(insert());
     press("Generate");
-    ASSERT_TRUE(model.isGenerationOpen());
-    ASSERT_EQ(enabledWidgets(), "--YY-------");
+    EXPECT_FALSE(model.isGenerationOpen()) << "nothing to accept";
+    EXPECT_EQ(enabledWidgets(), "YY---YYYYYY") << "back to state 1";
+    EXPECT_EQ(toolPathsOf(part()), 0);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_EQ(prompter.asked[0].text,
+              "Nothing was generated: the selection holds no contour to generate from.\n"
+              "Its block instances place the contours of the block part(s) BLOCK. Generate "
+              "there: a tool path made in a block part is cut at every copy.");
 
-    // A local copy replaces the instance; the model gives up the generation
-    // before it pulls the tree away.
-    model.createLocalCopy(insert());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(model.isGenerationOpen());
-    EXPECT_EQ(enabledWidgets(), "-----------");
-    EXPECT_TRUE(prompter.asked.empty());
+    // A local copy replaces the instance by contours of the part's own.
+    const QModelIndex copy = model.createLocalCopy(insert());
+    select(copy);
+    set("offset", 1);
+    press("Generate");
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    press("Accept");
+    EXPECT_EQ(toolPathsOf(part()), 1);
+}
+
+// Whatever the selection, a generation that makes nothing says so, names the
+// block parts whose contours its instances place (through nested instances,
+// each once, in the order of the tree) and leaves nothing open.
+TEST_F(PathGeneratorPage, AGenerationThatMakesNothingSaysSo)
+{
+    // "NEST" holds a contour of its own and an instance of "BLOCK"; "HOLDER"
+    // only instances of "NEST", "EMPTY" and "BLOCK"; "EMPTY" nothing; "TOOLED"
+    // only a tool path, which a first pass leaves alone.
+    auto nest = makeCollection(QStringLiteral("NEST"));
+    add(*nest, makeSquare(0, 0, 30, QStringLiteral("PLATE")));
+    add(*nest, makeInsert(QStringLiteral("BLOCK"), {5, 5, 0}, 0.0));
+    model.addPath(std::move(nest), true);
+    model.addPath(makeCollection(QStringLiteral("EMPTY")), false);
+    auto holder = makeCollection(QStringLiteral("HOLDER"));
+    add(*holder, makeInsert(QStringLiteral("NEST"), {0, 0, 0}, 0.0));
+    add(*holder, makeInsert(QStringLiteral("EMPTY"), {0, 0, 0}, 0.0));
+    add(*holder, makeInsert(QStringLiteral("NEST"), {100, 0, 0}, 90.0));
+    add(*holder, makeInsert(QStringLiteral("BLOCK"), {200, 0, 0}, 0.0));
+    add(*holder, makeInsert(QStringLiteral("MISSING"), {300, 0, 0}, 0.0));
+    const QModelIndex holderIndex = model.addPath(std::move(holder), false);
+    auto tooled = makeCollection(QStringLiteral("TOOLED"));
+    auto toolPath = makeSquare(0, 0, 10, QStringLiteral("CUT"));
+    toolPath->setTool(1, 1.0);
+    add(*tooled, std::move(toolPath));
+    const QModelIndex tooledIndex = model.addPath(std::move(tooled), false);
+
+    const QString nothing =
+        QStringLiteral("Nothing was generated: the selection holds no contour to generate from.");
+    struct Case
+    {
+        QModelIndex source;
+        bool pocketing;
+        QString text;
+    };
+    const Case cases[] = {
+        {holderIndex, false,
+         nothing + "\nIts block instances place the contours of the block part(s) NEST, BLOCK. "
+                   "Generate there: a tool path made in a block part is cut at every copy."},
+        {holderIndex, true,
+         nothing + "\nIts block instances place the contours of the block part(s) NEST, BLOCK. "
+                   "Generate there: a tool path made in a block part is cut at every copy."},
+        {model.index(3, 0), false, nothing},
+        {tooledIndex, false, nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(nameAt(c.source).toStdString() + (c.pocketing ? " pocketing" : ""));
+        prompter.asked.clear();
+        select(c.source);
+        pocketing()->setChecked(c.pocketing);
+        set("offset", -1);
+        set("pocketingOffset", -1);
+        press("Generate");
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(prompter.asked[0].text, c.text);
+        EXPECT_FALSE(model.isGenerationOpen());
+        EXPECT_EQ(enabledWidgets(), c.pocketing ? "YY--YYYYYYY" : "YY---YYYYYY");
+    }
+    EXPECT_EQ(toolPathsOf(holderIndex), 0);
+    EXPECT_EQ(toolPathsOf(tooledIndex), 1);
 }
 
 TEST_F(PathGeneratorPage, ASourceRemovedBehindTheModelsBackStillClosesTheGeneration)
@@ -339,4 +411,29 @@ TEST_F(PathGeneratorPage, GenerateShowsTheWaitCursorWhileItRuns)
     EXPECT_EQ(waiting, std::vector<bool>{true});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     press("Accept");
+}
+
+// The drawing's part of this sample holds nothing but two instances: an
+// array of 14 holes and the plate's outline.
+TEST(PathGeneratorPageOnASample, GeneratingOnADrawingOfInstancesNamesTheirBlocks)
+{
+    const QString sample =
+        QStringLiteral(DXFVANTOR_SHARED_DIR "/dxf-samples/skymakerolof--arrayed-holes.dxf");
+    if (!QFile::exists(sample)) {
+        GTEST_SKIP() << "the sample drawings are not there: " << sample.toStdString();
+    }
+    PathDataModel model;
+    importDxf(model, QFile::encodeName(sample).toStdString());
+    PathGeneratorParamWidget page;
+    page.setModel(&model);
+    ScriptedPrompter prompter;
+    const QModelIndex drawing = model.index(0, 0);
+    page.selectionExtChanged(QItemSelection(drawing, drawing), QItemSelection());
+    button(page, "Generate")->click();
+
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains("block part(s) BLOCK_6, 1-4_HOLE."))
+        << prompter.asked[0].text.toStdString();
+    EXPECT_FALSE(model.isGenerationOpen());
+    EXPECT_EQ(model.toolPathList()->count(model.primitiveFromIndex(drawing)), 0);
 }
