@@ -3,6 +3,7 @@
 #include "app/ErrorBox.h"
 #include "app/GCodeFile.h"
 #include "app/GCodeView.h"
+#include "app/IntegerSpinBox.h"
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
@@ -53,7 +54,7 @@ DialectFile fileOf(int dialect)
 
 QSpinBox* makeSpin(int minimum, int maximum, int value)
 {
-    auto* spin = new QSpinBox;
+    auto* spin = new IntegerSpinBox;
     spin->setRange(minimum, maximum);
     spin->setValue(value);
     return spin;

@@ -1,5 +1,6 @@
 #include "app/PathGeneratorParamWidget.h"
 
+#include "app/NumberSpinBox.h"
 #include "app/Prompter.h"
 #include "app/WaitCursor.h"
 #include "pathmodel/ErrorException.h"
@@ -11,11 +12,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -28,7 +27,7 @@ namespace {
 
 QDoubleSpinBox* newSpinBox(const char* name, double minimum, double maximum, double value)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new NumberSpinBox;
     box->setObjectName(QLatin1String(name));
     box->setMinimum(minimum);
     box->setMaximum(maximum);
@@ -296,7 +295,7 @@ QString PathGeneratorParamWidget::withoutToolPathText(double offset) const
     }
     return tr("No tool path exists at offset %1 for %n contour(s): %2", nullptr,
               static_cast<int>(paths.size()))
-        .arg(QLocale().toString(offset), names.join(QStringLiteral(", ")));
+        .arg(QString::number(offset), names.join(QStringLiteral(", ")));
 }
 
 void PathGeneratorParamWidget::pocketingFlagChanged()

@@ -1,6 +1,7 @@
 #include "app/ToolConfigWidget.h"
 
 #include "app/ColorButton.h"
+#include "app/NumberSpinBox.h"
 #include "app/Prompter.h"
 #include "app/Vertex3DSpinBox.h"
 #include "pathmodel/ToolRepository.h"
@@ -16,7 +17,7 @@ namespace {
 
 QDoubleSpinBox* newSpinBox(double maximum, double value)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new NumberSpinBox;
     box->setRange(0.0, maximum);
     box->setValue(value);
     return box;

@@ -1,13 +1,14 @@
 #include "app/Vertex3DSpinBox.h"
 
-#include <QDoubleSpinBox>
+#include "app/NumberSpinBox.h"
+
 #include <QHBoxLayout>
 
 namespace {
 
 QDoubleSpinBox* newField()
 {
-    auto* field = new QDoubleSpinBox;
+    auto* field = new NumberSpinBox;
     field->setMaximum(Vertex3DSpinBox::kLimit);
     field->setMinimum(-Vertex3DSpinBox::kLimit);
     return field;

@@ -67,6 +67,7 @@ TEST(Vertex3DSpinBoxTest, PointsFarFromTheOriginAreKeptUpToTheLimit)
     EXPECT_EQ(emitted(spy, 1), Vertex3D(100000, -100000, 0));
 }
 
+// A typed number is one change, taken with Return, not one per keystroke.
 TEST(Vertex3DSpinBoxTest, TypingInOneFieldEmitsPerChangeAndKeepsTheOthers)
 {
     Vertex3DSpinBox editor;
@@ -75,9 +76,17 @@ TEST(Vertex3DSpinBoxTest, TypingInOneFieldEmitsPerChangeAndKeepsTheOthers)
 
     QDoubleSpinBox* y = fields(editor).at(1);
     y->selectAll();
-    QTest::keyClicks(y, "42");
+    QTest::keyClicks(y, "42,5");
+    EXPECT_EQ(spy.count(), 0);
+    QTest::keyClick(y, Qt::Key_Return);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(emitted(spy, 0), Vertex3D(1, 42.5, 3));
+    EXPECT_EQ(editor.value(), Vertex3D(1, 42.5, 3));
+
+    QDoubleSpinBox* z = fields(editor).at(2);
+    z->selectAll();
+    QTest::keyClicks(z, "-7");
+    QTest::keyClick(z, Qt::Key_Return);
     ASSERT_EQ(spy.count(), 2);
-    EXPECT_EQ(emitted(spy, 0), Vertex3D(1, 4, 3));
-    EXPECT_EQ(emitted(spy, 1), Vertex3D(1, 42, 3));
-    EXPECT_EQ(editor.value(), Vertex3D(1, 42, 3));
+    EXPECT_EQ(emitted(spy, 1), Vertex3D(1, 42.5, -7));
 }
