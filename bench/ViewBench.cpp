@@ -7,13 +7,20 @@
 //
 // A frame is timed until its picture is read back (grabFramebuffer), so the
 // renderer's own work is counted. "first" frames follow a change of the
-// document, "steady" ones a turn of the view by one degree.
+// document, "steady" ones a turn of the view by one degree, "wheel" ones a
+// step of the wheel.
 //
-// Run under xvfb-run: xvfb-run -a build-release/bench/bench_view
+// The benchmarks named "drawing..." work on the drawing
+// that DXFVANTOR_BENCH_DRAWING names (such as those that
+// ../shared/bench-drawings/make_big.py writes), or on the generated one of
+// 20,000 entities; with the argument 1, with an outline of every closed contour
+// generated and accepted as the path generator page does it.
+//
+// Run under xvfb-run: xvfb-run -a -s "-screen 0 1920x1080x24" build-release/bench/bench_view
 
 #include "bench/LargeDrawing.h"
+#include "bench/OutlinedDrawing.h"
 #include "dxf/dxfreader.h"
-#include "pathmodel/GenerationParams.h"
 #include "pathmodel/HugePages.h"
 #include "pathmodel/IndexWithTransformations.h"
 #include "pathmodel/MyPainter.h"
@@ -22,12 +29,14 @@
 #include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolRepository.h"
 #include "views/GraphicDisplayControl.h"
+#include "views/LineArrays.h"
 #include "views/OGLWidget.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -37,7 +46,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,7 +155,14 @@ private:
 class Scene
 {
 public:
-    explicit Scene(int entities) : drawing_(entities)
+    explicit Scene(int entities) : drawing_(std::in_place, entities)
+    {
+        show(drawing_->path());
+    }
+
+    explicit Scene(const std::string& path) { show(path); }
+
+    void show(const std::string& path)
     {
         panel_.setModel(&model_);
         view_ = panel_.findChild<OGLWidget*>();
@@ -156,7 +174,7 @@ public:
         }
 
         DXFReader reader;
-        reader.readFile(drawing_.path());
+        reader.readFile(path);
         std::unique_ptr<PathPrimitive> part = reader.blockToPathPrimitive(0);
         part_ = model_.addPath(std::move(part), true);
         select();
@@ -164,29 +182,21 @@ public:
         view_->grabFramebuffer();
     }
 
+    // An outline of every closed contour of the part, as the path generator
+    // page makes and accepts it.
+    void outlineEveryContour()
+    {
+        model_.toolRepository()->tool(1)->setScDepth(1.0);
+        benchdrawing::generateOutlines(model_, part_, true);
+        panel_.pathDataChanged();
+        select();
+    }
+
     void select()
     {
         IndexWithTransformations object;
         object.index = part_;
         panel_.selectionChanged(part_, object);
-    }
-
-    // An outline of every contour of the part, as the path generator page
-    // makes and accepts it: 1 outside, 2 deep in passes of 1.
-    void outlineEverything()
-    {
-        model_.toolRepository()->tool(1)->setScDepth(1.0);
-        GenerationParams params;
-        params.namePrefix = QStringLiteral("OUTLINE");
-        params.offset = 1.0;
-        params.endDepth = 2.0;
-        params.tool = 1;
-        model_.beginGeneration(part_, params);
-        bool done = false;
-        model_.generate(&done);
-        model_.endGeneration(true);
-        panel_.pathDataChanged();
-        select();
     }
 
     // One degree about the screen's vertical axis, back and forth.
@@ -205,7 +215,23 @@ public:
         QApplication::sendEvent(view_, &release);
     }
 
+    // One step of the wheel at the centre of the view, in or out.
+    void wheel(bool in)
+    {
+        const QPointF at(400, 200);
+        QWheelEvent event(at, view_->mapToGlobal(at), QPoint(), QPoint(0, in ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view_, &event);
+    }
+
     void frame() { benchmark::DoNotOptimize(view_->grabFramebuffer()); }
+
+    // The segments the view drew in its last frame, as they lie in its arrays.
+    std::vector<float> recordedSegments() const
+    {
+        const LineArrays* scene = view_->recordedScene();
+        return scene != nullptr ? scene->positions() : std::vector<float>();
+    }
 
     // The segments the view drew before, for the selected part.
     std::vector<float> tableSegments() const
@@ -246,7 +272,7 @@ public:
     }
 
 private:
-    LargeDrawing drawing_;
+    std::optional<LargeDrawing> drawing_;
     PathDataModel model_;
     GraphicDisplayControl panel_;
     OGLWidget* view_ = nullptr;
@@ -295,43 +321,92 @@ void yardstick(benchmark::State& state)
     state.counters["segments"] = static_cast<double>(vertices.size() / 6);
 }
 
-// The 20,000-entity drawing with an outline of every contour: the first frame
-// after a change and a steady one.
-Scene& outlined()
+// The drawing named in the environment, or the generated one of 20,000
+// entities, as the import leaves it; and the same with an outline of every
+// contour.
+Scene& drawing(bool outlined)
 {
-    // Beside the other scenes, under a size no drawing has.
-    std::unique_ptr<Scene>& s = scenes[-20000];
+    static benchdrawing::BenchDrawing file(20000);
+    std::unique_ptr<Scene>& s = scenes[outlined ? -2 : -1];
     if (!s) {
-        s = std::make_unique<Scene>(20000);
-        s->outlineEverything();
+        s = std::make_unique<Scene>(file.path());
+        if (outlined) {
+            s->outlineEveryContour();
+        }
         s->frame();
     }
     return *s;
 }
 
-void outlinedFirst(benchmark::State& state)
+void drawingFirst(benchmark::State& state)
 {
-    Scene& s = outlined();
+    Scene& s = drawing(state.range(0) != 0);
     for (auto _ : state) {
         s.select();
         s.frame();
     }
+    state.counters["segments"] = static_cast<double>(s.recordedSegments().size() / 6);
 }
 
-void outlinedSteady(benchmark::State& state)
+// The segments of the first frame drawn from one plain vertex array, with
+// the camera of the view: what the renderer alone takes for them.
+void drawingPlain(benchmark::State& state)
 {
-    Scene& s = outlined();
+    Scene& s = drawing(state.range(0) != 0);
+    s.select();
+    s.frame();
+    const std::vector<float> vertices = s.recordedSegments();
+    for (auto _ : state) {
+        s.drawPlain(vertices);
+    }
+    state.counters["segments"] = static_cast<double>(vertices.size() / 6);
+}
+
+void drawingSteady(benchmark::State& state)
+{
+    Scene& s = drawing(state.range(0) != 0);
+    s.frame();
     for (auto _ : state) {
         s.turn();
         s.frame();
     }
 }
 
+// Steps of the wheel in and out by turns, which stay within the zoom the
+// lines were recorded for.
+void drawingWheel(benchmark::State& state)
+{
+    Scene& s = drawing(state.range(0) != 0);
+    s.frame();
+    bool in = true;
+    for (auto _ : state) {
+        s.wheel(in);
+        in = !in;
+        s.frame();
+    }
+}
+
+// Eight steps in, then eight out, and so on: every seventh step or so leaves
+// the range of zooms the lines were recorded for and records them anew.
+void drawingWheelRuns(benchmark::State& state)
+{
+    Scene& s = drawing(state.range(0) != 0);
+    s.frame();
+    int step = 0;
+    for (auto _ : state) {
+        s.wheel(step++ % 16 < 8);
+        s.frame();
+    }
+}
+
+BENCHMARK(drawingFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(drawingPlain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(drawingSteady)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(drawingWheel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(drawingWheelRuns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(32);
 BENCHMARK(yardstick)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(frameFirst)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(frameSteady)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(outlinedFirst)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(outlinedSteady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -24,6 +24,13 @@ public:
     virtual void enableStipple(int factor, unsigned short pattern) = 0;
     // One separate segment.
     virtual void line(const Vertex3D& from, const Vertex3D& to) = 0;
+    // A segment of a fixed size on the screen (a chevron, a cross, the axes):
+    // its ends lie at the given offsets from the anchor for this camera, and
+    // the offsets grow and shrink with the zoom.
+    virtual void screenLine(const Vertex3D& anchor, const Vertex3D& from, const Vertex3D& to)
+    {
+        line(anchor + from, anchor + to);
+    }
     // A connected strip of segments through the given points.
     virtual void beginStrip() = 0;
     virtual void stripVertex(const Vertex3D& p) = 0;

@@ -56,9 +56,9 @@ unsigned char colourByte(double c)
     return static_cast<unsigned char>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
 }
 
-std::uint64_t hashSegment(const float* p)
+template <std::size_t N> std::uint64_t hashFloats(const float* p)
 {
-    std::array<std::uint32_t, 6> bits;
+    std::array<std::uint32_t, N> bits;
     std::memcpy(bits.data(), p, sizeof bits);
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (std::uint32_t b : bits) {
@@ -119,6 +119,28 @@ void LineArrays::line(const Vertex3D& from, const Vertex3D& to)
 {
     useCurrentStyle();
     extend(lineEndingAt(from), to);
+}
+
+void LineArrays::screenLine(const Vertex3D& anchor, const Vertex3D& from, const Vertex3D& to)
+{
+    useCurrentStyle();
+    screen_.push_back(
+        {segmentCount(),
+         {static_cast<float>(anchor.x()), static_cast<float>(anchor.y()),
+          static_cast<float>(anchor.z()), static_cast<float>(from.x()),
+          static_cast<float>(from.y()), static_cast<float>(from.z()), static_cast<float>(to.x()),
+          static_cast<float>(to.y()), static_cast<float>(to.z())}});
+    writeSegment(anchor + from, anchor + to);
+}
+
+void LineArrays::rescale(double factor)
+{
+    for (const ScreenSegment& s : screen_) {
+        float* p = &positions_[6 * s.segment];
+        for (int i = 0; i < 6; ++i) {
+            p[i] = static_cast<float>(s.shape[i % 3] + s.shape[3 + i] * factor);
+        }
+    }
 }
 
 void LineArrays::beginStrip()
@@ -241,25 +263,40 @@ void LineArrays::dropCoveredSegments()
         return;
     }
     // An open-addressed table of the segments met so far from the end,
-    // unstippled ones only: those cover what they draw over.
+    // unstippled ones only: those cover what they draw over. A segment of a
+    // fixed size on the screen is entered by its anchor and offsets, marked
+    // by the top bit, and covers only one of the same shape, which stays the
+    // same at every zoom.
     std::size_t size = 16;
     while (size < 2 * count) {
         size *= 2;
     }
     constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    constexpr std::uint32_t kScreen = 0x80000000u;
     std::vector<std::uint32_t> table(size, kEmpty);
     std::vector<char> keep(count, 1);
     const float* positions = positions_.data();
+    std::size_t screen = screen_.size();
     for (std::size_t r = runs_.size(); r-- > 0;) {
         const Run& run = runs_[r];
         for (std::size_t k = run.first + run.count; k-- > run.first;) {
-            const float* segment = positions + 6 * k;
-            std::size_t slot = hashSegment(segment) & (size - 1);
+            while (screen > 0 && screen_[screen - 1].segment > k) {
+                --screen;
+            }
+            const bool sized = screen > 0 && screen_[screen - 1].segment == k;
+            const float* shape = sized ? screen_[screen - 1].shape.data() : positions + 6 * k;
+            std::size_t slot = (sized ? hashFloats<9>(shape) : hashFloats<6>(shape)) & (size - 1);
             bool covered = false;
             while (table[slot] != kEmpty) {
-                if (std::memcmp(positions + 6 * std::size_t(table[slot]), segment,
-                                6 * sizeof(float)) == 0) {
-                    covered = true;
+                const std::uint32_t entry = table[slot];
+                if (sized && (entry & kScreen) != 0) {
+                    covered = std::memcmp(screen_[entry & ~kScreen].shape.data(), shape,
+                                          9 * sizeof(float)) == 0;
+                } else if (!sized && (entry & kScreen) == 0) {
+                    covered = std::memcmp(positions + 6 * std::size_t(entry), shape,
+                                          6 * sizeof(float)) == 0;
+                }
+                if (covered) {
                     break;
                 }
                 slot = (slot + 1) & (size - 1);
@@ -267,20 +304,31 @@ void LineArrays::dropCoveredSegments()
             if (covered) {
                 keep[k] = 0;
             } else if (!run.style.stipple) {
-                table[slot] = static_cast<std::uint32_t>(k);
+                table[slot] = sized ? static_cast<std::uint32_t>(screen - 1) | kScreen
+                                    : static_cast<std::uint32_t>(k);
             }
         }
     }
 
     std::vector<Run> runs;
     std::size_t written = 0;
+    std::size_t screenRead = 0;
+    std::size_t screenWritten = 0;
     for (const Run& run : runs_) {
         if (runs.empty() || runs.back().style != run.style) {
             runs.push_back({run.style, written, 0});
         }
         for (std::size_t k = run.first; k < run.first + run.count; ++k) {
+            const bool sized = screenRead < screen_.size() && screen_[screenRead].segment == k;
+            if (sized) {
+                ++screenRead;
+            }
             if (keep[k] == 0) {
                 continue;
+            }
+            if (sized) {
+                screen_[screenWritten] = screen_[screenRead - 1];
+                screen_[screenWritten++].segment = written;
             }
             if (written != k) {
                 std::memmove(&positions_[6 * written], &positions_[6 * k], 6 * sizeof(float));
@@ -293,6 +341,7 @@ void LineArrays::dropCoveredSegments()
         }
     }
     positions_.resize(6 * written);
+    screen_.resize(screenWritten);
     runs_ = std::move(runs);
 }
 
@@ -326,10 +375,15 @@ void LineArrays::gatherStipples()
         cursor[s] = stipples_[s].first;
     }
     inOrder_.clear();
+    std::size_t screen = 0;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         Run& run = runs_[r];
         const std::size_t to = cursor[stippleOfRun[r]];
         cursor[stippleOfRun[r]] += run.count;
+        for (; screen < screen_.size() && screen_[screen].segment < run.first + run.count;
+             ++screen) {
+            screen_[screen].segment = screen_[screen].segment - run.first + to;
+        }
         std::copy_n(positions_.begin() + static_cast<std::ptrdiff_t>(6 * run.first), 6 * run.count,
                     positions.begin() + static_cast<std::ptrdiff_t>(6 * to));
         const std::array<unsigned char, 3> rgb = {colourByte(run.style.colour[0]),

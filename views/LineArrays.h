@@ -41,6 +41,8 @@ public:
     // World distance below which a vertex of a line is left out; 0 keeps
     // every vertex.
     void setThinning(double distance) { thinning_ = distance; }
+    // Makes room for this many segments.
+    void reserve(std::size_t segments) { positions_.reserve(6 * segments); }
 
     std::array<double, 4> viewport() const override { return viewport_; }
     Matrix4D projection() const override { return projection_; }
@@ -50,6 +52,8 @@ public:
     void disableStipple() override;
     void enableStipple(int factor, unsigned short pattern) override;
     void line(const Vertex3D& from, const Vertex3D& to) override;
+    // Written as it comes, never thinned or joined to another line.
+    void screenLine(const Vertex3D& anchor, const Vertex3D& from, const Vertex3D& to) override;
     void beginStrip() override;
     void stripVertex(const Vertex3D& p) override;
     void endStrip() override;
@@ -70,7 +74,14 @@ public:
     // segments are drawn in order. Stippling is left off.
     void draw(QOpenGLShaderProgram* ordering) const;
 
+    // Sets the segments of a fixed size on the screen for a zoom `factor`
+    // times the one they were recorded for (a world length of a pixel
+    // `factor` times as large); everything else stays as recorded.
+    void rescale(double factor);
+
     std::size_t segmentCount() const { return positions_.size() / 6; }
+    // The ends of the segments, three coordinates each, as they are drawn.
+    const std::vector<float>& positions() const { return positions_; }
     // The changes of colour or stipple in the painter's order, plus one.
     std::size_t runCount() const { return runs_.size(); }
 
@@ -125,6 +136,14 @@ private:
         std::size_t lastSegment = static_cast<std::size_t>(-1);
     };
 
+    // A segment of a fixed size on the screen: its place in the arrays, and
+    // its anchor and the offsets of its ends at the recorded zoom.
+    struct ScreenSegment
+    {
+        std::size_t segment;
+        std::array<float, 9> shape;
+    };
+
     // Starts a new run when the style changed since the last segment.
     void useCurrentStyle();
     // The open line that ends exactly at p, made the most recent one, or a
@@ -153,6 +172,8 @@ private:
     std::vector<Run> runs_;
     std::vector<float> positions_;
     std::vector<OpenLine> open_;
+    // In the order of their segments.
+    std::vector<ScreenSegment> screen_;
     bool stripStarts_ = false;
     Vertex3D stripPrevious_;
 

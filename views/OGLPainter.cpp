@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -43,6 +44,45 @@ const ArcTable& arcTable()
 }
 
 constexpr std::array<double, 9> kGridSteps = {0.1, 0.5, 1, 5, 10, 50, 100, 500, 1000};
+
+// Passes the lines drawn through it on as lines of a fixed size on the screen
+// about one anchor.
+class AnchoredSink : public GLLineSink
+{
+public:
+    AnchoredSink(GLLineSink* sink, const Vertex3D& anchor) : sink_(sink), anchor_(anchor) {}
+
+    std::array<double, 4> viewport() const override { return sink_->viewport(); }
+    Matrix4D projection() const override { return sink_->projection(); }
+    Matrix4D modelview() const override { return sink_->modelview(); }
+    void setColor(double red, double green, double blue) override
+    {
+        sink_->setColor(red, green, blue);
+    }
+    void disableStipple() override { sink_->disableStipple(); }
+    void enableStipple(int factor, unsigned short pattern) override
+    {
+        sink_->enableStipple(factor, pattern);
+    }
+    void line(const Vertex3D& from, const Vertex3D& to) override
+    {
+        sink_->screenLine(anchor_, from - anchor_, to - anchor_);
+    }
+    void beginStrip() override { previous_.reset(); }
+    void stripVertex(const Vertex3D& p) override
+    {
+        if (previous_) {
+            line(*previous_, p);
+        }
+        previous_ = p;
+    }
+    void endStrip() override { previous_.reset(); }
+
+private:
+    GLLineSink* sink_;
+    Vertex3D anchor_;
+    std::optional<Vertex3D> previous_;
+};
 
 } // namespace
 
@@ -193,9 +233,8 @@ void OGLPainter::drawDirectionArrow(const Vertex3D& at, const Vertex3D& directio
         return;
     }
     const Vertex3D d = direction / l * pixelLength_;
-    const Vertex3D tip = at + d;
-    sink_->line(tip, at - rotationAboutZ(degreesToRadians(15.0)) * d);
-    sink_->line(tip, at - rotationAboutZ(degreesToRadians(-15.0)) * d);
+    sink_->screenLine(at, d, -(rotationAboutZ(degreesToRadians(15.0)) * d));
+    sink_->screenLine(at, d, -(rotationAboutZ(degreesToRadians(-15.0)) * d));
 }
 
 void OGLPainter::drawLine(Vertex3D from, Vertex3D to)
@@ -220,8 +259,8 @@ void OGLPainter::drawCross(Vertex3D p)
     const double l = pixelLength_;
     for (int k = 0; k < chain_.passCount(); ++k) {
         if (passShows(k)) {
-            sink_->line(Vertex3D(p.x() - l, p.y(), p.z()), Vertex3D(p.x() + l, p.y(), p.z()));
-            sink_->line(Vertex3D(p.x(), p.y() - l, p.z()), Vertex3D(p.x(), p.y() + l, p.z()));
+            sink_->screenLine(p, Vertex3D(-l, 0.0, 0.0), Vertex3D(l, 0.0, 0.0));
+            sink_->screenLine(p, Vertex3D(0.0, -l, 0.0), Vertex3D(0.0, l, 0.0));
         }
         p += chain_.passOffset();
     }
@@ -332,11 +371,11 @@ void OGLPainter::drawAxes()
     const double l = 5.0 * pixelLength_;
     const Vertex3D origin(0.0, 0.0, 0.0);
     sink_->setColor(1.0, 0.0, 0.0);
-    sink_->line(origin, Vertex3D(l, 0.0, 0.0));
+    sink_->screenLine(origin, Vertex3D(), Vertex3D(l, 0.0, 0.0));
     sink_->setColor(0.0, 1.0, 0.0);
-    sink_->line(origin, Vertex3D(0.0, l, 0.0));
+    sink_->screenLine(origin, Vertex3D(), Vertex3D(0.0, l, 0.0));
     sink_->setColor(0.0, 0.0, 1.0);
-    sink_->line(origin, Vertex3D(0.0, 0.0, l));
+    sink_->screenLine(origin, Vertex3D(), Vertex3D(0.0, 0.0, l));
 }
 
 double OGLPainter::drawGrid(double zoom)
@@ -396,13 +435,26 @@ void OGLPainter::drawBoundingBox(const BoundingBox& box)
     }
 
     applyColor(6);
-    double h = (hi.x() - lo.x()) / 40.0;
-    if (isNearZero(h)) {
-        h = pixelLength_;
-    }
-    labelFont_.setPosition(lo - Vertex3D(0.0, 1.2 * h, 0.0), h);
-    labelFont_.drawCoordinates(lo.x(), lo.y(), lo.z());
-    labelFont_.setPosition(lo + Vertex3D(0.0, (hi.y() - lo.y()) + 0.2 * h, 0.0), h);
     const Vertex3D size = hi - lo;
-    labelFont_.drawDimensions(size.x(), size.y(), size.z());
+    const Vertex3D below = lo;
+    const Vertex3D above = lo + Vertex3D(0.0, size.y(), 0.0);
+    double h = size.x() / 40.0;
+    if (!isNearZero(h)) {
+        labelFont_.setPosition(below - Vertex3D(0.0, 1.2 * h, 0.0), h);
+        labelFont_.drawCoordinates(lo.x(), lo.y(), lo.z());
+        labelFont_.setPosition(above + Vertex3D(0.0, 0.2 * h, 0.0), h);
+        labelFont_.drawDimensions(size.x(), size.y(), size.z());
+        return;
+    }
+    // A box without width gets labels of a fixed size on the screen, each
+    // about its corner.
+    h = pixelLength_;
+    AnchoredSink belowSink(sink_, below);
+    StrokeFont belowFont(&belowSink);
+    belowFont.setPosition(below - Vertex3D(0.0, 1.2 * h, 0.0), h);
+    belowFont.drawCoordinates(lo.x(), lo.y(), lo.z());
+    AnchoredSink aboveSink(sink_, above);
+    StrokeFont aboveFont(&aboveSink);
+    aboveFont.setPosition(above + Vertex3D(0.0, 0.2 * h, 0.0), h);
+    aboveFont.drawDimensions(size.x(), size.y(), size.z());
 }

@@ -141,17 +141,22 @@ void OGLWidget::paintGL()
         grid.draw(nullptr);
     });
     const SceneKey key = sceneKey(viewport);
-    if (!scene_ || !(key == sceneKey_)) {
+    const double zoomed = zoom_ / recordedZoom_;
+    if (!scene_ || !(key == sceneKey_) || !(zoomed <= kViewRecordedZoomRange) ||
+        !(zoomed >= 1.0 / kViewRecordedZoomRange)) {
         sceneKey_ = key;
+        recordedZoom_ = zoom_;
         recordScene(viewport);
+    } else if (zoom_ != scaledZoom_) {
+        scene_->rescale(zoomed);
     }
+    scaledZoom_ = zoom_;
     scene_->draw(ordering_.get());
 }
 
 OGLWidget::SceneKey OGLWidget::sceneKey(const std::array<double, 4>& viewport) const
 {
     SceneKey key;
-    key.zoom = zoom_;
     key.width = viewport[2];
     key.height = viewport[3];
     key.marker = marker_;
@@ -171,12 +176,16 @@ void OGLWidget::recordScene(const std::array<double, 4>& viewport)
     // Recorded without the turn and the pan of the view, which the frames
     // apply as they draw it: only the zoom decides how finely it is drawn.
     scene_ = std::make_unique<LineArrays>(viewport, projection_, Matrix4D());
+    // A scene recorded again is mostly as large as the last one: its arrays
+    // are not copied as they grow.
+    scene_->reserve(lastSegmentCount_);
     guarded([this] {
         OGLPainter painter(model_->toolRepository(), scene_.get());
         scene_->setThinning(kViewThinning * painter.pixelLength() / 10.0);
         paintScene(painter);
     });
     scene_->finish();
+    lastSegmentCount_ = scene_->segmentCount();
 }
 
 void OGLWidget::paintScene(OGLPainter& painter)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,9 +34,11 @@ class PathDataModel;
 // Everything is drawn in paintGL; the slots and mouse handlers only change
 // the camera or the selection and ask for a repaint. What the painter draws is
 // recorded into vertex arrays once for each state of the document, the
-// selection, the marker, the tools' colours and the zoom, and drawn again from
-// them while the view is only turned or moved; the grid, which follows the
-// view's centre, is drawn anew every time.
+// selection, the marker and the tools' colours, and drawn again from them
+// while the view is turned, moved or zoomed by less than a factor of
+// kViewRecordedZoomRange either way, where only the chevrons, crosses and
+// axes are set to the new zoom; the grid, which follows the view's centre, is
+// drawn anew every time.
 class OGLWidget : public QOpenGLWidget
 {
     Q_OBJECT
@@ -56,6 +59,9 @@ public:
     // the world point -pan.
     Vector3D pan() const { return pan_; }
     Matrix4D rotation() const { return rotation_; }
+    // The lines recorded for the last frame; null before the first one and
+    // after a change.
+    const LineArrays* recordedScene() const { return scene_.get(); }
 
 signals:
     void pointSelected(Vertex3D coords);
@@ -82,13 +88,13 @@ protected:
     void paintGL() override;
 
 private:
-    // What the recorded scene was made for, besides the document and the
-    // selection, whose changes drop it. The tools' colours, depths per pass
-    // and ramp lengths are compared every frame, so that a change of a tool
-    // shows even where nobody tells the view of it.
+    // What the recorded scene was made for, besides the document, the
+    // selection and the zoom: changes of the first two drop it, and so does
+    // a zoom too far from the one it was recorded for. The tools' colours,
+    // depths per pass and ramp lengths are compared every frame, so that a
+    // change of a tool shows even where nobody tells the view of it.
     struct SceneKey
     {
-        double zoom = 0.0;
         double width = 0.0;
         double height = 0.0;
         Vector3D marker;
@@ -98,9 +104,9 @@ private:
 
         bool operator==(const SceneKey& other) const
         {
-            return zoom == other.zoom && width == other.width && height == other.height &&
-                   marker == other.marker && rapidHeight == other.rapidHeight &&
-                   toolColours == other.toolColours && toolDepths == other.toolDepths;
+            return width == other.width && height == other.height && marker == other.marker &&
+                   rapidHeight == other.rapidHeight && toolColours == other.toolColours &&
+                   toolDepths == other.toolDepths;
         }
     };
 
@@ -139,6 +145,11 @@ private:
     QSet<QString> reportedErrors_;
     std::unique_ptr<LineArrays> scene_;
     SceneKey sceneKey_;
+    // The zoom the scene was recorded for, and the one its lines of a fixed
+    // size on the screen were last set for.
+    double recordedZoom_ = 0.0;
+    double scaledZoom_ = 0.0;
+    std::size_t lastSegmentCount_ = 0;
     // Draws the scene in one call for each stipple; null where the context
     // cannot run it.
     std::unique_ptr<QOpenGLShaderProgram> ordering_;

@@ -262,3 +262,54 @@ TEST(LineArraysTest, TheSelectionDrawnAgainInRedLeavesOnlyTheRedLines)
     EXPECT_GT(red, 10u);
     EXPECT_EQ(grey, 1u);
 }
+
+TEST(LineArraysTest, SegmentsOfAFixedSizeOnTheScreenFollowTheZoomAndNothingElseDoes)
+{
+    LineArrays arrays = makeArrays(0.5);
+    arrays.setColor(0.4, 0.4, 0.4);
+    arrays.screenLine({8, 8, 0}, {1, 0, 0}, {0, 1, 0});
+    // Drawn again later in the same place: only the later one stays.
+    arrays.screenLine({5, 5, 0}, {1, 0, 0}, {-1, 0.5, 0});
+    // A stippled line between solid ones of one colour: once finished, the
+    // later solid ones lie before it in the arrays.
+    arrays.setColor(0, 0.8, 0);
+    arrays.enableStipple(1, 0x8F8F);
+    arrays.line({0, 0, 0}, {10, 0, 0});
+    arrays.disableStipple();
+    // Pieces shorter than the thinning with a chevron at their end, in the
+    // same colour: the chevron is neither thinned nor joined to them.
+    arrays.setColor(0.4, 0.4, 0.4);
+    arrays.line({0, 1, 0}, {0.1, 1, 0});
+    arrays.screenLine({0.1, 1, 0}, {0, 0, 0}, {0.2, 0, 0});
+    arrays.line({0.1, 1, 0}, {0.2, 1, 0});
+    arrays.line({0.2, 1, 0}, {3, 1, 0});
+    arrays.screenLine({5, 5, 0}, {1, 0, 0}, {-1, 0.5, 0});
+    // At this zoom in the same place as the last one, but not at others:
+    // neither covers the other.
+    arrays.line({6, 5, 0}, {4, 5.5, 0});
+    arrays.finish();
+
+    using Ends = std::pair<Vertex3D, Vertex3D>;
+    const auto ends = [&arrays] {
+        std::vector<Ends> out;
+        for (const Segment& s : arrays.segments()) {
+            out.emplace_back(toVertex(s.from), toVertex(s.to));
+        }
+        return out;
+    };
+    const std::vector<Ends> recorded = ends();
+    const std::vector<Ends> expected = {
+        {{9, 8, 0}, {8, 9, 0}},   {{0, 0, 0}, {10, 0, 0}},  {{0.1, 1, 0}, {0.3, 1, 0}},
+        {{0, 1, 0}, {3, 1, 0}},   {{6, 5, 0}, {4, 5.5, 0}}, {{6, 5, 0}, {4, 5.5, 0}}};
+    EXPECT_EQ(recorded, expected);
+
+    arrays.rescale(2.0);
+    std::vector<Ends> zoomed = expected;
+    zoomed[0] = {{10, 8, 0}, {8, 10, 0}};
+    zoomed[2] = {{0.1, 1, 0}, {0.5, 1, 0}};
+    zoomed[4] = {{7, 5, 0}, {3, 6, 0}};
+    EXPECT_EQ(ends(), zoomed);
+
+    arrays.rescale(1.0);
+    EXPECT_EQ(ends(), expected);
+}
