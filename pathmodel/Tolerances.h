@@ -20,10 +20,6 @@ constexpr double kPainterTolerance = 0.001;
 // one kept, so they stray at most twice that from the pieces they stand for.
 constexpr double kViewChordError = 0.5;
 constexpr double kViewThinning = 0.25;
-// The lines recorded for one zoom serve every zoom up to this factor larger
-// or smaller: their chords then stray at most a pixel from the arcs, and their
-// thinned vertices half a pixel from the pieces.
-constexpr double kViewRecordedZoomRange = 2.0;
 
 // Nested block instances are followed this deep at most; a deeper nesting is a
 // cycle among the blocks or a drawing no machine part needs.

@@ -142,8 +142,8 @@ void OGLWidget::paintGL()
     });
     const SceneKey key = sceneKey(viewport);
     const double zoomed = zoom_ / recordedZoom_;
-    if (!scene_ || !(key == sceneKey_) || !(zoomed <= kViewRecordedZoomRange) ||
-        !(zoomed >= 1.0 / kViewRecordedZoomRange)) {
+    if (!scene_ || !(key == sceneKey_) || !(zoomed <= kRecordedZoomRange) ||
+        !(zoomed >= 1.0 / kRecordedZoomRange)) {
         sceneKey_ = key;
         recordedZoom_ = zoom_;
         recordScene(viewport);

@@ -36,7 +36,7 @@ class PathDataModel;
 // recorded into vertex arrays once for each state of the document, the
 // selection, the marker and the tools' colours, and drawn again from them
 // while the view is turned, moved or zoomed by less than a factor of
-// kViewRecordedZoomRange either way, where only the chevrons, crosses and
+// kRecordedZoomRange either way, where only the chevrons, crosses and
 // axes are set to the new zoom; the grid, which follows the view's centre, is
 // drawn anew every time.
 class OGLWidget : public QOpenGLWidget
@@ -47,6 +47,11 @@ public:
     // Every zoom, fitted or wheeled, stays within these.
     static constexpr double kMinZoom = 0.001;
     static constexpr double kMaxZoom = 10000000.0;
+    // The lines recorded for one zoom serve every zoom up to this factor
+    // larger or smaller: their chords then stray at most a pixel from the
+    // arcs (kViewChordError at the recorded zoom), and their thinned vertices
+    // half a pixel from the pieces.
+    static constexpr double kRecordedZoomRange = 2.0;
 
     explicit OGLWidget(QWidget* parent = nullptr);
     ~OGLWidget() override;
