@@ -317,7 +317,12 @@ void PathGeneratorParamWidget::endGeneration(bool keep)
 {
     if (state_ != 2 && state_ != 3)
         return;
-    model_->endGeneration(keep);
+    {
+        // Cancel takes out the tool paths of every contour the generation
+        // went over.
+        const WaitCursor waiting;
+        model_->endGeneration(keep);
+    }
     state_ = 0;
     applyStates();
     emit focusOnObject(model_->indexOf(model_->primitiveFromIndex(source_)), true);

@@ -3,21 +3,20 @@
 // every dialect, all in one run.
 //
 // The document is the generated drawing of 20,000 entities
-// (DXFVANTOR_BENCH_ENTITIES sets another size), imported as "Import DXF"
-// does, with outlines generated and accepted for the whole drawing as the
-// path generator page does. The panel runs under the offscreen platform
-// unless another one is asked for.
+// (DXFVANTOR_BENCH_ENTITIES sets another size, DXFVANTOR_BENCH_DRAWING names a
+// file to read instead), imported as "Import DXF" does, with outlines
+// generated and accepted for the whole drawing as the path generator page
+// does. The panel runs under the offscreen platform unless another one is
+// asked for.
 
 #include "app/GCodeView.h"
 #include "app/GCodeWidget.h"
-#include "bench/LargeDrawing.h"
+#include "bench/OutlinedDrawing.h"
 #include "bench/PageFaults.h"
-#include "dxf/dxfreader.h"
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodePainterEMC2.h"
 #include "gcode/GCodePainterMach3.h"
 #include "gcode/GCodePainterPlain.h"
-#include "pathmodel/GenerationParams.h"
 #include "pathmodel/HugePages.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
@@ -34,7 +33,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -46,43 +44,15 @@ namespace {
 using benchfaults::pageFaults;
 using benchfaults::setFaultCounter;
 
-using benchdrawing::LargeDrawing;
-
-int entityCount()
-{
-    const char* text = std::getenv("DXFVANTOR_BENCH_ENTITIES");
-    const int count = text != nullptr ? std::atoi(text) : 0;
-    return count > 0 ? count : 20000;
-}
-
 // The drawing imported into a document, every contour of it given an outline
 // of the default tool cut in three passes, and a panel on it that is shown.
 struct PanelDocument
 {
-    PanelDocument() : drawing(entityCount()), config(QStringLiteral(DXFVANTOR_TEMPLATE_FILE))
+    PanelDocument() : drawing(20000), config(QStringLiteral(DXFVANTOR_TEMPLATE_FILE))
     {
         model.toolRepository()->tool(1)->setScDepth(1.0);
-        DXFReader reader;
-        reader.readFile(drawing.path());
-        for (unsigned b = 0; b < reader.blockCount(); ++b) {
-            std::unique_ptr<PathPrimitive> block = reader.blockToPathPrimitive(b);
-            if (block && block->childCount() > 0) {
-                const QModelIndex added = model.addPath(std::move(block), true);
-                if (b == 0) {
-                    part = added;
-                }
-            }
-        }
-        GenerationParams params;
-        params.namePrefix = QStringLiteral("Outline");
-        params.offset = 1.0;
-        params.endDepth = 3.0;
-        params.safeDepth = 2.0;
-        params.tool = 1;
-        model.beginGeneration(part, params);
-        bool done = false;
-        model.generate(&done);
-        model.endGeneration(true);
+        part = benchdrawing::importParts(model, drawing.path());
+        benchdrawing::generateOutlines(model, part, true);
         toolPaths = model.toolPathList()->entriesFor(model.primitiveFromIndex(part), true).size();
 
         panel.setModel(&model);
@@ -93,7 +63,7 @@ struct PanelDocument
         QApplication::processEvents();
     }
 
-    LargeDrawing drawing;
+    benchdrawing::BenchDrawing drawing;
     GCodeConfig config;
     PathDataModel model;
     QModelIndex part;

@@ -10,9 +10,15 @@
 
 #include <QColor>
 
+#include <utility>
+
 namespace {
 
 const char* const kSource = ".\\PathDataModel";
+
+// Below this many children a plain search of a container is as quick as a map
+// of its children.
+constexpr int kMappedChildren = 64;
 
 } // namespace
 
@@ -64,7 +70,7 @@ QModelIndex PathDataModel::parent(const QModelIndex& child) const
         return QModelIndex();
     }
     const PathPrimitive* q = p->parent();
-    const int row = q->parent() == nullptr ? 0 : q->parent()->indexOfChild(q);
+    const int row = q->parent() == nullptr ? 0 : rowOf(q);
     return createIndex(row, child.column(), q);
 }
 
@@ -139,7 +145,40 @@ QModelIndex PathDataModel::indexOf(const PathPrimitive* primitive) const
     if (primitive == nullptr || primitive->parent() == nullptr) {
         return QModelIndex();
     }
-    return createIndex(primitive->parent()->indexOfChild(primitive), 0, primitive);
+    return createIndex(rowOf(primitive), 0, primitive);
+}
+
+int PathDataModel::rowOf(const PathPrimitive* primitive) const
+{
+    const PathPrimitive* parent = primitive->parent();
+    const int count = parent->childCount();
+    // Generated parts are appended.
+    if (count > 0 && parent->childAt(count - 1) == primitive) {
+        return count - 1;
+    }
+    if (count < kMappedChildren) {
+        return parent->indexOfChild(primitive);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (rowsOfChildrenOwner_ == parent) {
+            const auto found = rowsOfChildren_.constFind(primitive);
+            if (found != rowsOfChildren_.constEnd() && found.value() < count &&
+                parent->childAt(found.value()) == primitive) {
+                return found.value();
+            }
+        }
+        if (attempt == 0) {
+            // A removal leaves a null in the place of each child it has
+            // already deleted; the others keep their rows.
+            rowsOfChildren_.clear();
+            rowsOfChildren_.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                rowsOfChildren_.insert(parent->childAt(i), i);
+            }
+            rowsOfChildrenOwner_ = parent;
+        }
+    }
+    return -1;
 }
 
 Transformation PathDataModel::transformationOf(const QModelIndex& index) const
@@ -170,8 +209,6 @@ QList<QModelIndex> PathDataModel::resolveIdPath(const QList<unsigned>& idPath,
 
 PathPrimitive* PathDataModel::childWithId(const PathPrimitive* parent, unsigned id, int* row) const
 {
-    // Below this many children a plain search is as quick as the map.
-    constexpr int kMappedChildren = 64;
     const int count = parent->childCount();
     if (parent->isInsert() || count < kMappedChildren) {
         return parent->findChildById(id, &root_);
@@ -206,7 +243,57 @@ void PathDataModel::collectToolPaths(ToolPathCollector& collector) const
 
 void PathDataModel::emitToolPathListChanged()
 {
+    if (changeDepth_ > 0) {
+        listChangeOwed_ = true;
+        return;
+    }
     emit toolPathListChanged();
+}
+
+void PathDataModel::syncToolPathLists()
+{
+    if (changeDepth_ > 0) {
+        syncOwed_ = true;
+        return;
+    }
+    toolPathList_->sync();
+}
+
+void PathDataModel::announcePathData()
+{
+    if (changeDepth_ > 0) {
+        dataChangeOwed_ = true;
+        return;
+    }
+    emit pathDataChanged();
+}
+
+void PathDataModel::finishChange()
+{
+    if (changeDepth_ > 1) {
+        --changeDepth_;
+        return;
+    }
+    try {
+        if (std::exchange(resetOpen_, false)) {
+            endResetModel();
+        }
+        // Still inside the change, so that the synchronisation's
+        // announcement is the one owed.
+        if (std::exchange(syncOwed_, false)) {
+            toolPathList_->sync();
+        }
+    } catch (...) {
+        changeDepth_ = 0;
+        throw;
+    }
+    changeDepth_ = 0;
+    if (std::exchange(listChangeOwed_, false)) {
+        emit toolPathListChanged();
+    }
+    if (std::exchange(dataChangeOwed_, false)) {
+        emit pathDataChanged();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -223,7 +310,7 @@ QModelIndex PathDataModel::addPath(std::unique_ptr<PathPrimitive> primitive, boo
     PathPrimitive* added = primitive.get();
     bool taken = false;
     changeStructure([&] { taken = root_.append(primitive); });
-    emit pathDataChanged();
+    announcePathData();
     return taken ? indexOf(added) : QModelIndex();
 }
 
@@ -275,7 +362,7 @@ QModelIndex PathDataModel::insertChild(std::unique_ptr<PathPrimitive> primitive,
         taken = container->append(primitive, static_cast<AutoConnectType>(autoconnectType));
     });
     if (!batch_) {
-        emit pathDataChanged();
+        announcePathData();
     }
     return taken ? indexOf(added) : QModelIndex();
 }
@@ -289,7 +376,7 @@ void PathDataModel::insertSibling(const QModelIndex& reference, bool before,
         return;
     }
     changeStructure([&] { container->insertChild(ref, before, newChild); });
-    emit pathDataChanged();
+    announcePathData();
 }
 
 // ---------------------------------------------------------------------------
@@ -307,17 +394,19 @@ void PathDataModel::removePath(const QModelIndex& index)
     }
     RemoveCallBack callback(this);
     changeStructure([&] { container->removeChild(p, &callback); });
-    toolPathList_->sync();
-    emit pathDataChanged();
+    syncToolPathLists();
+    announcePathData();
 }
 
 void PathDataModel::removeAll()
 {
-    closeGeneration();
-    const std::vector<PathPrimitive*> parts = root_.children();
-    for (const PathPrimitive* part : parts) {
-        removePath(indexOf(part));
-    }
+    asOneChange([this] {
+        closeGeneration();
+        const std::vector<PathPrimitive*> parts = root_.children();
+        for (const PathPrimitive* part : parts) {
+            removePath(indexOf(part));
+        }
+    });
 }
 
 QModelIndex PathDataModel::createLocalCopy(const QModelIndex& index)
@@ -337,8 +426,8 @@ QModelIndex PathDataModel::createLocalCopy(const QModelIndex& index)
     changeStructure([&] {
         replaced = container->replaceChild(const_cast<PathPrimitive*>(instance), copy, &callback);
     });
-    toolPathList_->sync();
-    emit pathDataChanged();
+    syncToolPathLists();
+    announcePathData();
     return indexOf(replaced);
 }
 

@@ -9,7 +9,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
-#include <QPair>
+#include <QSet>
 
 #include <memory>
 
@@ -153,8 +153,18 @@ private:
 
     // A structural change resets the whole model; the reset is closed also
     // when the change raises, so views never stay in a half-reset state.
+    // Inside asOneChange the one reset of the whole change is opened by the
+    // first of them.
     template <typename Change> void changeStructure(Change&& change)
     {
+        if (changeDepth_ > 0) {
+            if (!resetOpen_) {
+                beginResetModel();
+                resetOpen_ = true;
+            }
+            change();
+            return;
+        }
         beginResetModel();
         try {
             change();
@@ -164,6 +174,31 @@ private:
         }
         endResetModel();
     }
+    // Runs an operation made of many structural changes (Cancel, removing
+    // everything, loading a project) as one change: every deleted primitive
+    // is still reported as it goes, but the views are reset once, the
+    // tool-path lists are brought in step once and toolPathListChanged and
+    // pathDataChanged are sent once, in that order, after it. Removing tool
+    // paths one by one would rebuild the tool-path list page after each.
+    // What was done before an exception is announced the same way.
+    template <typename Change> void asOneChange(Change&& change)
+    {
+        ++changeDepth_;
+        try {
+            change();
+        } catch (...) {
+            finishChange();
+            throw;
+        }
+        finishChange();
+    }
+    void finishChange();
+    // Brings the tool-path lists in step now, or at the end of the change
+    // that is running.
+    void syncToolPathLists();
+    void announcePathData();
+    // The row of a primitive in its parent, which must have one.
+    int rowOf(const PathPrimitive* primitive) const;
     // Closes an open generation as Cancel does, before an operation that
     // would pull the tree away from under it.
     void closeGeneration();
@@ -197,9 +232,11 @@ private:
     // lines included, in the order of insertion: Cancel and a failed pass
     // take out exactly these.
     QList<const PathPrimitive*> inserted_;
+    // The same, to ask whether a primitive is one of them.
+    QSet<const PathPrimitive*> insertedSet_;
     // The closed flags of the containers that were there before and received
     // generated parts, as they were before the first of them.
-    QList<QPair<PathPrimitive*, bool>> touchedContainers_;
+    QHash<PathPrimitive*, bool> touchedContainers_;
     // The contour each container of the open generation was made beside.
     QHash<const PathPrimitive*, const PathPrimitive*> contourOfContainer_;
     // The distance trees of those contours, made once per generation.
@@ -214,4 +251,16 @@ private:
     // container itself, so a map that is out of date is only made again.
     mutable const PathPrimitive* rowsOwner_ = nullptr;
     mutable QHash<unsigned, int> rowsById_;
+    // The same by pointer, for the rows of indexes: a generation over a part
+    // makes an index for each of its contours and their parents.
+    mutable const PathPrimitive* rowsOfChildrenOwner_ = nullptr;
+    mutable QHash<const PathPrimitive*, int> rowsOfChildren_;
+
+    // The state of asOneChange: how deeply it is running, whether its reset
+    // is open, and what it owes at its end.
+    int changeDepth_ = 0;
+    bool resetOpen_ = false;
+    bool syncOwed_ = false;
+    bool listChangeOwed_ = false;
+    bool dataChangeOwed_ = false;
 };

@@ -46,6 +46,7 @@ void PathDataModel::beginGeneration(const QModelIndex& source, const GenerationP
     pending_.clear();
     generated_.clear();
     inserted_.clear();
+    insertedSet_.clear();
     touchedContainers_.clear();
     contourOfContainer_.clear();
     contourTrees_.clear();
@@ -58,12 +59,14 @@ void PathDataModel::endGeneration(bool accept)
     if (!isGenerationOpen()) {
         return;
     }
-    if (!accept) {
-        removeInserted();
-    }
-    generationSource_ = QModelIndex();
-    contourTrees_.clear();
-    toolPathList_->sync();
+    asOneChange([&] {
+        if (!accept) {
+            removeInserted();
+        }
+        generationSource_ = QModelIndex();
+        contourTrees_.clear();
+        syncToolPathLists();
+    });
 }
 
 void PathDataModel::closeGeneration()
@@ -78,27 +81,30 @@ void PathDataModel::removeInserted()
     // Only the outermost insertions are removed: everything inserted into
     // them goes with them. Worked out before the first removal, while every
     // inserted primitive still exists.
-    const QSet<const PathPrimitive*> all(inserted_.cbegin(), inserted_.cend());
     QList<const PathPrimitive*> outermost;
     for (const PathPrimitive* p : inserted_) {
         bool nested = false;
         for (const PathPrimitive* up = p->parent(); up != nullptr && !nested; up = up->parent()) {
-            nested = all.contains(up);
+            nested = insertedSet_.contains(up);
         }
         if (!nested) {
             outermost.append(p);
         }
     }
     inserted_.clear();
+    insertedSet_.clear();
     pending_.clear();
     generated_.clear();
     contourOfContainer_.clear();
     contourTrees_.clear();
-    for (const PathPrimitive* p : outermost) {
-        removePath(indexOf(p));
-    }
-    for (const auto& [container, closed] : touchedContainers_) {
-        container->setClosed(closed);
+    asOneChange([&] {
+        for (const PathPrimitive* p : outermost) {
+            removePath(indexOf(p));
+        }
+    });
+    for (auto container = touchedContainers_.cbegin(); container != touchedContainers_.cend();
+         ++container) {
+        container.key()->setClosed(container.value());
     }
     touchedContainers_.clear();
 }
@@ -107,11 +113,8 @@ QModelIndex PathDataModel::insertGenerated(std::unique_ptr<PathPrimitive> primit
                                            const QModelIndex& parent, int autoconnectType)
 {
     PathPrimitive* container = primitiveFromIndex(parent);
-    const bool touched =
-        std::any_of(touchedContainers_.cbegin(), touchedContainers_.cend(),
-                    [container](const auto& entry) { return entry.first == container; });
-    if (!touched && !inserted_.contains(container)) {
-        touchedContainers_.append({container, container->isClosed()});
+    if (!touchedContainers_.contains(container) && !insertedSet_.contains(container)) {
+        touchedContainers_.insert(container, container->isClosed());
     }
     const int before = container->childCount();
     const QModelIndex added = insertChild(std::move(primitive), parent, autoconnectType);
@@ -120,8 +123,10 @@ QModelIndex PathDataModel::insertGenerated(std::unique_ptr<PathPrimitive> primit
     }
     if (container->childCount() == before + 2) {
         inserted_.append(container->childAt(added.row() - 1));
+        insertedSet_.insert(inserted_.last());
     }
     inserted_.append(primitiveFromIndex(added));
+    insertedSet_.insert(inserted_.last());
     return added;
 }
 

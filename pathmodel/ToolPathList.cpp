@@ -7,24 +7,16 @@
 #include "pathmodel/ProjectFileWriter.h"
 #include "pathmodel/ToolPathCollector.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 #include <QtDebug>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
 const char* const kSource = ".\\ToolPathList";
-
-// Paths are compared below the root: the root's own id is not part of what a
-// path names, and a path read from a file may carry another root's id.
-bool samePath(const QList<unsigned>& a, const QList<unsigned>& b)
-{
-    if (a.size() != b.size() || a.isEmpty()) {
-        return a.size() == b.size();
-    }
-    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
-}
 
 QString pathText(const QList<unsigned>& path)
 {
@@ -70,22 +62,52 @@ QList<QList<unsigned>> ToolPathList::dropStaleEntries(bool* changed)
 {
     ToolPathCollector collector;
     model_->collectToolPaths(collector);
-    QList<QList<unsigned>> unlisted;
-    for (const auto& path : collector.paths) {
-        unlisted.append(QList<unsigned>(path.begin(), path.end()));
+    const QList<QList<unsigned>>& paths = collector.paths;
+    // Each entry takes the first path of the walk equal to its own (below the
+    // root) that no entry before it took. Searching the walk for every entry
+    // would take time growing with the square of the number of tool paths, so
+    // the paths are found by their ids: the map gives the first untaken one
+    // of equal paths, counted from 1 (0: none left), and each path the next
+    // equal one after it.
+    QHash<QList<unsigned>, qsizetype> firstUntaken;
+    std::vector<qsizetype> nextEqual(static_cast<std::size_t>(paths.size()), -1);
+    for (qsizetype i = paths.size() - 1; i >= 0; --i) {
+        qsizetype& first = firstUntaken[paths.at(i).mid(1)];
+        nextEqual[static_cast<std::size_t>(i)] = first - 1;
+        first = i + 1;
     }
+    std::vector<bool> taken(static_cast<std::size_t>(paths.size()), false);
+    const auto take = [&](const QList<unsigned>& idPath) {
+        if (idPath.isEmpty()) {
+            return false;
+        }
+        const auto found = firstUntaken.find(idPath.mid(1));
+        if (found == firstUntaken.end() || found.value() == 0) {
+            return false;
+        }
+        const qsizetype path = found.value() - 1;
+        taken[static_cast<std::size_t>(path)] = true;
+        found.value() = nextEqual[static_cast<std::size_t>(path)] + 1;
+        return true;
+    };
     for (auto list = lists_.begin(); list != lists_.end(); ++list) {
-        for (auto entry = list->begin(); entry != list->end();) {
-            const auto found = std::find_if(
-                unlisted.begin(), unlisted.end(),
-                [&entry](const QList<unsigned>& path) { return samePath(path, entry->idPath); });
-            if (found == unlisted.end()) {
-                entry = list->erase(entry);
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < list->size(); ++i) {
+            if (!take(list->at(i).idPath)) {
                 *changed = true;
             } else {
-                unlisted.erase(found);
-                ++entry;
+                if (kept != i) {
+                    (*list)[kept] = list->at(i);
+                }
+                ++kept;
             }
+        }
+        list->resize(kept);
+    }
+    QList<QList<unsigned>> unlisted;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (!taken[static_cast<std::size_t>(i)]) {
+            unlisted.append(paths.at(i));
         }
     }
     return unlisted;

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class PathGeneratorPage : public DrawnDocument
@@ -436,4 +439,21 @@ TEST(PathGeneratorPageOnASample, GeneratingOnADrawingOfInstancesNamesTheirBlocks
         << prompter.asked[0].text.toStdString();
     EXPECT_FALSE(model.isGenerationOpen());
     EXPECT_EQ(model.toolPathList()->count(model.primitiveFromIndex(drawing)), 0);
+}
+
+TEST_F(PathGeneratorPage, CancelShowsTheWaitCursorWhileItRemoves)
+{
+    select(square());
+    set("offset", 1);
+    press("Generate");
+    std::vector<bool> waiting;
+    QObject::connect(&model, &PathDataModel::invalidateSelection, &page, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waiting.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    press("Cancel");
+    ASSERT_FALSE(waiting.empty());
+    EXPECT_EQ(std::count(waiting.cbegin(), waiting.cend(), false), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(toolPathsOf(part()), 0);
 }

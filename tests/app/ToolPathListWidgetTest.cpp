@@ -1,6 +1,7 @@
 #include "app/ToolPathListWidget.h"
 
 #include "pathmodel/ModelTestSupport.h"
+#include "pathmodel/ProjectFile.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
 
@@ -49,6 +50,17 @@ protected:
     QModelIndex drawPart(const QString& name)
     {
         return model.addPath(makeSquare(0, 0, 10, name), true);
+    }
+
+    // An imported drawing of squares in a row, each wrapped as "SOURCE" in
+    // a collection named C0, C1 ...
+    QModelIndex drawManyPart(const QString& name, int contours)
+    {
+        auto drawing = makeCollection(name);
+        for (int i = 0; i < contours; ++i) {
+            add(*drawing, makeSquare(i * 20.0, 0, 10, QStringLiteral("C%1").arg(i)));
+        }
+        return model.addPath(std::move(drawing), true);
     }
 
     // One accepted outline around the part's drawing.
@@ -334,5 +346,94 @@ TEST_F(ToolPathListPage, WithoutAModelNothingHappens)
     bare.moveUP();
     EXPECT_EQ(bare.findChild<QListWidget*>()->count(), 0);
 }
+
+// Removing many tool paths at once, while the page shows a part of thirty
+// with its lines rearranged by the user.
+enum class Removal { Cancel, DeleteOtherPart, DeleteShownPart, LoadOverDocument };
+
+struct RemovalCase
+{
+    const char* name;
+    Removal removal;
+    int rebuilds; // of the lines, while the tool paths go
+    bool emptied; // the page shows nothing afterwards; else the lines as before
+};
+
+void PrintTo(const RemovalCase& removal, std::ostream* os)
+{
+    *os << removal.name;
+}
+
+class ManyToolPathsRemoved : public ToolPathListPage,
+                             public ::testing::WithParamInterface<RemovalCase>
+{
+};
+
+TEST_P(ManyToolPathsRemoved, RebuildTheLinesOnceAndKeepTheRest)
+{
+    const QModelIndex many = drawManyPart(QStringLiteral("MANY"), 30);
+    generateOutline(many, QStringLiteral("A"), 1);
+    const QModelIndex other = drawManyPart(QStringLiteral("OTHER"), 30);
+    generateOutline(other, QStringLiteral("O"), 1);
+    page.selectToopLevelCollection(many);
+    const PathPrimitive* shown = model.primitiveFromIndex(many);
+    lists.move(shown, 0, false);
+    lists.setActive(shown, 2, false);
+    const QStringList linesBefore = lines();
+    const QList<bool> checksBefore = checks();
+    ASSERT_EQ(linesBefore.size(), 30);
+    ASSERT_EQ(linesBefore.at(0), QStringLiteral("A C1 outline (default)"));
+
+    switch (GetParam().removal) {
+    case Removal::Cancel: {
+        GenerationParams params;
+        params.namePrefix = QStringLiteral("B");
+        params.offset = 2.0;
+        params.tool = 1;
+        model.beginGeneration(many, params);
+        model.generate(nullptr);
+        ASSERT_EQ(list->count(), 60);
+        rebuilt.clear();
+        model.endGeneration(false);
+        break;
+    }
+    case Removal::DeleteOtherPart:
+        rebuilt.clear();
+        model.removePath(other);
+        break;
+    case Removal::DeleteShownPart:
+        rebuilt.clear();
+        model.removePath(many);
+        break;
+    case Removal::LoadOverDocument: {
+        const QByteArray saved = ProjectFile::toText(model);
+        generateOutline(many, QStringLiteral("C"), 1);
+        lists.setActive(shown, 0, false);
+        ASSERT_EQ(list->count(), 60);
+        rebuilt.clear();
+        ProjectContent content = ProjectFile::parse(saved);
+        model.loadProject(content);
+        break;
+    }
+    }
+
+    EXPECT_EQ(rebuilt.count(), GetParam().rebuilds);
+    if (GetParam().emptied) {
+        EXPECT_EQ(list->count(), 0);
+    } else {
+        EXPECT_EQ(lines(), linesBefore);
+        EXPECT_EQ(checks(), checksBefore);
+    }
+}
+
+// A load rebuilds the lines twice: once as the old parts go, once for the
+// file's lists.
+INSTANTIATE_TEST_SUITE_P(
+    Removals, ManyToolPathsRemoved,
+    ::testing::Values(RemovalCase{"Cancel", Removal::Cancel, 1, false},
+                      RemovalCase{"DeleteOtherPart", Removal::DeleteOtherPart, 1, false},
+                      RemovalCase{"DeleteShownPart", Removal::DeleteShownPart, 1, true},
+                      RemovalCase{"LoadOverDocument", Removal::LoadOverDocument, 2, false}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
 
 } // namespace

@@ -159,15 +159,14 @@ TEST_F(DocumentModel, RemovingReportsEveryPrimitiveChildrenFirstThenResetsOnce)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST_F(DocumentModel, RemoveAllRemovesPartByPart)
+TEST_F(DocumentModel, RemoveAllRemovesPartByPartAndAnnouncesOnce)
 {
     model.addPath(named(makeCollection(), QStringLiteral("P1")), false);
     model.addPath(named(makeCollection(), QStringLiteral("P2")), false);
     recorder.take();
     model.removeAll();
-    EXPECT_EQ(recorder.take(),
-              sequence({"aboutToReset", "invalidate P1", "reset", "pathDataChanged", "aboutToReset",
-                        "invalidate P2", "reset", "pathDataChanged"}));
+    EXPECT_EQ(recorder.take(), sequence({"aboutToReset", "invalidate P1", "invalidate P2", "reset",
+                                         "pathDataChanged"}));
     model.removeAll();
     EXPECT_TRUE(recorder.take().isEmpty());
 }

@@ -135,6 +135,54 @@ TEST_F(Generation, OutlineCancelledLeavesTheDocumentAsBefore)
     EXPECT_EQ(document(), before);
 }
 
+TEST_F(Generation, CancelOverManyContoursIsOneAnnouncedChange)
+{
+    // A drawing of forty contours with outlines already accepted, its list
+    // rearranged by the user; then a second generation over all of them.
+    auto drawing = makeCollection(QStringLiteral("DRAWING"));
+    for (int i = 0; i < 40; ++i) {
+        add(*drawing, makeSquare(i * 20.0, 0, 10, QStringLiteral("C%1").arg(i)));
+    }
+    const QModelIndex many = model.addPath(std::move(drawing), true);
+    const PathPrimitive* manyPart = at(many);
+    ToolPathList& lists = *model.toolPathList();
+    model.beginGeneration(many, outline());
+    model.generate(nullptr);
+    model.endGeneration(true);
+    lists.move(manyPart, 0, false);
+    lists.setActive(manyPart, 5, false);
+    const ToolPathList::Lists listsBefore = lists.lists();
+    const QString before = document();
+
+    GenerationParams second = outline();
+    second.namePrefix = QStringLiteral("SECOND");
+    model.beginGeneration(many, second);
+    model.generate(nullptr);
+    ASSERT_EQ(lists.count(manyPart), 80);
+    SignalRecorder recorder(model);
+    model.endGeneration(false);
+
+    // Every deleted primitive is reported as it goes, inside the one reset;
+    // the lists and the redraw follow once.
+    QStringList events = recorder.take();
+    const qsizetype invalidated = events.removeIf(
+        [](const QString& event) { return event.startsWith(QStringLiteral("invalidate ")); });
+    EXPECT_GE(invalidated, 3 * 40) << "each container, its ring and the ring's pieces";
+    EXPECT_EQ(events,
+              sequence({"aboutToReset", "reset", "toolPathListChanged", "pathDataChanged"}));
+    EXPECT_EQ(document(), before);
+    ASSERT_EQ(lists.lists().keys(), listsBefore.keys());
+    for (const unsigned key : listsBefore.keys()) {
+        const QList<ToolPathListEntry>& now = lists.lists().value(key);
+        const QList<ToolPathListEntry>& then = listsBefore.value(key);
+        ASSERT_EQ(now.size(), then.size());
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now.at(i).idPath, then.at(i).idPath) << "entry " << i;
+            EXPECT_EQ(now.at(i).active, then.at(i).active) << "entry " << i;
+        }
+    }
+}
+
 TEST_F(Generation, PocketRingsJoinOneChainUntilNoRingIsLeft)
 {
     model.beginGeneration(part, pocket());

@@ -322,10 +322,8 @@ TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
                                 [](const QString& e) { return e.startsWith("invalidate "); }),
                  events.end());
     EXPECT_EQ(events,
-              sequence({// three parts removed; the block takes the entries of
-                        // every part that reaches it, the part its own
-                        "reset", "toolPathListChanged", "pathDataChanged", "reset",
-                        "pathDataChanged", "reset", "toolPathListChanged", "pathDataChanged",
+              sequence({// three parts removed, announced once
+                        "reset", "toolPathListChanged", "pathDataChanged",
                         // three parts added
                         "reset", "pathDataChanged", "reset", "pathDataChanged", "reset",
                         "pathDataChanged",

@@ -242,6 +242,35 @@ TEST_F(ToolPathLists, PathsAreComparedBelowTheRoot)
     EXPECT_EQ(namesOf(part, false), QStringList({"A", "B"}));
 }
 
+TEST_F(ToolPathLists, SyncPairsEachPathWithOneEntryInListOrder)
+{
+    // Lists as a file may hold them: out of walk order, one path twice and
+    // one path that the tree lacks.
+    PathPrimitive* part = addPart({"A", "B", "C", "D"});
+    const QList<ToolPathListEntry> walked = lists.lists().value(part->id());
+    const QList<unsigned> gone = {model.root()->id(), part->id(), 999999u};
+    ToolPathList::Lists read;
+    read[part->id()] = {ToolPathListEntry(walked.at(2).idPath, false),
+                        ToolPathListEntry(gone, true),
+                        ToolPathListEntry(walked.at(0).idPath, true),
+                        ToolPathListEntry(walked.at(2).idPath, true)};
+    lists.setLists(read);
+    changed.clear();
+
+    EXPECT_TRUE(lists.sync());
+    EXPECT_EQ(changed.count(), 1);
+    // C keeps its place and flag, its second entry and the lost path go, and
+    // B and D follow in the order of the tree.
+    ASSERT_EQ(lists.count(part), 4);
+    QStringList order;
+    for (int row = 0; row < lists.count(part); ++row) {
+        order << model.nameOf(lists.selectionAt(part, row).index) +
+                     (lists.isActive(part, row) ? "" : " off");
+    }
+    EXPECT_EQ(order, QStringList({"C off", "A", "B", "D"}));
+    EXPECT_FALSE(lists.sync());
+}
+
 TEST_F(ToolPathLists, LegacyRepairListsAndMarksEveryToolPath)
 {
     auto part = makeCollection(QStringLiteral("PART"));
