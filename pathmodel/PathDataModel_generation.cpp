@@ -187,42 +187,46 @@ void PathDataModel::generate(bool* done, const QModelIndex& source, const QModel
     if (passRun_ && (pending_.isEmpty() || !generationParams_.pocketing)) {
         raiseError("this tool-path generation is finished", kSource, __LINE__);
     }
-    batch_ = true;
-    try {
-        if (!passRun_) {
-            const QModelIndex first = generationSource_;
-            QModelIndex into;
-            const bool hasTool = primitiveFromIndex(first)->toolId() != 0;
-            if (hasTool) {
-                into = parent(first);
+    // A pass over a whole part inserts a container and a result beside every
+    // contour: the views are reset once for all of them.
+    asOneChange([&] {
+        batch_ = true;
+        try {
+            if (!passRun_) {
+                const QModelIndex first = generationSource_;
+                QModelIndex into;
+                const bool hasTool = primitiveFromIndex(first)->toolId() != 0;
+                if (hasTool) {
+                    into = parent(first);
+                    ++generationParams_.step;
+                }
+                runStep(first, into, into, !hasTool);
                 ++generationParams_.step;
+            } else {
+                const QList<GenerationStep> steps = pending_;
+                pending_.clear();
+                for (const GenerationStep& step : steps) {
+                    runStep(step.result, step.target, step.container, false);
+                }
             }
-            runStep(first, into, into, !hasTool);
-            ++generationParams_.step;
-        } else {
-            const QList<GenerationStep> steps = pending_;
-            pending_.clear();
-            for (const GenerationStep& step : steps) {
-                runStep(step.result, step.target, step.container, false);
-            }
+        } catch (...) {
+            // Nothing of a failed generation stays: the document is as before
+            // it began, and it is not left locked.
+            batch_ = false;
+            removeInserted();
+            generationSource_ = QModelIndex();
+            syncToolPathLists();
+            announcePathData();
+            throw;
         }
-    } catch (...) {
-        // Nothing of a failed generation stays: the document is as before it
-        // began, and it is not left locked.
+        passRun_ = true;
+        if (done != nullptr) {
+            *done = pending_.isEmpty();
+        }
+        syncToolPathLists();
         batch_ = false;
-        removeInserted();
-        generationSource_ = QModelIndex();
-        toolPathList_->sync();
-        emit pathDataChanged();
-        throw;
-    }
-    passRun_ = true;
-    if (done != nullptr) {
-        *done = pending_.isEmpty();
-    }
-    toolPathList_->sync();
-    batch_ = false;
-    emit pathDataChanged();
+        announcePathData();
+    });
 }
 
 void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target,

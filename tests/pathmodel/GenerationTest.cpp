@@ -86,8 +86,9 @@ TEST_F(Generation, OutlineAcceptedKeepsItsContainerBesideTheSource)
     bool done = true;
     model.generate(&done);
     EXPECT_FALSE(done) << "an outline's step is queued, never run";
-    EXPECT_EQ(recorder.take(), sequence({"aboutToReset", "reset", "aboutToReset", "reset",
-                                         "toolPathListChanged", "pathDataChanged"}));
+    EXPECT_EQ(recorder.take(), sequence({"aboutToReset", "reset", "toolPathListChanged",
+                                         "pathDataChanged"}))
+        << "the pass inserts the container and its ring in one reset";
 
     ASSERT_EQ(model.rowCount(part), 2);
     const QModelIndex container = model.index(1, 0, part);
@@ -135,7 +136,7 @@ TEST_F(Generation, OutlineCancelledLeavesTheDocumentAsBefore)
     EXPECT_EQ(document(), before);
 }
 
-TEST_F(Generation, CancelOverManyContoursIsOneAnnouncedChange)
+TEST_F(Generation, GenerateAndCancelOverManyContoursAreOneAnnouncedChangeEach)
 {
     // A drawing of forty contours with outlines already accepted, its list
     // rearranged by the user; then a second generation over all of them.
@@ -157,9 +158,12 @@ TEST_F(Generation, CancelOverManyContoursIsOneAnnouncedChange)
     GenerationParams second = outline();
     second.namePrefix = QStringLiteral("SECOND");
     model.beginGeneration(many, second);
-    model.generate(nullptr);
-    ASSERT_EQ(lists.count(manyPart), 80);
     SignalRecorder recorder(model);
+    model.generate(nullptr);
+    EXPECT_EQ(recorder.take(), sequence({"aboutToReset", "reset", "toolPathListChanged",
+                                         "pathDataChanged"}))
+        << "eighty insertions, one reset";
+    ASSERT_EQ(lists.count(manyPart), 80);
     model.endGeneration(false);
 
     // Every deleted primitive is reported as it goes, inside the one reset;
