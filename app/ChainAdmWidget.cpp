@@ -217,8 +217,9 @@ void ChainAdmWidget::importFile(const QString& fileName)
     {
         WaitCursor wait;
         reader.readFile(QFile::encodeName(fileName).toStdString());
-        // Every block is converted before the first is added, so a drawing
-        // that fails half way adds nothing.
+        // Every block is converted before the first is added, and the model
+        // adds them all or none, so a drawing that fails half way adds
+        // nothing.
         std::vector<std::unique_ptr<PathPrimitive>> parts;
         for (unsigned block = 0; block < reader.blockCount(); ++block) {
             std::unique_ptr<PathPrimitive> part = reader.blockToPathPrimitive(block);
@@ -226,8 +227,8 @@ void ChainAdmWidget::importFile(const QString& fileName)
                 parts.push_back(std::move(part));
             }
         }
-        for (std::unique_ptr<PathPrimitive>& part : parts) {
-            addImported(std::move(part), true);
+        for (const QModelIndex& added : model_->addParts(std::move(parts), true)) {
+            pathTreePage->select(added);
         }
         emit newFileLoaded();
     }

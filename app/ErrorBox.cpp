@@ -21,3 +21,8 @@ QString fileLine(const QString& fileName)
     return QObject::tr("File: %1")
         .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
 }
+
+QString outOfMemoryText()
+{
+    return QObject::tr("There is not enough memory for this command. The document is as it was.");
+}

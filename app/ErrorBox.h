@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <new>
+
 class QWidget;
 
 // Shows a failure in the warning box titled "Error", through the prompter.
@@ -14,8 +16,12 @@ void showError(QWidget* parent, const ErrorException& error);
 // user may have many files of the same name.
 QString fileLine(const QString& fileName);
 
-// Runs one command of the user's. An ErrorException it raises is shown in the
-// "Error" box and the program carries on; false then.
+// What a command says when the memory ran out: the commands build what they
+// make before they change the document, so it stays as it was.
+QString outOfMemoryText();
+
+// Runs one command of the user's. An ErrorException it raises, or memory that
+// runs out, is shown in the "Error" box and the program carries on; false then.
 template <typename Command> bool runCommand(QWidget* parent, Command&& command)
 {
     try {
@@ -23,8 +29,10 @@ template <typename Command> bool runCommand(QWidget* parent, Command&& command)
         return true;
     } catch (const ErrorException& error) {
         showError(parent, error);
-        return false;
+    } catch (const std::bad_alloc&) {
+        showError(parent, outOfMemoryText());
     }
+    return false;
 }
 
 // The same for a command on a file the user chose: the box names the file
@@ -32,12 +40,15 @@ template <typename Command> bool runCommand(QWidget* parent, Command&& command)
 template <typename Command>
 bool runFileCommand(QWidget* parent, const QString& fileName, Command&& command)
 {
+    QString failure;
     try {
         command();
         return true;
     } catch (const ErrorException& error) {
-        showError(parent,
-                  fileLine(fileName) + QLatin1Char('\n') + QString::fromStdString(error.message()));
-        return false;
+        failure = QString::fromStdString(error.message());
+    } catch (const std::bad_alloc&) {
+        failure = outOfMemoryText();
     }
+    showError(parent, fileLine(fileName) + QLatin1Char('\n') + failure);
+    return false;
 }

@@ -236,6 +236,8 @@ void GCodeWidget::regenerate()
         saveButton->setEnabled(true);
     } catch (const ErrorException& error) {
         showMessage(QString::fromStdString(error.message()));
+    } catch (const std::bad_alloc&) {
+        showMessage(outOfMemoryText());
     }
 }
 

@@ -385,6 +385,10 @@ DXFEntityConverter::convertInsert(const DXFEntity_Insert& insert) const
                        kSource, 106);
         case InsertRefusal::OutOfRange:
             raiseNumberOutOfRange();
+        case InsertRefusal::TooManyCopies:
+            raiseError("block instance would make its part place more than " +
+                           std::to_string(kMaxPlacedCopies) + " copies of blocks",
+                       kSource, 107);
         }
     }
     if (isMirrored(insert.extrusion())) {

@@ -23,7 +23,9 @@ enum class InsertRefusal
 {
     ClosesCycle,
     NestedTooDeep,
-    OutOfRange
+    OutOfRange,
+    // Its part would place more copies of blocks than kMaxPlacedCopies.
+    TooManyCopies
 };
 using RefusedInserts = std::map<const DXFEntity*, InsertRefusal>;
 

@@ -12,6 +12,7 @@
 #include "dxf/DXFEntity_Vertex.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/AutoChain.h"
+#include "pathmodel/BlockArray.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Tolerances.h"
 
@@ -91,15 +92,19 @@ double entityReach(const DXFEntity& entity)
 
 // The block instances the document could not place: those that close a cycle
 // of blocks, those that would nest instances deeper than the document follows
-// them and those that would place geometry beyond the finite numbers. A block
+// them, those that would place geometry beyond the finite numbers and those
+// that would take the copies their block places, counted through every level
+// of nesting, beyond kMaxPlacedCopies. A block
 // instance finds its block by name among the parts of the document, where a
 // block that converts to nothing is missing and the instance's own block may
 // be passed over; so each instance is taken to lead to every block of its
 // name. The blocks are walked depth first, in file order, through their
 // instances in file order: an instance that leads back to a block still being
 // walked closes a cycle; of a chain nested too deep, the outermost instance
-// goes. How far a placed block reaches is bounded by the distance of the
-// instance from the origin plus the block's own reach, whatever the rotation.
+// goes; of the instances of a block that place too many copies together, the
+// ones that would go beyond the bound, in file order. How far a placed block
+// reaches is bounded by the distance of the instance from the origin, plus how
+// far its array spreads, plus the block's own reach, whatever the rotation.
 RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
 {
     std::map<std::string, std::vector<std::size_t>> blocksOfName;
@@ -148,8 +153,10 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
         Done
     };
     std::vector<State> state(blocks.size(), State::Unseen);
-    // The longest chain of instances that starts in a block that is done.
+    // The longest chain of instances that starts in a block that is done,
+    // and the copies of blocks it places.
     std::vector<int> depth(blocks.size(), 0);
+    std::vector<long long> copies(blocks.size(), 0);
     RefusedInserts refused;
 
     // The walk keeps its own stack: nested blocks may go deeper than the
@@ -177,20 +184,32 @@ RefusedInserts findRefusedInserts(const std::vector<DXFBlock*>& blocks)
                     }
                     int nested = 0;
                     double placedReach = 0.0;
+                    long long copiesBelow = 0;
                     for (std::size_t target : *instance.targets) {
                         nested = std::max(nested, depth[target] + 1);
                         placedReach = std::max(placedReach, reach[target]);
+                        copiesBelow = std::max(copiesBelow, copies[target]);
                     }
                     const auto* insert = static_cast<const DXFEntity_Insert*>(instance.insert);
                     placedReach += distanceFromOrigin(insert->insertionPoint()) +
+                                   arraySpread(insert->columnCount(), insert->rowCount(),
+                                               insert->columnSpacing(), insert->rowSpacing()) +
                                    distanceFromOrigin(blocks[frame.block]->basePoint());
+                    // At most kMaxArrayCount squared times one more than the
+                    // bound: far within the range of the type.
+                    const long long placed =
+                        arrayCopyCount(insert->columnCount(), insert->rowCount()) *
+                        (1 + copiesBelow);
                     if (nested > kMaxInsertDepth) {
                         refused.emplace(instance.insert, InsertRefusal::NestedTooDeep);
                     } else if (!(placedReach <= std::numeric_limits<double>::max())) {
                         refused.emplace(instance.insert, InsertRefusal::OutOfRange);
+                    } else if (placed > kMaxPlacedCopies - copies[frame.block]) {
+                        refused.emplace(instance.insert, InsertRefusal::TooManyCopies);
                     } else {
                         depth[frame.block] = std::max(depth[frame.block], nested);
                         reach[frame.block] = std::max(reach[frame.block], placedReach);
+                        copies[frame.block] += placed;
                     }
                 }
                 state[frame.block] = State::Done;

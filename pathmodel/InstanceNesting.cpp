@@ -1,8 +1,23 @@
 #include "pathmodel/InstanceNesting.h"
 
+#include "pathmodel/BlockArray.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/PreOrderWalk.h"
 #include "pathmodel/Tolerances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Without squares that would overflow for coordinates far below the largest.
+double distanceFromOrigin(const Vertex3D& p)
+{
+    return std::hypot(p.x(), p.y(), p.z());
+}
+
+} // namespace
 
 InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
                                  const QString& rootName)
@@ -10,10 +25,15 @@ InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
 {
     parts_.reserve(parts.size());
     for (const PathPrimitive* part : parts) {
-        Part entry{part, {}};
+        Part entry{part, {}, 0.0};
         walkPreOrder(*part, [&entry](const PathPrimitive& p) {
             if (p.isInsert()) {
                 entry.inserts.push_back(&p);
+            } else if (p.childCount() == 0) {
+                entry.reach =
+                    std::max({entry.reach, distanceFromOrigin(p.endpoint(false)),
+                              distanceFromOrigin(p.endpoint(true)),
+                              distanceFromOrigin(p.center()) + std::fabs(p.radius())});
             }
             return true;
         });
@@ -24,8 +44,102 @@ InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
         levels_[mode].assign(parts_.size(), -1);
         walking_[mode].assign(parts_.size(), false);
         deepest_[mode].assign(parts_.size(), nullptr);
+        placements_[mode].assign(parts_.size(), Placement{});
+        placed_[mode].assign(parts_.size(), false);
     }
     check();
+    if (fault_ == Fault::None) {
+        checkPlacements();
+    }
+}
+
+QString InstanceNesting::faultText() const
+{
+    switch (fault_) {
+    case Fault::None:
+        break;
+    case Fault::TooDeep:
+        return QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth);
+    case Fault::Cycle:
+        return QStringLiteral("the instance of block \"%1\" leads back into itself")
+            .arg(offending_->insertedBlock());
+    case Fault::TooManyCopies:
+        return QStringLiteral("the instance of block \"%1\" makes its part place more than %2 "
+                              "copies of blocks")
+            .arg(offending_->insertedBlock())
+            .arg(kMaxPlacedCopies);
+    case Fault::OutOfRange:
+        return QStringLiteral("the instance of block \"%1\" places copies beyond the range of "
+                              "the numbers")
+            .arg(offending_->insertedBlock());
+    }
+    return QString();
+}
+
+// Only once the nesting is known to be sound: every walk below then ends.
+void InstanceNesting::checkPlacements()
+{
+    for (int part = 0; part < static_cast<int>(parts_.size()); ++part) {
+        Placement placement;
+        // The walk that lists the tool paths, then a drawing walk.
+        if (!placementOf(part, InTree, placement) ||
+            !sumPlacements(part, InTree, Placed, placement)) {
+            return;
+        }
+    }
+}
+
+bool InstanceNesting::placementOf(int part, Mode mode, Placement& result)
+{
+    const auto index = static_cast<std::size_t>(part);
+    if (!placed_[mode][index]) {
+        if (!sumPlacements(part, mode, mode, placements_[mode][index])) {
+            return false;
+        }
+        placed_[mode][index] = true;
+    }
+    result = placements_[mode][index];
+    return true;
+}
+
+bool InstanceNesting::sumPlacements(int part, Mode own, Mode below, Placement& result)
+{
+    const Part& entry = parts_[static_cast<std::size_t>(part)];
+    Placement sum;
+    sum.reach = entry.reach;
+    for (const PathPrimitive* insert : entry.inserts) {
+        const int block = blockOf(part, insert, own);
+        // A missing block places nothing.
+        if (block < 0) {
+            continue;
+        }
+        Placement inner;
+        if (!placementOf(block, below, inner)) {
+            return false;
+        }
+        const double reach = distanceFromOrigin(insert->center()) +
+                             arraySpread(insert->insertColumns(), insert->insertRows(),
+                                         insert->insertColumnSpacing(),
+                                         insert->insertRowSpacing()) +
+                             inner.reach;
+        if (!(reach <= std::numeric_limits<double>::max())) {
+            fault_ = Fault::OutOfRange;
+            offending_ = insert;
+            return false;
+        }
+        // inner.copies is within the bound, so this stays far within the
+        // range of the type.
+        const long long copies = static_cast<long long>(insert->arrayCopies()) * (1 + inner.copies);
+        if (copies > kMaxPlacedCopies - sum.copies) {
+            fault_ = Fault::TooManyCopies;
+            offending_ = insert;
+            return false;
+        }
+        sum.copies += copies;
+        sum.reach = std::max(sum.reach, reach);
+    }
+    result = sum;
+    return true;
 }
 
 void InstanceNesting::check()

@@ -7,7 +7,8 @@
 
 class PathPrimitive;
 
-// How deep the walks of a document follow its block instances, worked out
+// How deep the walks of a document follow its block instances, how many
+// copies of blocks they place and how far those copies reach, worked out
 // before any walk runs. Every walk that passes an INSERT into its block counts
 // one level and raises once an INSERT lies kMaxInsertDepth levels deep; a cycle
 // of blocks would raise the same way, from whatever walk meets it first. A
@@ -19,6 +20,10 @@ class PathPrimitive;
 // copy of a block that a drawing walk places, the first part of that name
 // whatever it holds, or the document root itself when the name is the
 // root's. Every INSERT of a part counts, wherever it lies in the part.
+//
+// A walk of a part visits every copy its instances place, through every level
+// of nesting; no part may place more than kMaxPlacedCopies, and no copy may
+// lie beyond the finite numbers.
 class InstanceNesting
 {
 public:
@@ -28,7 +33,11 @@ public:
         // Some walk would meet an INSERT kMaxInsertDepth levels deep.
         TooDeep,
         // An INSERT leads back into a block that holds it.
-        Cycle
+        Cycle,
+        // A part would place more than kMaxPlacedCopies copies of blocks.
+        TooManyCopies,
+        // A copy would lie beyond the finite numbers.
+        OutOfRange
     };
 
     // parts: the top-level parts of the document, in their order under the
@@ -38,10 +47,15 @@ public:
     // The first fault, looking at the parts in order.
     Fault fault() const { return fault_; }
     // The INSERT to blame: for TooDeep the one the walk would refuse, the
-    // first kMaxInsertDepth levels deep; for a cycle the one that closes it.
-    // Null without a fault. Leaving it out removes this fault, though others
-    // may remain.
+    // first kMaxInsertDepth levels deep; for a cycle the one that closes it;
+    // for too many copies the one that takes its part beyond the bound, the
+    // innermost first; for a copy out of range the one that places it. Null
+    // without a fault. Leaving it out removes this fault, though others may
+    // remain.
     const PathPrimitive* offendingInsert() const { return offending_; }
+
+    // What is wrong, for a message; empty without a fault.
+    QString faultText() const;
 
 private:
     enum Mode
@@ -58,9 +72,25 @@ private:
     {
         const PathPrimitive* primitive;
         std::vector<const PathPrimitive*> inserts;
+        // How far the part's own geometry reaches from the origin.
+        double reach;
+    };
+
+    // What a walk of a part places below it.
+    struct Placement
+    {
+        long long copies = 0;
+        // How far the placed geometry reaches from the part's origin, the
+        // part's own included.
+        double reach = 0.0;
     };
 
     void check();
+    void checkPlacements();
+    // The part's instances find their blocks as own says, and the instances
+    // below them as below says. False after a fault.
+    bool sumPlacements(int part, Mode own, Mode below, Placement& result);
+    bool placementOf(int part, Mode mode, Placement& result);
     int blockOf(int part, const PathPrimitive* insert, Mode mode) const;
     // The most instance levels a walk of the part goes through below the
     // part itself; above counts the levels the walk already passed on its
@@ -77,6 +107,8 @@ private:
     std::vector<bool> walking_[2];
     // The INSERT of each part that gives it its levels.
     std::vector<const PathPrimitive*> deepest_[2];
+    std::vector<Placement> placements_[2];
+    std::vector<bool> placed_[2];
     Fault fault_ = Fault::None;
     const PathPrimitive* offending_ = nullptr;
 };

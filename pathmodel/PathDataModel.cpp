@@ -1,6 +1,7 @@
 #include "pathmodel/PathDataModel.h"
 
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/InstanceNesting.h"
 #include "pathmodel/PathPrimitiveDestructionCallback.h"
 #include "pathmodel/PrimitiveName.h"
 #include "pathmodel/ProjectFile.h"
@@ -312,6 +313,36 @@ QModelIndex PathDataModel::addPath(std::unique_ptr<PathPrimitive> primitive, boo
     changeStructure([&] { taken = root_.append(primitive); });
     announcePathData();
     return taken ? indexOf(added) : QModelIndex();
+}
+
+QList<QModelIndex> PathDataModel::addParts(std::vector<std::unique_ptr<PathPrimitive>> parts,
+                                           bool wrap)
+{
+    if (wrap) {
+        for (std::unique_ptr<PathPrimitive>& part : parts) {
+            part = wrapSources(std::move(part));
+        }
+    }
+    // The drawing's instances were checked among its own blocks; here they
+    // find their blocks among the document's parts as well.
+    std::vector<const PathPrimitive*> all(root_.children().begin(), root_.children().end());
+    for (const std::unique_ptr<PathPrimitive>& part : parts) {
+        if (part) {
+            all.push_back(part.get());
+        }
+    }
+    const InstanceNesting nesting(all, rootName());
+    if (nesting.fault() != InstanceNesting::Fault::None) {
+        raiseError(QStringLiteral("with the parts already in the document, %1")
+                       .arg(nesting.faultText())
+                       .toStdString(),
+                   kSource, __LINE__);
+    }
+    QList<QModelIndex> added;
+    for (std::unique_ptr<PathPrimitive>& part : parts) {
+        added.append(addPath(std::move(part), false));
+    }
+    return added;
 }
 
 std::unique_ptr<PathPrimitive> PathDataModel::wrapSources(std::unique_ptr<PathPrimitive> primitive)

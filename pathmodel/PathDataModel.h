@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 class ClearanceTree;
 struct ProjectContent;
@@ -70,6 +71,13 @@ public:
 
     // Adding parts.
     QModelIndex addPath(std::unique_ptr<PathPrimitive> primitive, bool wrapSources);
+    // The parts of an imported drawing, added as addPath adds each, all or
+    // none: every part is wrapped, and the block instances of the document
+    // with them are checked for the walks, before the first is added. Raises
+    // ErrorException, with nothing added, when wrapping fails (no id left) or
+    // the instances would nest too deep, in a cycle, or place too many
+    // copies or copies beyond the numbers. The indexes of the parts added.
+    QList<QModelIndex> addParts(std::vector<std::unique_ptr<PathPrimitive>> parts, bool wrapSources);
     std::unique_ptr<PathPrimitive> wrapSources(std::unique_ptr<PathPrimitive> primitive);
     // Appends to the parent's primitive with the given auto-connect type for
     // this one insertion. A part the container refuses as degenerate is

@@ -1,5 +1,6 @@
 #include "pathmodel/PathPrimitive.h"
 
+#include "pathmodel/BlockArray.h"
 #include "pathmodel/BlockPool.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/Matrix3x3.h"
@@ -652,15 +653,6 @@ Transformation PathPrimitive::insertTransformation() const
     }
     return {insertAngle(), center()};
 }
-
-namespace {
-
-int arrayCount(int count)
-{
-    return std::clamp(count, 1, kMaxArrayCount);
-}
-
-} // namespace
 
 int PathPrimitive::arrayColumns() const
 {

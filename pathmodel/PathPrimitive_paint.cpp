@@ -337,8 +337,12 @@ void PathPrimitive::visitToolPathsAt(ToolPathCollector& collector, const PathPri
     }
     if (type_ == PrimitiveType::INSERT) {
         const PathPrimitive* block = blockOfInsert(root, depth);
-        if (block != nullptr) {
+        if (block != nullptr && !collector.blocksWithoutToolPaths.contains(block)) {
+            const qsizetype found = collector.paths.size();
             block->visitToolPathsAt(collector, root, depth + 1);
+            if (collector.paths.size() == found) {
+                collector.blocksWithoutToolPaths.insert(block);
+            }
         }
     }
     collector.currentPath.removeLast();

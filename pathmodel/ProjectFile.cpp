@@ -5,7 +5,6 @@
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/ProjectFileReader.h"
 #include "pathmodel/ProjectFileWriter.h"
-#include "pathmodel/Tolerances.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +24,7 @@ const char* const kSource = ".\\ProjectFile";
 // What the document would refuse or fail on later, refused before it is
 // touched: a part that a collection does not take (the document root would
 // drop it in silence), and block instances that the walks of the tree cannot
-// follow.
+// follow, or that would place more copies than they visit in good time.
 void checkParts(const PathPrimitive& savedRoot, ProjectFileReader& reader)
 {
     for (const PathPrimitive* part : savedRoot.children()) {
@@ -39,19 +38,9 @@ void checkParts(const PathPrimitive& savedRoot, ProjectFileReader& reader)
     const std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
                                                   savedRoot.children().end());
     const InstanceNesting nesting(parts, PathDataModel::rootName());
-    const PathPrimitive* insert = nesting.offendingInsert();
-    switch (nesting.fault()) {
-    case InstanceNesting::Fault::None:
-        return;
-    case InstanceNesting::Fault::TooDeep:
-        ProjectFileReader::failAt(
-            QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth),
-            reader.openingLine(savedRoot, *insert));
-    case InstanceNesting::Fault::Cycle:
-        ProjectFileReader::failAt(
-            QStringLiteral("the instance of block \"%1\" leads back into itself")
-                .arg(insert->insertedBlock()),
-            reader.openingLine(savedRoot, *insert));
+    if (nesting.fault() != InstanceNesting::Fault::None) {
+        ProjectFileReader::failAt(nesting.faultText(),
+                                  reader.openingLine(savedRoot, *nesting.offendingInsert()));
     }
 }
 

@@ -29,6 +29,14 @@ constexpr int kMaxInsertDepth = 32;
 // keeps the counts in 16 bits.
 constexpr int kMaxArrayCount = 32767;
 
+// A part places at most this many copies of blocks, counted through every
+// level of nesting (an array of 10 x 10 copies of a block that itself places
+// 5 counts 100 x (1 + 5)). Every walk of a part visits every copy: drawing it,
+// writing its G-code, its bounding box, a local copy and the tool-path lists.
+// At this many copies of a small block each of these takes at most a second
+// or two; real drawings place tens to a few thousand.
+constexpr long long kMaxPlacedCopies = 100000;
+
 // A tool path is cut in at most this many depth passes, and a plunge ramp
 // winds round its carrier at most this many times; more comes only from
 // nonsensical tool values and would write millions of moves.

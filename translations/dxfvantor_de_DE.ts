@@ -496,6 +496,10 @@
         <translation>Datei: %1</translation>
     </message>
     <message>
+        <source>There is not enough memory for this command. The document is as it was.</source>
+        <translation>Für diesen Befehl reicht der Speicher nicht. Das Dokument ist unverändert.</translation>
+    </message>
+    <message>
         <source>No header and tool-change lines for %1 in %2 - use the built-in ones</source>
         <translation>Keine Kopf- und Werkzeugwechselzeilen für %1 in %2 - die eingebauten werden verwendet</translation>
     </message>

@@ -3,6 +3,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "app/ErrorBox.h"
 #include "app/GCodeFile.h"
 #include "dxf/DXFSkippedEntities.h"
 #include "dxf/dxfreader.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,88 @@ TEST_F(FileCommands, LoadingAnOutdatedFileAsksWithTheNormalCursor)
     EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});
     EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+const QString kHostile = QStringLiteral(DXFVANTOR_SHARED_DIR "/hostile-drawings/");
+const QString kSamples = QStringLiteral(DXFVANTOR_SHARED_DIR "/dxf-samples/");
+
+// Neither file is walked: the array would place 1,073,676,289 copies.
+TEST_F(FileCommands, TheLargestArrayIsLeftOutAtImportAndRefusedAtLoad)
+{
+    const QString drawing = kHostile + QStringLiteral("F14-array-32767x32767.dxf");
+    const QString project = kHostile + QStringLiteral("F14-array-32767x32767.vnt");
+    if (!QFile::exists(drawing) || !QFile::exists(project)) {
+        GTEST_SKIP() << "no hostile drawings in " << kHostile.toStdString();
+    }
+    DxfReaderAppWidget window;
+    importDrawing(window, prompter, drawing);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Entities left out");
+    EXPECT_TRUE(prompter.asked[0].text.contains(
+        "Entities left out: 1\n  block instance would make its part place more than 100000 "
+        "copies of blocks: 1\n"))
+        << prompter.asked[0].text.toStdString();
+    // The block is there; the drawing's entities held only the array.
+    ASSERT_EQ(window.administrationPanel()->model()->rowCount(), 1);
+    const QString before = documentText(window);
+
+    prompter.asked.clear();
+    prompter.answers.push_back(QMessageBox::Discard);
+    prompter.fileNames.push_back(project);
+    buttonIn(window.administrationPanel(), QStringLiteral("Load file"))->click();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "Save changes?");
+    EXPECT_EQ(prompter.asked[1].title, "Error");
+    EXPECT_TRUE(prompter.asked[1].text.startsWith("File: " + project + "\n"));
+    EXPECT_TRUE(prompter.asked[1].text.contains("the instance of block \"C\" makes its part "
+                                                "place more than 100000 copies of blocks at line"))
+        << prompter.asked[1].text.toStdString();
+    EXPECT_EQ(documentText(window), before);
+}
+
+TEST_F(FileCommands, AnImportWithoutIdsLeftAddsNothing)
+{
+    const QString project = kHostile + QStringLiteral("F13-ids-90-below-limit.vnt");
+    const QString drawing = kSamples + QStringLiteral("skymakerolof--blocks2.dxf");
+    if (!QFile::exists(drawing) || !QFile::exists(project)) {
+        GTEST_SKIP() << "no hostile drawings in " << kHostile.toStdString() << " or samples in "
+                     << kSamples.toStdString();
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own: the file takes the id counter near its top.
+    EXPECT_EXIT(
+        {
+            DxfReaderAppWidget window;
+            prompter.fileNames.push_back(project);
+            buttonIn(window.administrationPanel(), QStringLiteral("Load file"))->click();
+            const QString before = documentText(window);
+            const std::size_t loadBoxes = prompter.asked.size();
+            importDrawing(window, prompter, drawing);
+            const bool oneBox = loadBoxes == 0 && prompter.asked.size() == 1;
+            std::cerr << (oneBox ? prompter.asked[0].title + QLatin1Char('\n') +
+                                       prompter.asked[0].text
+                                 : QStringLiteral("boxes: %1").arg(prompter.asked.size()))
+                             .toStdString()
+                      << (documentText(window) == before ? " - unchanged" : "");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "\nError\nFile: .*/skymakerolof--blocks2.dxf\n.*no primitive id is left.* - unchanged$");
+}
+
+// Memory that runs out ends a command as any other failure does.
+TEST_F(FileCommands, RunningOutOfMemoryEndsTheCommandWithAMessage)
+{
+    DxfReaderAppWidget window;
+    EXPECT_FALSE(runCommand(&window, [] { throw std::bad_alloc(); }));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_EQ(prompter.asked[0].text, outOfMemoryText());
+
+    prompter.asked.clear();
+    const QString fileName = folder.path("part.vnt");
+    EXPECT_FALSE(runFileCommand(&window, fileName, [] { throw std::bad_alloc(); }));
+    expectOneFileError(fileName, outOfMemoryText());
 }
 
 } // namespace

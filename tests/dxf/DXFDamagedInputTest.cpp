@@ -5,9 +5,12 @@
 #include "support/DxfImport.h"
 
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/InstanceNesting.h"
 #include "pathmodel/Tolerances.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -32,10 +35,15 @@ protected:
     std::string import(const std::string& text)
     {
         TempFile file(text);
+        return importFile(file.path());
+    }
+
+    std::string importFile(const std::string& path)
+    {
         testing::internal::CaptureStderr();
         std::string error;
         try {
-            importDxf(model, file.path());
+            importDxf(model, path);
         } catch (const ErrorException& e) {
             error = e.message();
         }
@@ -271,5 +279,210 @@ TEST_F(Document, AnInstanceThatWouldPlaceItsBlockBeyondTheNumbersIsSkipped)
     EXPECT_EQ(textAfterLoading(ProjectFile::toText(model)).toStdString(),
               savedText(model).toStdString());
 }
+
+// The block instances of the document stay within what its walks follow:
+// checked on the parts, without a walk.
+InstanceNesting::Fault faultOf(const PathDataModel& model)
+{
+    const std::vector<PathPrimitive*>& parts = model.root()->children();
+    return InstanceNesting(std::vector<const PathPrimitive*>(parts.begin(), parts.end()),
+                           PathDataModel::rootName())
+        .fault();
+}
+
+// An array of columns x rows of block C, a line, spaced as given.
+std::string arrayDrawing(int columns, int rows, const std::string& spacing)
+{
+    return dxfLines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "C"}) + kLine +
+           dxfLines({"0", "ENDBLK", "0", "ENDSEC"}) +
+           entitiesSection(dxfLines({"0", "INSERT", "2", "C", "70", std::to_string(columns), "71",
+                                     std::to_string(rows), "44", spacing, "45", spacing}));
+}
+
+const std::string kTooManyCopies =
+    "INSERT skipped: Error: block instance would make its part place more than 100000 copies "
+    "of blocks in file .\\DXFEntityConverter line number 107";
+
+TEST_F(Document, AnArrayAtTheBoundOfCopiesIsKept)
+{
+    EXPECT_EQ(import(arrayDrawing(400, 250, "3")), "");
+    EXPECT_EQ(console, "");
+    ASSERT_EQ(model.root()->children().size(), 3u);
+    EXPECT_EQ(model.root()->children()[1]->children()[0]->arrayCopies(), 100000);
+    EXPECT_EQ(faultOf(model), InstanceNesting::Fault::None);
+}
+
+TEST_F(Document, AnArrayAboveTheBoundOfCopiesIsSkipped)
+{
+    EXPECT_EQ(import(arrayDrawing(400, 251, "3")), "");
+    EXPECT_EQ(console, "DXF block \"drawing.dxf\": " + kTooManyCopies + "\n");
+    // The drawing's entities held nothing else; the block stays.
+    ASSERT_EQ(model.root()->children().size(), 2u);
+    EXPECT_EQ(model.root()->children()[1]->name(), QStringLiteral("C"));
+}
+
+TEST_F(Document, ArraysSpreadBeyondTheNumbersAreSkipped)
+{
+    // Two columns reach 1e308; three would reach 2e308.
+    EXPECT_EQ(import(arrayDrawing(2, 1, "1e308")), "");
+    EXPECT_EQ(console, "");
+    EXPECT_EQ(import(arrayDrawing(3, 1, "1e308")), "");
+    EXPECT_EQ(console, "DXF block \"drawing.dxf\": INSERT skipped: Error: number out of range "
+                       "in file .\\DXFEntity line number 80\n");
+    EXPECT_EQ(import(arrayDrawing(1, 3, "-1e308")), "");
+    EXPECT_NE(console.find("INSERT skipped: Error: number out of range"), std::string::npos);
+}
+
+TEST_F(Document, InstancesAreCountedWithThePartsAlreadyThere)
+{
+    // The document's part places the block C that it does not find yet; the
+    // drawing brings a C, which would then be placed 100,400 times.
+    auto part = std::make_unique<PathPrimitive>();
+    part->initCollection();
+    part->setName(QStringLiteral("waiting"));
+    auto insert = std::make_unique<PathPrimitive>();
+    insert->initInsert(QStringLiteral("C"), Vertex3D(0, 0, 0), 0.0, 400, 251, 3.0, 3.0);
+    part->append(insert);
+    model.addPath(std::move(part), false);
+    before = ProjectFile::toText(model);
+
+    const std::string drawing = dxfLines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "C"}) +
+                                kLine + dxfLines({"0", "ENDBLK", "0", "ENDSEC"}) + kDrawing;
+    const std::string error = import(drawing);
+    EXPECT_NE(error.find("Error: with the parts already in the document, the instance of block "
+                         "\"C\" makes its part place more than 100000 copies of blocks"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(ProjectFile::toText(model), before);
+}
+
+const std::filesystem::path kHostile =
+    std::filesystem::path(DXFVANTOR_SHARED_DIR) / "hostile-drawings";
+const std::filesystem::path kSamples = std::filesystem::path(DXFVANTOR_SHARED_DIR) / "dxf-samples";
+
+struct HostileDrawing
+{
+    std::filesystem::path file;
+    // Instances left out, and the reason of each.
+    int leftOut;
+    std::string reason;
+};
+
+void PrintTo(const HostileDrawing& c, std::ostream* out)
+{
+    *out << c.file.filename();
+}
+
+class HostileDrawings : public Document, public testing::WithParamInterface<HostileDrawing>
+{
+};
+
+// None of them is walked: some place 10^12 copies without the bound.
+TEST_P(HostileDrawings, LeaveOutTheInstancesBeyondTheBounds)
+{
+    const HostileDrawing& c = GetParam();
+    if (!std::filesystem::exists(c.file)) {
+        GTEST_SKIP() << c.file << " is not there";
+    }
+    EXPECT_EQ(importFile(c.file.string()), "");
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), c.leftOut) << console;
+    for (std::size_t at = console.find('\n'), from = 0; at != std::string::npos;
+         from = at + 1, at = console.find('\n', from)) {
+        EXPECT_NE(console.substr(from, at - from).find(c.reason), std::string::npos) << console;
+    }
+    EXPECT_EQ(faultOf(model), InstanceNesting::Fault::None);
+    // What was imported loads again.
+    EXPECT_EQ(textAfterLoading(ProjectFile::toText(model)).toStdString(),
+              savedText(model).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileDrawings,
+    testing::Values(
+        HostileDrawing{kHostile / "F14-array-32767x32767.dxf", 1, kTooManyCopies},
+        HostileDrawing{kHostile / "F14-array-1000x1000.dxf", 1, kTooManyCopies},
+        // The instance of L1 in L2 would place 10,000 x 10,001 copies.
+        HostileDrawing{kHostile / "F14-nest3-100x100.dxf", 1, "DXF block \"L2\": " + kTooManyCopies},
+        // From B16 up, the second instance of each block would take it beyond
+        // the bound: B15 places 65,534 copies.
+        HostileDrawing{kHostile / "F14-doubling-32-deep.dxf", 16, kTooManyCopies},
+        HostileDrawing{kHostile / "F15-array-spacing-overflows.dxf", 1,
+                       "INSERT skipped: Error: number out of range"},
+        HostileDrawing{kSamples / "skymakerolof--arrayed-holes.dxf", 0, ""}),
+    [](const testing::TestParamInfo<HostileDrawing>& info) {
+        std::string name = info.param.file.stem().string();
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(HostileProjectsDeathTest, AnImportRefusedForWantOfIdsAddsNothing)
+{
+    const std::filesystem::path project = kHostile / "F13-ids-90-below-limit.vnt";
+    const std::filesystem::path drawing = kSamples / "skymakerolof--blocks2.dxf";
+    if (!std::filesystem::exists(project) || !std::filesystem::exists(drawing)) {
+        GTEST_SKIP() << project << " or " << drawing << " is not there";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own: the file takes the id counter near its top.
+    EXPECT_EXIT(
+        {
+            PathDataModel model;
+            ProjectContent content = ProjectFile::read(QString::fromStdString(project.string()));
+            model.loadProject(content);
+            const QByteArray before = ProjectFile::toText(model);
+            std::string error;
+            try {
+                importDxf(model, drawing.string());
+            } catch (const ErrorException& e) {
+                error = e.message();
+            }
+            std::cerr << error << (ProjectFile::toText(model) == before ? " - unchanged" : "");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "no primitive id is left .* - unchanged$");
+}
+
+struct HostileProject
+{
+    const char* name;
+    const char* file;
+    std::string refusal;
+};
+
+class HostileProjects : public testing::TestWithParam<HostileProject>
+{
+};
+
+TEST_P(HostileProjects, AreRefusedNamingTheInstance)
+{
+    const std::filesystem::path file = kHostile / GetParam().file;
+    if (!std::filesystem::exists(file)) {
+        GTEST_SKIP() << file << " is not there";
+    }
+    std::string error;
+    try {
+        ProjectFile::read(QString::fromStdString(file.string()));
+    } catch (const ErrorException& e) {
+        error = e.message();
+    }
+    EXPECT_NE(error.find(GetParam().refusal), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileProjects,
+    testing::Values(
+        HostileProject{"LargestArray", "F14-array-32767x32767.vnt",
+                       "the instance of block \"C\" makes its part place more than 100000 "
+                       "copies of blocks at line"},
+        HostileProject{"SpacingBeyondTheNumbers", "F15-array-spacing-overflows-with-tool.vnt",
+                       "the instance of block \"C\" places copies beyond the range of the "
+                       "numbers at line"}),
+    [](const testing::TestParamInfo<HostileProject>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

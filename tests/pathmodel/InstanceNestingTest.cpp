@@ -15,9 +15,27 @@ namespace {
 
 using Fault = InstanceNesting::Fault;
 
+// An instance described as "B" places block B once; "B*3x2" as an array of 3
+// columns and 2 rows, 5 apart; "B*3x2@1e308" with that spacing.
+std::unique_ptr<PathPrimitive> makeDescribedInsert(const QString& description)
+{
+    const QString block = description.section(QLatin1Char('*'), 0, 0);
+    const QString array = description.section(QLatin1Char('*'), 1);
+    if (array.isEmpty()) {
+        return makeInsert(block, {2, 0, 0}, 90.0);
+    }
+    const QString counts = array.section(QLatin1Char('@'), 0, 0);
+    const QString spacing = array.section(QLatin1Char('@'), 1);
+    const double space = spacing.isEmpty() ? 5.0 : spacing.toDouble();
+    auto p = std::make_unique<PathPrimitive>();
+    p->initInsert(block, {2, 0, 0}, 90.0, counts.section(QLatin1Char('x'), 0, 0).toInt(),
+                  counts.section(QLatin1Char('x'), 1).toInt(), space, space);
+    return p;
+}
+
 // Parts described as "A>B,C;B>;C>A": part A holds instances of B and of C,
 // B none, C one of A. Every part holds a line and a collection with its
-// instances, each named "<part>><block>".
+// instances, each named "<part>><instance as described>".
 void addParts(PathDataModel& model, const QString& description)
 {
     for (const QString& part : description.split(QLatin1Char(';'))) {
@@ -27,7 +45,7 @@ void addParts(PathDataModel& model, const QString& description)
         add(*collection, makeLine({0, 0, 0}, {1, 0, 0}));
         auto inner = makeCollection(QStringLiteral("INNER"));
         for (const QString& block : blocks.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            add(*inner, named(makeInsert(block, {2, 0, 0}, 90.0), name + QLatin1Char('>') + block));
+            add(*inner, named(makeDescribedInsert(block), name + QLatin1Char('>') + block));
         }
         if (inner->childCount() > 0) {
             add(*collection, std::move(inner));
@@ -170,6 +188,82 @@ INSTANTIATE_TEST_SUITE_P(Table, BlamedNesting, ::testing::ValuesIn(faultCases())
                              return std::string(info.param.name);
                          });
 
+// Copies and their reach: the walks would place them all, so the cases are
+// checked without a walk.
+struct PlacementCase
+{
+    const char* name;
+    QString description;
+    Fault fault;
+    const char* blamed;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.description.toStdString();
+}
+
+class Placements : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(Placements, AreBoundedPerPart)
+{
+    PathDataModel model;
+    addParts(model, GetParam().description);
+    const InstanceNesting nesting = nestingOf(model);
+    EXPECT_EQ(nesting.fault(), GetParam().fault);
+    if (GetParam().fault == Fault::None) {
+        EXPECT_EQ(nesting.offendingInsert(), nullptr);
+        EXPECT_TRUE(nesting.faultText().isEmpty());
+        return;
+    }
+    ASSERT_NE(nesting.offendingInsert(), nullptr);
+    EXPECT_EQ(nesting.offendingInsert()->name(), QString::fromUtf8(GetParam().blamed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Placements,
+    ::testing::Values(
+        // 400 x 250 copies of a block that places none: the bound itself.
+        PlacementCase{"AtTheBound", QStringLiteral("A>B*400x250;B>"), Fault::None, ""},
+        PlacementCase{"OneRowAbove", QStringLiteral("A>B*400x251;B>"), Fault::TooManyCopies,
+                      "A>B*400x251"},
+        PlacementCase{"LargestArray", QStringLiteral("A>B*32767x32767;B>"), Fault::TooManyCopies,
+                      "A>B*32767x32767"},
+        // 100 x 100 copies of a block placing 9 copies: 10,000 x (1 + 9).
+        PlacementCase{"NestedAtTheBound", QStringLiteral("A>B*100x100;B>C*3x3;C>"), Fault::None,
+                      ""},
+        PlacementCase{"NestedAbove", QStringLiteral("A>B*100x100;B>C*5x2;C>"),
+                      Fault::TooManyCopies, "A>B*100x100"},
+        // The innermost part above the bound is blamed first.
+        PlacementCase{"InnerPartAbove", QStringLiteral("A>B*2x1;B>C*500x201;C>"),
+                      Fault::TooManyCopies, "B>C*500x201"},
+        // Two instances of a part are counted together.
+        PlacementCase{"TwoInstancesTogether", QStringLiteral("A>B*300x200,B*201x200;B>"),
+                      Fault::TooManyCopies, "A>B*201x200"},
+        // Blocks that each place the next twice.
+        PlacementCase{"DoublingSixteenDeep",
+                      QStringLiteral("D0>D1,D1;D1>D2,D2;D2>D3,D3;D3>D4,D4;D4>D5,D5;D5>D6,D6;"
+                                     "D6>D7,D7;D7>D8,D8;D8>D9,D9;D9>D10,D10;D10>D11,D11;"
+                                     "D11>D12,D12;D12>D13,D13;D13>D14,D14;D14>D15,D15;"
+                                     "D15>D16,D16;D16>"),
+                      Fault::TooManyCopies, "D0>D1"},
+        PlacementCase{"MissingBlockPlacesNothing", QStringLiteral("A>NOPE*32767x32767"),
+                      Fault::None, ""},
+        // The third column lies at 2e308.
+        PlacementCase{"SpacingBeyondTheNumbers", QStringLiteral("A>B*3x1@1e308;B>"),
+                      Fault::OutOfRange, "A>B*3x1@1e308"},
+        PlacementCase{"SpacingAtTheEdgeOfTheNumbers", QStringLiteral("A>B*2x1@1e308;B>"),
+                      Fault::None, ""},
+        // A copy at 1e308 of a block that itself reaches 1e308.
+        PlacementCase{"NestedBeyondTheNumbers",
+                      QStringLiteral("A>B*2x1@1e308;B>C*2x1@1e308;C>"), Fault::OutOfRange,
+                      "A>B*2x1@1e308"}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // The line of the opening of the primitive block named name.
 int openingLineOf(const QString& text, const QString& name)
 {
@@ -249,7 +343,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedNesting{"MoreThanThirtyTwoLevels", chain(QStringLiteral("P"), 33), "P32>P33",
                        "block instances nest more than 32 levels deep at line %1"},
         RefusedNesting{"TwoPartsInsertingEachOther", QStringLiteral("A>B;B>A"), "B>A",
-                       "the instance of block \"A\" leads back into itself at line %1"}),
+                       "the instance of block \"A\" leads back into itself at line %1"},
+        RefusedNesting{"TooManyCopies", QStringLiteral("A>B*400x251;B>"), "A>B*400x251",
+                       "the instance of block \"B\" makes its part place more than 100000 "
+                       "copies of blocks at line %1"},
+        RefusedNesting{"CopiesBeyondTheNumbers", QStringLiteral("A>B*3x1@1e308;B>"),
+                       "A>B*3x1@1e308",
+                       "the instance of block \"B\" places copies beyond the range of the "
+                       "numbers at line %1"}),
     [](const ::testing::TestParamInfo<RefusedNesting>& info) {
         return std::string(info.param.name);
     });

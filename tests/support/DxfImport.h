@@ -9,20 +9,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Imports a DXF file into the document as the "Import DXF" command does: every
-// block that converts to something becomes a part, with its sources wrapped.
-// Raises ErrorException as the reader does.
+// block that converts to something becomes a part, with its sources wrapped,
+// all or none. Raises ErrorException as the reader and the model do.
 inline void importDxf(PathDataModel& model, const std::string& path)
 {
     DXFReader reader;
     reader.readFile(path);
+    std::vector<std::unique_ptr<PathPrimitive>> parts;
     for (unsigned b = 0; b < reader.blockCount(); ++b) {
         std::unique_ptr<PathPrimitive> part = reader.blockToPathPrimitive(b);
         if (part && !part->children().empty()) {
-            model.addPath(std::move(part), true);
+            parts.push_back(std::move(part));
         }
     }
+    model.addParts(std::move(parts), true);
 }
 
 // A project text without the root's id: every document has a root of its
