@@ -1,5 +1,6 @@
 #include "pathmodel/BoxIndex.h"
 #include "pathmodel/ClearanceTree.h"
+#include "pathmodel/ClosestPoint.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/IntersectionList.h"
@@ -163,8 +164,7 @@ private:
             replace(i, line(before, before.endpoint(false), start));
         } else if (after.type() == PrimitiveType::LINE && end != after.endpoint(true)) {
             replace(next, line(after, end, after.endpoint(true)));
-        } else if (isReshapable(before) &&
-                   (!isReshapable(after) || turn(before) <= turn(after))) {
+        } else if (isReshapable(before) && (!isReshapable(after) || turn(before) <= turn(after))) {
             replace(i, arcThrough(before, before.endpoint(false), start));
         } else if (isReshapable(after)) {
             replace(next, arcThrough(after, end, after.endpoint(true)));
@@ -1957,6 +1957,56 @@ double signedArea(const std::vector<const PathPrimitive*>& contour)
     return twice / 2.0;
 }
 
+// Whether a closed contour encloses nothing: it runs out and back over the
+// same stretches, as a panel edge drawn twice does, and so has neither an
+// inside nor a direction. Its area is nothing beside its length, which a
+// figure eight's opposite loops also give; but there the middle of a piece
+// lies on no piece that runs back over it.
+bool enclosesNothing(const std::vector<const PathPrimitive*>& contour)
+{
+    if (contour.size() < 2) {
+        return false;
+    }
+    double length = 0.0;
+    for (const PathPrimitive* leaf : contour) {
+        length += leaf->length();
+    }
+    if (!(std::fabs(signedArea(contour)) <= kPointTolerance * length)) {
+        return false;
+    }
+    const Vertex3D reach(kChainTolerance, kChainTolerance, 0.0);
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(contour.size());
+    for (const PathPrimitive* leaf : contour) {
+        const BoundingBox box = leaf->boundingBox();
+        boxes.emplace_back(box.min() - reach, box.max() + reach);
+    }
+    const BoxIndex index(std::move(boxes));
+    std::vector<int> near;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const PathPrimitive& leaf = *contour[i];
+        const Vertex3D middle = pointAlong(leaf, leaf.length() / 2.0);
+        const double direction = leaf.tangentAngle(middle, nullptr);
+        index.overlapping(BoundingBox(middle, middle), near);
+        const bool runsBack = std::any_of(near.begin(), near.end(), [&](int j) {
+            if (static_cast<std::size_t>(j) == i) {
+                return false;
+            }
+            const ClosestPoint on = contour[j]->closestPoint(middle);
+            if (!(on.distance < kChainTolerance)) {
+                return false;
+            }
+            const double turn = contour[j]->tangentAngle(on.point, nullptr) - direction;
+            return std::fabs(turn - 180.0 - 360.0 * std::round((turn - 180.0) / 360.0)) <=
+                   kRunBackAngle;
+        });
+        if (!runsBack) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The rings of a closed contour's offset made as the boundary of all points
 // within the offset of its path, for where offsetting piece by piece leaves
 // none: a contour that runs back over itself or crosses itself in a loop
@@ -1966,21 +2016,22 @@ double signedArea(const std::vector<const PathPrimitive*>& contour)
 // of the offset about it, each running with the path within reach on the
 // side the offset leaves it; the parts that keep their clearance close into
 // the rings, and those that lie on the offset's side of the contour are
+// kept; a contour that encloses nothing has no side, and all rings are
 // kept. Answers no container when none closes.
 std::pair<std::unique_ptr<PathPrimitive>, int>
 ringsAroundPath(const std::vector<const PathPrimitive*>& contour, GenerationParams params,
-                double offset, const OffsetGuard& guard, const ChainFilter& accepts)
+                double offset, const OffsetGuard& guard, const ChainFilter& accepts, bool hasInside)
 {
     if (contour.empty() || isNearZero(offset)) {
         return {nullptr, 0};
     }
     const double area = signedArea(contour);
-    const bool inside = (offset < 0.0) == (area > 0.0);
+    const bool inside = hasInside && (offset < 0.0) == (area > 0.0);
     const BoundingBox box = guard.source().boundingBox();
     // A point inside the contour lies no farther from it than from the
     // nearer side of its box.
-    if (inside && 2.0 * std::fabs(offset) >= std::min(box.max().x() - box.min().x(),
-                                                      box.max().y() - box.min().y())) {
+    if (inside && 2.0 * std::fabs(offset) >=
+                      std::min(box.max().x() - box.min().x(), box.max().y() - box.min().y())) {
         return {nullptr, 0};
     }
     const int count = static_cast<int>(contour.size());
@@ -2011,8 +2062,8 @@ ringsAroundPath(const std::vector<const PathPrimitive*>& contour, GenerationPara
         // The circle about the joint, divided where the pieces' offsets on
         // either side end.
         std::vector<double> angles;
-        for (const double a : {tangentIn - 90.0, tangentIn + 90.0, tangentOut - 90.0,
-                               tangentOut + 90.0}) {
+        for (const double a :
+             {tangentIn - 90.0, tangentIn + 90.0, tangentOut - 90.0, tangentOut + 90.0}) {
             angles.push_back(a - 360.0 * std::floor(a / 360.0));
         }
         std::sort(angles.begin(), angles.end());
@@ -2044,8 +2095,7 @@ ringsAroundPath(const std::vector<const PathPrimitive*>& contour, GenerationPara
         }
         rings.erase(std::remove_if(rings.begin(), rings.end(),
                                    [&](const std::unique_ptr<PathPrimitive>& ring) {
-                                       return windsRound(contour, ring->endpoint(false)) !=
-                                              inside;
+                                       return windsRound(contour, ring->endpoint(false)) != inside;
                                    }),
                     rings.end());
         auto kept = std::make_unique<PathPrimitive>();
@@ -2255,14 +2305,27 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
             appendCornerArc(*result, *previous, *first, offset, params, fitterName, counter);
         }
         const OffsetGuard guard(*this, offset, mustNotGrow);
-        auto [cleaned, chains] = cleanUpOffset(std::move(result), offset, closed_, guard);
+        const ChainFilter accepts = [&guard](const PathPrimitive& chain) {
+            return guard.accepts(chain);
+        };
+        const bool empty =
+            closed_ && offset != 0.0 && !mustNotGrow && enclosesNothing(path.leaves());
+        // A contour that encloses nothing has no pocket to clear, and its
+        // outline is the ring round its path whichever side is asked for.
+        if (empty && params.pocketing) {
+            return nullptr;
+        }
+        std::pair<std::unique_ptr<PathPrimitive>, int> offsetRings;
+        if (empty) {
+            offsetRings = ringsAroundPath(path.leaves(), params, offset, guard, accepts, false);
+        } else {
+            offsetRings = cleanUpOffset(std::move(result), offset, closed_, guard);
+        }
+        auto& [cleaned, chains] = offsetRings;
         // A later pocket ring that is not there ends the pocket; the offset
         // of a drawn contour that could be there is made another way.
-        if (chains == 0 && closed_ && offset != 0.0 && !mustNotGrow) {
-            const ChainFilter accepts = [&guard](const PathPrimitive& chain) {
-                return guard.accepts(chain);
-            };
-            auto around = ringsAroundPath(path.leaves(), params, offset, guard, accepts);
+        if (chains == 0 && !empty && closed_ && offset != 0.0 && !mustNotGrow) {
+            auto around = ringsAroundPath(path.leaves(), params, offset, guard, accepts, true);
             if (around.second > 0) {
                 cleaned = std::move(around.first);
                 chains = around.second;

@@ -108,3 +108,8 @@ constexpr double kLineCrossingSlack = 1e-9;
 // stays decided whatever the rounding of distances and bounds: far more than
 // that rounding and far less than any tolerance.
 constexpr double kClearanceRounding = 1e-12;
+// A closed contour encloses nothing (a line drawn there and back) when its
+// area is at most the point tolerance times its length, and the middle of
+// every piece lies within the chaining tolerance of a piece that runs back
+// there, within this many degrees of the opposite direction.
+constexpr double kRunBackAngle = 1.0;

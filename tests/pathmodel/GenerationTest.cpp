@@ -425,6 +425,47 @@ TEST_F(Generation, OnlyThePathsWithoutOffsetGoWithoutContainer)
     EXPECT_EQ(model.rowCount(large), 1);
 }
 
+// A panel edge drawn twice is a closed contour that encloses nothing: a
+// pocket leaves it among the paths without a tool path, as a contour too
+// small for the tool; an outline at either sign puts the ring round it.
+TEST_F(Generation, AContourWithoutAreaGetsNoPocketButItsOutline)
+{
+    auto drawing = makeCollection(QStringLiteral("DRAWING"));
+    add(*drawing, makeSquare(20, 0, 10, QStringLiteral("SQUARE")));
+    auto twice = makePolyline({{0, 0, 0}, {-60, 60, 0}, {0, 0, 0}});
+    twice->setName(QStringLiteral("EDGE"));
+    add(*drawing, std::move(twice));
+    const QModelIndex drawingIndex = model.addPath(std::move(drawing), true);
+    const QModelIndex square = model.index(0, 0, drawingIndex);
+    const QModelIndex edge = model.index(1, 0, drawingIndex);
+    ASSERT_TRUE(at(model.index(0, 0, edge))->isClosed());
+
+    for (const double offset : {-1.0, 1.0}) {
+        GenerationParams params = pocket();
+        params.offset = offset;
+        params.pocketingOffset = 1.5 * offset;
+        model.beginGeneration(drawingIndex, params);
+        model.generate(nullptr);
+        ASSERT_EQ(model.pathsWithoutToolPath().size(), 1) << offset;
+        EXPECT_EQ(model.pathsWithoutToolPath().front(), model.index(0, 0, edge));
+        EXPECT_EQ(model.rowCount(edge), 1) << "no container beside the edge";
+        model.endGeneration(false);
+
+        GenerationParams around = outline();
+        around.offset = offset;
+        model.beginGeneration(drawingIndex, around);
+        model.generate(nullptr);
+        EXPECT_TRUE(model.pathsWithoutToolPath().isEmpty()) << offset;
+        ASSERT_EQ(model.rowCount(edge), 2);
+        const PathPrimitive* ring = at(model.index(0, 0, model.index(1, 0, edge)));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isClosed());
+        EXPECT_NEAR(ring->length(), 120 * std::sqrt(2.0) + kTwoPi, 1e-6) << offset;
+        model.endGeneration(false);
+    }
+    EXPECT_EQ(model.rowCount(square), 1);
+}
+
 TEST_F(Generation, ATopLevelSourceGetsATopLevelContainer)
 {
     const QModelIndex square = model.addPath(makeSquare(50, 0, 4, QStringLiteral("BARE")), false);

@@ -25,6 +25,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -534,6 +535,8 @@ TEST(GeosOracle, TheSharedOffsetCasesGetTheirOutlinesOnBothSides)
         {"C1_tiny_corner_first", "CHAIN1", {0.1}},
         {"C2_control_tiny_corner_last", "CHAIN0", {0.1}},
         {"C3_tiny_corner_first_fine", "CHAIN1", {0.1}},
+        {"E1_line_twice_noise", "CHAIN0", {1}},
+        {"E2_line_twice_round", "CHAIN0", {1}},
     };
     CaseWriter cases;
     for (const SharedCase& c : table) {
@@ -555,6 +558,140 @@ TEST(GeosOracle, TheSharedOffsetCasesGetTheirOutlinesOnBothSides)
             }
         }
     }
-    EXPECT_EQ(cases.count(), 26);
+    EXPECT_EQ(cases.count(), 30);
     expectAgreement(cases);
+}
+
+namespace {
+
+// A closed chain of lines and arcs that runs out and back over the same
+// stretches, moved by (dx, dy).
+struct ContourWithoutArea
+{
+    const char* name;
+    std::function<std::unique_ptr<PathPrimitive>(double dx, double dy)> make;
+    // How many rings lie round its path at an offset of 1.
+    int rings;
+};
+
+std::unique_ptr<PathPrimitive> movedPolyline(const Points& points, double dx, double dy)
+{
+    Points moved;
+    for (const Vertex3D& p : points) {
+        moved.emplace_back(p.x() + dx, p.y() + dy, 0);
+    }
+    return makePolyline(moved);
+}
+
+std::unique_ptr<PathPrimitive> readChain(const std::filesystem::path& file, const QString& name)
+{
+    DXFReader reader;
+    reader.readFile(file.string());
+    if (reader.blockCount() < 1) {
+        return nullptr;
+    }
+    const std::unique_ptr<PathPrimitive> drawing = reader.blockToPathPrimitive(0);
+    const PathPrimitive* chain = drawing ? drawing->findByName(name) : nullptr;
+    return chain ? chain->clone(nullptr) : nullptr;
+}
+
+} // namespace
+
+// A closed contour that runs out along lines and back (a panel edge drawn
+// twice) encloses nothing: its outline is the ring round its path at either
+// sign, as GEOS buffers the path, the same wherever it lies; a pocket has
+// nothing to clear and gives no ring.
+TEST(GeosOracle, ContoursWithoutAreaGetTheRingRoundTheirPathAtEitherSign)
+{
+    const auto quarterThereAndBack = [](double dx, double dy) {
+        auto chain = makeChain();
+        add(*chain, makeArc({dx, dy, 0}, 10, 0, 90));
+        add(*chain, makeArc({dx, dy, 0}, 10, 90, 0));
+        return chain;
+    };
+    const std::vector<ContourWithoutArea> table = {
+        {"line there and back",
+         [](double dx, double dy) {
+             return movedPolyline({{0, 0, 0}, {-60, 60, 0}, {0, 0, 0}}, dx, dy);
+         },
+         1},
+        {"bent line there and back",
+         [](double dx, double dy) {
+             return movedPolyline({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 0, 0}, {0, 0, 0}}, dx,
+                                  dy);
+         },
+         1},
+        {"back in other pieces",
+         [](double dx, double dy) {
+             return movedPolyline({{0, 0, 0}, {20, 0, 0}, {7, 0, 0}, {0, 0, 0}}, dx, dy);
+         },
+         1},
+        {"quarter circle there and back", quarterThereAndBack, 1},
+        {"triangle round and back",
+         [](double dx, double dy) {
+             return movedPolyline(
+                 {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}, {0, 10, 0}, {10, 0, 0}, {0, 0, 0}},
+                 dx, dy);
+         },
+         2},
+    };
+    const std::pair<double, double> places[] = {{0, 0}, {527.7, -274.8}, {-31415.9, 27182.8}};
+    CaseWriter cases;
+    const auto check = [&](const QString& name, const PathPrimitive& contour, int rings,
+                           double& length) {
+        ASSERT_TRUE(contour.isClosed()) << name.toStdString();
+        for (const double offset : {1.0, -1.0}) {
+            const QString at = QString("%1 at %2").arg(name).arg(offset);
+            const std::unique_ptr<PathPrimitive> outline =
+                contour.generateOffsetPath(outlineParams(offset));
+            ASSERT_NE(outline, nullptr) << at.toStdString() << ": no outline";
+            EXPECT_EQ(static_cast<int>(chainsOf(*outline).size()), rings) << at.toStdString();
+            if (length == 0.0) {
+                length = outline->length();
+            }
+            EXPECT_NEAR(outline->length(), length, 1e-6) << at.toStdString();
+            cases.outline(at, contour, offset);
+            GenerationParams pocket = outlineParams(offset);
+            pocket.pocketing = true;
+            pocket.pocketingOffset = offset;
+            EXPECT_EQ(contour.generateOffsetPath(pocket), nullptr)
+                << at.toStdString() << ": a pocket";
+            cases.pocket(at + " pocket", contour, offset, offset);
+        }
+    };
+    for (const ContourWithoutArea& c : table) {
+        double length = 0.0;
+        for (const auto& [dx, dy] : places) {
+            check(QString("%1 at (%2, %3)").arg(c.name).arg(dx).arg(dy), *c.make(dx, dy), c.rings,
+                  length);
+        }
+    }
+    // The drawings in which it was found: the same line at two places.
+    const std::filesystem::path folder =
+        std::filesystem::path(DXFVANTOR_SHARED_DIR) / "offset-cases";
+    if (std::filesystem::is_directory(folder)) {
+        double length = 0.0;
+        for (const char* file : {"E1_line_twice_noise", "E2_line_twice_round"}) {
+            const std::unique_ptr<PathPrimitive> chain =
+                readChain(folder / (std::string(file) + ".dxf"), QStringLiteral("CHAIN0"));
+            ASSERT_NE(chain, nullptr) << file;
+            check(QString::fromLatin1(file), *chain, 1, length);
+        }
+        EXPECT_NEAR(length, 120 * std::sqrt(2.0) + kTwoPi, 1e-6);
+    }
+    expectAgreement(cases);
+}
+
+// A figure eight whose loops enclose as much as each other has no area in
+// sum, but its loops enclose something: it is pocketed as before.
+TEST(GeosOracle, AFigureEightIsNoContourWithoutArea)
+{
+    const auto bowTie = makePolyline({{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}});
+    GenerationParams pocket = outlineParams(-0.5);
+    pocket.pocketing = true;
+    pocket.pocketingOffset = -0.5;
+    EXPECT_NE(bowTie->generateOffsetPath(pocket), nullptr);
+    pocket.offset = 0.5;
+    pocket.pocketingOffset = 0.5;
+    EXPECT_NE(bowTie->generateOffsetPath(pocket), nullptr);
 }

@@ -26,6 +26,8 @@ HAUSDORFF_LIMIT = 0.05
 # large distances its own rings stray that far.
 GEOS_SIMPLIFY_FACTOR = 0.01
 GOUGE_SLACK = 0.0005
+# A closed contour whose region is no larger than this encloses nothing.
+WITHOUT_AREA = 1e-9
 # Straight stretches are divided this finely, so that the vertex-based
 # Hausdorff distance of GEOS sees their middles too.
 SPACING = 0.25
@@ -74,7 +76,10 @@ def rings_of(geometry):
 
 
 def compare(polygon, distance, outward, ours):
-    expected = polygon.buffer(distance if outward else -distance, 64)
+    return compare_with(polygon.buffer(distance if outward else -distance, 64), distance, ours)
+
+
+def compare_with(expected, distance, ours):
     geos = [r for r in rings_of(expected) if r.length > 1e-3]
     if len(geos) != len(ours):
         return [f"GEOS has {len(geos)} rings, the offset {len(ours)}"]
@@ -94,8 +99,11 @@ def check_closed(case, contour_pts, problems):
     polygon = Polygon(polyline(case["contour"], 0.5, divide=False))
     if not polygon.is_valid:
         polygon = polygon.buffer(0)
-    ccw = signed_area(contour_pts) > 0
     offset = case["offset"]
+    if polygon.area <= WITHOUT_AREA:
+        check_without_area(case, contour_pts, problems)
+        return
+    ccw = signed_area(contour_pts) > 0
     outward = (offset > 0) == ccw
     by_pass = {}
     for ring in case["rings"]:
@@ -115,6 +123,20 @@ def check_closed(case, contour_pts, problems):
             if not found:
                 break
         problems.extend(f"pass {k}: {p}" for p in found)
+
+
+def check_without_area(case, contour_pts, problems):
+    # A closed contour that runs out and back over itself encloses nothing:
+    # its outline is the ring round its path at either sign, and a pocket
+    # has nothing to clear.
+    if case["pocket"]:
+        if case["rings"]:
+            problems.append(f"{len(case['rings'])} pocket rings where nothing is enclosed")
+        return
+    distance = abs(case["offset"])
+    ours = [LineString(polyline(r["segments"], 1.0)) for r in case["rings"]]
+    expected = LineString(contour_pts).buffer(distance, 64)
+    problems.extend(compare_with(expected, distance, ours))
 
 
 def check_open(case, contour_pts, problems):
