@@ -88,8 +88,41 @@ void gearPocket(benchmark::State& state)
     state.counters["rings"] = static_cast<double>(rings);
 }
 
+// Outlines of the divided square (the first argument: pieces a side) at 1
+// outside and inside, as drawn and reversed, one a run; with the second
+// argument 1 its bottom side runs back over itself for 0.002 (the shared
+// offset cases B7, B5 and B6 at 250, 1250 and 5000 pieces a side).
+void squareOutline(benchmark::State& state)
+{
+    const int perSide = static_cast<int>(state.range(0));
+    const std::unique_ptr<PathPrimitive> drawn = dividedSquare(perSide, state.range(1) != 0);
+    const std::unique_ptr<PathPrimitive> reversed = drawn->clone(nullptr);
+    reversed->reverse();
+    int made = 0;
+    int k = 0;
+    for (auto _ : state) {
+        GenerationParams params;
+        params.offset = k % 2 == 0 ? 1.0 : -1.0;
+        const PathPrimitive& contour = k / 2 % 2 == 0 ? *drawn : *reversed;
+        std::unique_ptr<PathPrimitive> result = contour.generateOffsetPath(params);
+        made += result ? 1 : 0;
+        ++k;
+    }
+    state.counters["pieces"] = static_cast<double>(drawn->childCount());
+    state.counters["outlines"] = made;
+}
+
 } // namespace
 
+BENCHMARK(squareOutline)
+    ->Args({250, 1})
+    ->Args({1250, 1})
+    ->Args({5000, 1})
+    ->Args({250, 0})
+    ->Args({1250, 0})
+    ->Args({5000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 BENCHMARK(outline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(curveOutline)
     ->Args({2000, 3})

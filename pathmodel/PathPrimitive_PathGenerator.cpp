@@ -2012,12 +2012,12 @@ bool enclosesNothing(const std::vector<const PathPrimitive*>& contour)
 // none: a contour that runs back over itself or crosses itself in a loop
 // smaller than the offset has stretches whose offset lies on the other side
 // of the path, and corners whose round lies on the side that is cut away.
-// Every piece is offset to both sides, and every joint gets the whole circle
-// of the offset about it, each running with the path within reach on the
-// side the offset leaves it; the parts that keep their clearance close into
-// the rings, and those that lie on the offset's side of the contour are
-// kept; a contour that encloses nothing has no side, and all rings are
-// kept. Answers no container when none closes.
+// Every piece is offset to both sides, and every joint gets the arc of the
+// offset about it on the outer side of its turn, each running with the path
+// within reach on the side the offset leaves it; the parts that keep their
+// clearance close into the rings, and those that lie on the offset's side of
+// the contour are kept; a contour that encloses nothing has no side, and all
+// rings are kept. Answers no container when none closes.
 std::pair<std::unique_ptr<PathPrimitive>, int>
 ringsAroundPath(const std::vector<const PathPrimitive*>& contour, GenerationParams params,
                 double offset, const OffsetGuard& guard, const ChainFilter& accepts, bool hasInside)
@@ -2034,7 +2034,6 @@ ringsAroundPath(const std::vector<const PathPrimitive*>& contour, GenerationPara
                       std::min(box.max().x() - box.min().x(), box.max().y() - box.min().y())) {
         return {nullptr, 0};
     }
-    const int count = static_cast<int>(contour.size());
     const QString fitterName = QCoreApplication::translate("QObject", "fitter %1");
     GenerationParams across = params;
     across.pocketing = false;
@@ -2052,36 +2051,47 @@ ringsAroundPath(const std::vector<const PathPrimitive*>& contour, GenerationPara
         pieces.push_back(std::move(piece));
     };
     const double radius = std::fabs(offset);
+    // A line without extent has no direction, and nothing of the region
+    // about it is not about its neighbours' joint as well.
+    std::vector<const PathPrimitive*> path;
+    path.reserve(contour.size());
+    for (const PathPrimitive* leaf : contour) {
+        const Vertex3D a = leaf->endpoint(false);
+        const Vertex3D b = leaf->endpoint(true);
+        if (leaf->type() != PrimitiveType::LINE || a.x() != b.x() || a.y() != b.y()) {
+            path.push_back(leaf);
+        }
+    }
+    const int count = static_cast<int>(path.size());
     for (int i = 0; i < count; ++i) {
-        const PathPrimitive& leaf = *contour[i];
-        const PathPrimitive& next = *contour[(i + 1) % count];
+        const PathPrimitive& leaf = *path[i];
+        const PathPrimitive& next = *path[(i + 1) % count];
         add(leaf.generateOffsetPath(params, nullptr), false);
         add(leaf.generateOffsetPath(across, nullptr), true);
+        // Of the circle about the joint, a point behind the direction in
+        // which the piece before arrives lies nearer than the offset to that
+        // piece, and a point ahead of the direction in which the next one
+        // leaves lies nearer to that one: only the arc between the two
+        // pieces' offsets on the outer side of the turn can bound the
+        // region. A turn right back has that half circle ahead.
         const double tangentIn = leaf.endTangent(true);
         const double tangentOut = next.endTangent(false);
-        // The circle about the joint, divided where the pieces' offsets on
-        // either side end.
-        std::vector<double> angles;
-        for (const double a :
-             {tangentIn - 90.0, tangentIn + 90.0, tangentOut - 90.0, tangentOut + 90.0}) {
-            angles.push_back(a - 360.0 * std::floor(a / 360.0));
+        double turn = tangentOut - tangentIn;
+        turn -= 360.0 * std::round(turn / 360.0);
+        const double from = turn >= 0.0 ? tangentIn - 90.0 : tangentOut + 90.0;
+        const double to = from + std::fabs(turn);
+        auto arc = std::make_unique<PathPrimitive>();
+        arc->setTool(params.tool, params.feedFactor);
+        if (offset > 0.0) {
+            arc->initArc(leaf.endpoint(true), radius, from, to);
+        } else {
+            arc->initArc(leaf.endpoint(true), radius, to, from);
         }
-        std::sort(angles.begin(), angles.end());
-        angles.push_back(angles.front() + 360.0);
-        for (std::size_t k = 0; k + 1 < angles.size(); ++k) {
-            if (isNearZero(angles[k + 1] - angles[k])) {
-                continue;
-            }
-            auto arc = std::make_unique<PathPrimitive>();
-            arc->setTool(params.tool, params.feedFactor);
-            if (offset > 0.0) {
-                arc->initArc(leaf.endpoint(true), radius, angles[k], angles[k + 1]);
-            } else {
-                arc->initArc(leaf.endpoint(true), radius, angles[k + 1], angles[k]);
-            }
-            arc->setName(fitterName.arg(counter++));
-            pieces.push_back(std::move(arc));
+        if (arc->isDegenerate()) {
+            continue;
         }
+        arc->setName(fitterName.arg(counter++));
+        pieces.push_back(std::move(arc));
     }
     std::vector<PathPrimitive*> raw;
     raw.reserve(pieces.size());

@@ -73,3 +73,36 @@ inline std::unique_ptr<PathPrimitive> gearContour(int pieces)
     }
     return chain;
 }
+
+// The square of side 10 from the origin, counter-clockwise, each side in the
+// given number of pieces; with retrace, its bottom side runs to x = 5, back
+// to 4.998 and on, as a spline's cusp comes out: a contour that runs back
+// over itself.
+inline std::unique_ptr<PathPrimitive> dividedSquare(int piecesPerSide, bool retrace)
+{
+    const double step = 10.0 / piecesPerSide;
+    std::vector<Vertex3D> points;
+    for (int k = 0; k < piecesPerSide; ++k) {
+        points.emplace_back(k * step, 0, 0);
+        if (retrace && k == piecesPerSide / 2) {
+            points.emplace_back(4.998, 0, 0);
+        }
+    }
+    for (int k = 0; k < piecesPerSide; ++k) {
+        points.emplace_back(10, k * step, 0);
+    }
+    for (int k = 0; k < piecesPerSide; ++k) {
+        points.emplace_back(10 - k * step, 10, 0);
+    }
+    for (int k = 0; k < piecesPerSide; ++k) {
+        points.emplace_back(0, 10 - k * step, 0);
+    }
+    auto chain = std::make_unique<PathPrimitive>();
+    chain->initChain();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        auto line = std::make_unique<PathPrimitive>();
+        line->initLine(points[i], points[(i + 1) % points.size()]);
+        chain->append(line);
+    }
+    return chain;
+}
