@@ -532,6 +532,8 @@ TEST(GeosOracle, TheSharedOffsetCasesGetTheirOutlinesOnBothSides)
         {"B2_tiny_loop", "CHAIN0", {1}},
         {"B3_control", "CHAIN0", {1}},
         {"B4_cusp_100gon", "CHAIN0", {0.19}},
+        {"B7_retrace_fine_1k", "CHAIN0", {1}},
+        {"B5_retrace_fine_5k", "CHAIN0", {1}},
         {"C1_tiny_corner_first", "CHAIN1", {0.1}},
         {"C2_control_tiny_corner_last", "CHAIN0", {0.1}},
         {"C3_tiny_corner_first_fine", "CHAIN1", {0.1}},
@@ -558,7 +560,7 @@ TEST(GeosOracle, TheSharedOffsetCasesGetTheirOutlinesOnBothSides)
             }
         }
     }
-    EXPECT_EQ(cases.count(), 30);
+    EXPECT_EQ(cases.count(), 34);
     expectAgreement(cases);
 }
 
