@@ -1,5 +1,6 @@
 #include "app/PathGeneratorParamWidget.h"
 
+#include "app/ErrorBox.h"
 #include "app/NumberSpinBox.h"
 #include "app/Prompter.h"
 #include "app/WaitCursor.h"
@@ -234,6 +235,9 @@ void PathGeneratorParamWidget::generateChildPath()
     } catch (const ErrorException& e) {
         failed = true;
         error = QString::fromStdString(e.message());
+    } catch (const std::bad_alloc&) {
+        failed = true;
+        error = outOfMemoryText();
     } catch (const std::exception& e) {
         failed = true;
         error = QString::fromLocal8Bit(e.what());
