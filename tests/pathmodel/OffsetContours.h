@@ -10,6 +10,19 @@
 // The contours the offset benchmarks time, shared with the tests that keep
 // their offsets unchanged.
 
+// A closed chain of lines through the points, the last joined to the first.
+inline std::unique_ptr<PathPrimitive> closedChain(const std::vector<Vertex3D>& points)
+{
+    auto chain = std::make_unique<PathPrimitive>();
+    chain->initChain();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        auto line = std::make_unique<PathPrimitive>();
+        line->initLine(points[i], points[(i + 1) % points.size()]);
+        chain->append(line);
+    }
+    return chain;
+}
+
 // A closed counter-clockwise polyline through r(t) = radius + amplitude
 // sin(lobes t) in the given number of pieces.
 inline std::unique_ptr<PathPrimitive> polarCurve(int pieces, double radius, double amplitude,
@@ -64,14 +77,7 @@ inline std::unique_ptr<PathPrimitive> gearContour(int pieces)
         points.push_back(at(tip, a + 0.5 * pitch));
         points.push_back(at(root, a + 0.75 * pitch));
     }
-    auto chain = std::make_unique<PathPrimitive>();
-    chain->initChain();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        auto line = std::make_unique<PathPrimitive>();
-        line->initLine(points[i], points[(i + 1) % points.size()]);
-        chain->append(line);
-    }
-    return chain;
+    return closedChain(points);
 }
 
 // The square of side 10 from the origin, counter-clockwise, each side in the
@@ -97,12 +103,5 @@ inline std::unique_ptr<PathPrimitive> dividedSquare(int piecesPerSide, bool retr
     for (int k = 0; k < piecesPerSide; ++k) {
         points.emplace_back(0, 10 - k * step, 0);
     }
-    auto chain = std::make_unique<PathPrimitive>();
-    chain->initChain();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        auto line = std::make_unique<PathPrimitive>();
-        line->initLine(points[i], points[(i + 1) % points.size()]);
-        chain->append(line);
-    }
-    return chain;
+    return closedChain(points);
 }
