@@ -14,7 +14,8 @@
 // that DXFVANTOR_BENCH_DRAWING names (such as those that
 // ../shared/bench-drawings/make_big.py writes), or on the generated one of
 // 20,000 entities; with the argument 1, with an outline of every closed contour
-// generated and accepted as the path generator page does it.
+// generated and accepted as the path generator page does it. The view is 800 x
+// 400 pixels, or as DXFVANTOR_BENCH_VIEW gives it (WIDTHxHEIGHT).
 //
 // Run under xvfb-run: xvfb-run -a -s "-screen 0 1920x1080x24" build-release/bench/bench_view
 
@@ -42,6 +43,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,25 @@
 namespace {
 
 using benchdrawing::LargeDrawing;
+
+// The size of the view: 800 x 400 pixels, or as DXFVANTOR_BENCH_VIEW gives it
+// ("867x684" is the view in the program's window of 1300 x 800).
+QSize viewSize()
+{
+    const QByteArray given = qgetenv("DXFVANTOR_BENCH_VIEW");
+    const QList<QByteArray> parts = given.split('x');
+    if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0) {
+        return {parts[0].toInt(), parts[1].toInt()};
+    }
+    return {800, 400};
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // What the view sent before: every line once per pass, every arc through the
 // table points of 5.625 degrees, crosses for points, and a chevron of two
@@ -166,7 +188,7 @@ public:
     {
         panel_.setModel(&model_);
         view_ = panel_.findChild<OGLWidget*>();
-        view_->setFixedSize(800, 400);
+        view_->setFixedSize(viewSize());
         panel_.show();
         if (!QTest::qWaitForWindowExposed(&panel_)) {
             std::fprintf(stderr, "the view was never shown: run under xvfb-run\n");
@@ -179,8 +201,18 @@ public:
         part_ = model_.addPath(std::move(part), true);
         select();
         view_->showAll();
+        const auto wall = std::chrono::steady_clock::now();
+        const double cpu = threadSeconds();
         view_->grabFramebuffer();
+        importFrameCpu_ = threadSeconds() - cpu;
+        importFrameWall_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     }
+
+    // The first frame after the import, in fresh memory as the user meets
+    // it: seconds on the clock and of the calling thread's CPU.
+    double importFrameWall() const { return importFrameWall_; }
+    double importFrameCpu() const { return importFrameCpu_; }
 
     // An outline of every closed contour of the part, as the path generator
     // page makes and accepts it.
@@ -202,8 +234,8 @@ public:
     // One degree about the screen's vertical axis, back and forth.
     void turn()
     {
-        const QPointF from(400, 200);
-        const QPointF to(401 - 2 * (turns_++ % 2), 200);
+        const QPointF from(view_->width() / 2, view_->height() / 2);
+        const QPointF to(from.x() + 1 - 2 * (turns_++ % 2), from.y());
         QMouseEvent press(QEvent::MouseButtonPress, from, view_->mapToGlobal(from), Qt::RightButton,
                           Qt::RightButton, Qt::NoModifier);
         QMouseEvent move(QEvent::MouseMove, to, view_->mapToGlobal(to), Qt::NoButton,
@@ -218,7 +250,7 @@ public:
     // One step of the wheel at the centre of the view, in or out.
     void wheel(bool in)
     {
-        const QPointF at(400, 200);
+        const QPointF at(view_->width() / 2, view_->height() / 2);
         QWheelEvent event(at, view_->mapToGlobal(at), QPoint(), QPoint(0, in ? 120 : -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view_, &event);
@@ -229,8 +261,13 @@ public:
     // The segments the view drew in its last frame, as they lie in its arrays.
     std::vector<float> recordedSegments() const
     {
-        const LineArrays* scene = view_->recordedScene();
-        return scene != nullptr ? scene->positions() : std::vector<float>();
+        std::vector<float> out;
+        for (const LineArrays* arrays : {view_->recordedScene(), view_->recordedSelection()}) {
+            if (arrays != nullptr) {
+                out.insert(out.end(), arrays->positions().begin(), arrays->positions().end());
+            }
+        }
+        return out;
     }
 
     // The segments the view drew before, for the selected part.
@@ -278,6 +315,8 @@ private:
     OGLWidget* view_ = nullptr;
     QModelIndex part_;
     int turns_ = 0;
+    double importFrameWall_ = 0.0;
+    double importFrameCpu_ = 0.0;
 };
 
 // The scenes live until the end of main, while the application does.
@@ -346,6 +385,10 @@ void drawingFirst(benchmark::State& state)
         s.frame();
     }
     state.counters["segments"] = static_cast<double>(s.recordedSegments().size() / 6);
+    if (state.range(0) == 0) {
+        state.counters["import_frame_ms"] = 1000.0 * s.importFrameWall();
+        state.counters["import_frame_cpu_ms"] = 1000.0 * s.importFrameCpu();
+    }
 }
 
 // The segments of the first frame drawn from one plain vertex array, with

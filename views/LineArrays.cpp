@@ -17,7 +17,14 @@ namespace {
 // a tool path arrive interleaved.
 constexpr std::size_t kOpenLines = 8;
 
-constexpr std::size_t kNoSegment = static_cast<std::size_t>(-1);
+// Segments of a cover passed over when the one recorded is not the next of
+// them: a chevron that one of them has and the other has not.
+constexpr std::size_t kCoverSkips = 3;
+
+// The index of a cover's segments.
+constexpr std::uint64_t kEmptySlot = ~std::uint64_t(0);
+constexpr std::uint64_t kFingerprintBits = 0xFFFFFFFF00000000ull;
+constexpr std::uint32_t kScreenEntry = 0x80000000u;
 
 // The depth buffer tells this many places in the order apart with room to
 // spare (24 bits, and single floats on the way).
@@ -51,9 +58,11 @@ bool sameVertex(const Vertex3D& a, const Vertex3D& b)
     return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
 }
 
+// Rounded half up: what std::lround gives for these values, without its call
+// for every colour the painter sets.
 unsigned char colourByte(double c)
 {
-    return static_cast<unsigned char>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
+    return static_cast<unsigned char>(std::clamp(c, 0.0, 1.0) * 255.0 + 0.5);
 }
 
 template <std::size_t N> std::uint64_t hashFloats(const float* p)
@@ -66,6 +75,34 @@ template <std::size_t N> std::uint64_t hashFloats(const float* p)
         h ^= h >> 29;
     }
     return h;
+}
+
+// The high half of the hash picks the slot, the low half is the fingerprint.
+std::size_t slotOf(std::uint64_t hash, std::size_t size)
+{
+    return static_cast<std::size_t>(((hash >> 32) * size) >> 32);
+}
+
+double squaredLength(const Vertex3D& v)
+{
+    return v.x() * v.x() + v.y() * v.y() + v.z() * v.z();
+}
+
+// Makes room for n more entries. A recording mostly fills fresh memory, and
+// the arrays grow fourfold: a copy touches every page of the new block, and
+// the pages of its room not yet written cost nothing.
+template <typename T> void growFor(HugePageVector<T>& v, std::size_t n)
+{
+    if (v.size() + n > v.capacity()) {
+        v.reserve(std::max(4 * v.capacity(), v.size() + std::max<std::size_t>(n, 1024)));
+    }
+}
+
+std::array<float, 6> toFloats(const Vertex3D& from, const Vertex3D& to)
+{
+    return {static_cast<float>(from.x()), static_cast<float>(from.y()),
+            static_cast<float>(from.z()), static_cast<float>(to.x()),
+            static_cast<float>(to.y()),   static_cast<float>(to.z())};
 }
 
 } // namespace
@@ -89,7 +126,7 @@ LineArrays::LineArrays(const std::array<double, 4>& viewport, const Matrix4D& pr
 
 void LineArrays::setColor(double red, double green, double blue)
 {
-    style_.colour = {red, green, blue};
+    style_.colour = {colourByte(red), colourByte(green), colourByte(blue)};
 }
 
 void LineArrays::disableStipple()
@@ -112,6 +149,7 @@ void LineArrays::useCurrentStyle()
         return;
     }
     closeAll();
+    growFor(runs_, 1);
     runs_.push_back({style_, segmentCount(), 0});
 }
 
@@ -124,13 +162,18 @@ void LineArrays::line(const Vertex3D& from, const Vertex3D& to)
 void LineArrays::screenLine(const Vertex3D& anchor, const Vertex3D& from, const Vertex3D& to)
 {
     useCurrentStyle();
-    screen_.push_back(
-        {segmentCount(),
-         {static_cast<float>(anchor.x()), static_cast<float>(anchor.y()),
-          static_cast<float>(anchor.z()), static_cast<float>(from.x()),
-          static_cast<float>(from.y()), static_cast<float>(from.z()), static_cast<float>(to.x()),
-          static_cast<float>(to.y()), static_cast<float>(to.z())}});
-    writeSegment(anchor + from, anchor + to);
+    const ScreenSegment segment = {
+        segmentCount(),
+        {static_cast<float>(anchor.x()), static_cast<float>(anchor.y()),
+         static_cast<float>(anchor.z()), static_cast<float>(from.x()), static_cast<float>(from.y()),
+         static_cast<float>(from.z()), static_cast<float>(to.x()), static_cast<float>(to.y()),
+         static_cast<float>(to.z())}};
+    if (covered(nullptr, segment.shape.data())) {
+        return;
+    }
+    growFor(screen_, 1);
+    screen_.push_back(segment);
+    appendSegment(toFloats(anchor + from, anchor + to));
 }
 
 void LineArrays::rescale(double factor)
@@ -191,35 +234,34 @@ LineArrays::OpenLine& LineArrays::lineEndingAt(const Vertex3D& p)
 void LineArrays::extend(OpenLine& line, const Vertex3D& p)
 {
     line.last = p;
-    const double d = (p - line.kept).length();
-    if (d < thinning_) {
+    const double d = squaredLength(p - line.kept);
+    if (d < thinning_ * thinning_) {
         line.pending = true;
-        if (d > line.farDistance) {
+        if (d > line.farSquared) {
             line.far = p;
-            line.farDistance = d;
+            line.farSquared = d;
         }
         return;
     }
-    line.lastSegment = segmentCount();
-    writeSegment(line.kept, p);
+    if (line.held) {
+        writeSegment(line.heldFrom, line.kept);
+    }
+    line.held = true;
+    line.heldFrom = line.kept;
     line.kept = p;
     line.pending = false;
-    line.farDistance = 0.0;
+    line.farSquared = 0.0;
 }
 
 void LineArrays::close(OpenLine& line)
 {
-    if (!line.pending) {
-        return;
-    }
-    if (line.lastSegment != kNoSegment) {
+    if (line.held) {
         // The vertices left out at the end all lie near the last one kept:
         // the last segment ends at the line's end instead.
-        float* end = &positions_[6 * line.lastSegment + 3];
-        end[0] = static_cast<float>(line.last.x());
-        end[1] = static_cast<float>(line.last.y());
-        end[2] = static_cast<float>(line.last.z());
-    } else if (line.farDistance > (line.last - line.kept).length()) {
+        writeSegment(line.heldFrom, line.pending ? line.last : line.kept);
+    } else if (!line.pending) {
+        return;
+    } else if (line.farSquared > squaredLength(line.last - line.kept)) {
         // A line that comes back near its start (a small closed contour)
         // keeps its furthest vertex, so that it does not shrink to nothing.
         writeSegment(line.kept, line.far);
@@ -227,6 +269,7 @@ void LineArrays::close(OpenLine& line)
     } else {
         writeSegment(line.kept, line.last);
     }
+    line.held = false;
     line.pending = false;
 }
 
@@ -240,109 +283,188 @@ void LineArrays::closeAll()
 
 void LineArrays::writeSegment(const Vertex3D& from, const Vertex3D& to)
 {
-    for (const Vertex3D& p : {from, to}) {
-        positions_.push_back(static_cast<float>(p.x()));
-        positions_.push_back(static_cast<float>(p.y()));
-        positions_.push_back(static_cast<float>(p.z()));
+    const std::array<float, 6> ends = toFloats(from, to);
+    if (!covered(ends.data(), nullptr)) {
+        appendSegment(ends);
     }
+}
+
+void LineArrays::appendSegment(const std::array<float, 6>& ends)
+{
+    growFor(positions_, 6);
+    positions_.insert(positions_.end(), ends.begin(), ends.end());
     ++runs_.back().count;
 }
 
 void LineArrays::finish()
 {
     closeAll();
-    dropCoveredSegments();
+    joinRuns();
     gatherStipples();
 }
 
-void LineArrays::dropCoveredSegments()
+void LineArrays::setCover(LineArrays* cover)
 {
-    const std::size_t count = segmentCount();
-    if (count == 0) {
-        runs_.clear();
+    cover_ = cover;
+    coverCursor_ = CoverCursor();
+}
+
+bool LineArrays::covered(const float* ends, const float* shape)
+{
+    return cover_ != nullptr && cover_->holds(ends, shape, coverCursor_);
+}
+
+bool LineArrays::stippledAt(std::size_t segment) const
+{
+    for (const Draw& d : stipples_) {
+        if (segment >= d.first && segment < d.first + d.count) {
+            return d.style.stipple;
+        }
+    }
+    return false;
+}
+
+bool LineArrays::holdsAt(const float* ends, const float* shape, const CoverCursor& cursor) const
+{
+    if (cursor.segment >= segmentCount() || stippledAt(cursor.segment)) {
+        return false;
+    }
+    const bool sized = cursor.screen < screen_.size() && screen_[cursor.screen].segment == cursor.segment;
+    if (shape != nullptr) {
+        return sized &&
+               std::memcmp(screen_[cursor.screen].shape.data(), shape, 9 * sizeof(float)) == 0;
+    }
+    return !sized &&
+           std::memcmp(&positions_[6 * cursor.segment], ends, 6 * sizeof(float)) == 0;
+}
+
+void LineArrays::step(CoverCursor& cursor) const
+{
+    if (cursor.screen < screen_.size() && screen_[cursor.screen].segment == cursor.segment) {
+        ++cursor.screen;
+    }
+    ++cursor.segment;
+}
+
+bool LineArrays::holds(const float* ends, const float* shape, CoverCursor& cursor)
+{
+    CoverCursor next = cursor;
+    for (std::size_t skipped = 0; skipped <= kCoverSkips; ++skipped) {
+        if (holdsAt(ends, shape, next)) {
+            step(next);
+            cursor = next;
+            return true;
+        }
+        step(next);
+    }
+    // Left out of their order: looked for through an index of them, made
+    // the first time that happens where the recording has followed them for
+    // a while. Before they start (the other lines of the scene) and after
+    // their end that costs more than it leaves out.
+    if (index_.empty()) {
+        if (cursor.segment == 0 || cursor.segment >= segmentCount()) {
+            return false;
+        }
+        buildIndex();
+    }
+    const std::uint64_t hash = shape != nullptr ? hashFloats<9>(shape) : hashFloats<6>(ends);
+    const std::uint64_t fingerprint = hash << 32;
+    for (std::size_t slot = slotOf(hash, index_.size()); index_[slot] != kEmptySlot;
+         slot = slot + 1 == index_.size() ? 0 : slot + 1) {
+        if ((index_[slot] & kFingerprintBits) != fingerprint) {
+            continue;
+        }
+        const auto entry = static_cast<std::uint32_t>(index_[slot]);
+        if (shape != nullptr && (entry & kScreenEntry) != 0) {
+            const std::size_t screen = entry & ~kScreenEntry;
+            if (std::memcmp(screen_[screen].shape.data(), shape, 9 * sizeof(float)) == 0) {
+                cursor.screen = screen + 1;
+                cursor.segment = screen_[screen].segment + 1;
+                return true;
+            }
+        } else if (shape == nullptr && (entry & kScreenEntry) == 0) {
+            if (std::memcmp(&positions_[6 * std::size_t(entry)], ends, 6 * sizeof(float)) == 0) {
+                cursor.segment = std::size_t(entry) + 1;
+                cursor.screen = static_cast<std::size_t>(
+                    std::partition_point(screen_.begin(), screen_.end(),
+                                         [&cursor](const ScreenSegment& s) {
+                                             return s.segment < cursor.segment;
+                                         }) -
+                    screen_.begin());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void LineArrays::buildIndex()
+{
+    if (!index_.empty()) {
         return;
     }
-    // An open-addressed table of the segments met so far from the end,
-    // unstippled ones only: those cover what they draw over. A segment of a
-    // fixed size on the screen is entered by its anchor and offsets, marked
-    // by the top bit, and covers only one of the same shape, which stays the
-    // same at every zoom.
-    std::size_t size = 16;
-    while (size < 2 * count) {
-        size *= 2;
-    }
-    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    constexpr std::uint32_t kScreen = 0x80000000u;
-    std::vector<std::uint32_t> table(size, kEmpty);
-    std::vector<char> keep(count, 1);
-    const float* positions = positions_.data();
-    std::size_t screen = screen_.size();
-    for (std::size_t r = runs_.size(); r-- > 0;) {
-        const Run& run = runs_[r];
-        for (std::size_t k = run.first + run.count; k-- > run.first;) {
-            while (screen > 0 && screen_[screen - 1].segment > k) {
-                --screen;
-            }
-            const bool sized = screen > 0 && screen_[screen - 1].segment == k;
-            const float* shape = sized ? screen_[screen - 1].shape.data() : positions + 6 * k;
-            std::size_t slot = (sized ? hashFloats<9>(shape) : hashFloats<6>(shape)) & (size - 1);
-            bool covered = false;
-            while (table[slot] != kEmpty) {
-                const std::uint32_t entry = table[slot];
-                if (sized && (entry & kScreen) != 0) {
-                    covered = std::memcmp(screen_[entry & ~kScreen].shape.data(), shape,
-                                          9 * sizeof(float)) == 0;
-                } else if (!sized && (entry & kScreen) == 0) {
-                    covered = std::memcmp(positions + 6 * std::size_t(entry), shape,
-                                          6 * sizeof(float)) == 0;
-                }
-                if (covered) {
-                    break;
-                }
-                slot = (slot + 1) & (size - 1);
-            }
-            if (covered) {
-                keep[k] = 0;
-            } else if (!run.style.stipple) {
-                table[slot] = sized ? static_cast<std::uint32_t>(screen - 1) | kScreen
-                                    : static_cast<std::uint32_t>(k);
-            }
+    std::size_t solid = 0;
+    for (const Draw& d : stipples_) {
+        if (!d.style.stipple) {
+            solid += d.count;
         }
     }
+    if (solid == 0) {
+        return;
+    }
+    index_.assign(solid + solid / 2 + 16, kEmptySlot);
+    // The slots are fetched ahead of their turn: the table is far larger than
+    // the caches.
+    constexpr std::size_t kAhead = 16;
+    std::array<std::uint64_t, kAhead> hashes{};
+    std::array<std::uint32_t, kAhead> entries{};
+    std::size_t queued = 0;
+    const auto insert = [this](std::uint64_t hash, std::uint32_t entry) {
+        std::size_t slot = slotOf(hash, index_.size());
+        while (index_[slot] != kEmptySlot) {
+            slot = slot + 1 == index_.size() ? 0 : slot + 1;
+        }
+        index_[slot] = (hash << 32) | entry;
+    };
+    std::size_t screen = 0;
+    for (std::size_t k = 0; k < segmentCount(); ++k) {
+        const bool sized = screen < screen_.size() && screen_[screen].segment == k;
+        if (sized) {
+            ++screen;
+        }
+        if (stippledAt(k)) {
+            continue;
+        }
+        const std::uint64_t hash = sized ? hashFloats<9>(screen_[screen - 1].shape.data())
+                                         : hashFloats<6>(&positions_[6 * k]);
+        __builtin_prefetch(&index_[slotOf(hash, index_.size())]);
+        const std::size_t q = queued++ % kAhead;
+        if (queued > kAhead) {
+            insert(hashes[q], entries[q]);
+        }
+        hashes[q] = hash;
+        entries[q] = sized ? static_cast<std::uint32_t>(screen - 1) | kScreenEntry
+                           : static_cast<std::uint32_t>(k);
+    }
+    for (std::size_t i = queued > kAhead ? queued - kAhead : 0; i < queued; ++i) {
+        insert(hashes[i % kAhead], entries[i % kAhead]);
+    }
+}
 
-    std::vector<Run> runs;
-    std::size_t written = 0;
-    std::size_t screenRead = 0;
-    std::size_t screenWritten = 0;
+void LineArrays::joinRuns()
+{
+    std::size_t kept = 0;
     for (const Run& run : runs_) {
-        if (runs.empty() || runs.back().style != run.style) {
-            runs.push_back({run.style, written, 0});
+        if (run.count == 0) {
+            continue;
         }
-        for (std::size_t k = run.first; k < run.first + run.count; ++k) {
-            const bool sized = screenRead < screen_.size() && screen_[screenRead].segment == k;
-            if (sized) {
-                ++screenRead;
-            }
-            if (keep[k] == 0) {
-                continue;
-            }
-            if (sized) {
-                screen_[screenWritten] = screen_[screenRead - 1];
-                screen_[screenWritten++].segment = written;
-            }
-            if (written != k) {
-                std::memmove(&positions_[6 * written], &positions_[6 * k], 6 * sizeof(float));
-            }
-            ++written;
-            ++runs.back().count;
-        }
-        if (runs.back().count == 0) {
-            runs.pop_back();
+        if (kept > 0 && runs_[kept - 1].style == run.style) {
+            runs_[kept - 1].count += run.count;
+        } else {
+            runs_[kept++] = run;
         }
     }
-    positions_.resize(6 * written);
-    screen_.resize(screenWritten);
-    runs_ = std::move(runs);
+    runs_.resize(kept);
 }
 
 void LineArrays::gatherStipples()
@@ -367,32 +489,59 @@ void LineArrays::gatherStipples()
         first += d.count;
     }
 
-    std::vector<float> positions(positions_.size());
-    colours_.assign(8 * segmentCount(), 255);
-    order_.resize(2 * segmentCount());
+    // Where each run goes: after the runs of its stipple before it.
+    std::vector<std::size_t> target(runs_.size());
     std::vector<std::size_t> cursor(stipples_.size());
     for (std::size_t s = 0; s < stipples_.size(); ++s) {
         cursor[s] = stipples_[s].first;
     }
+    bool moves = false;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        target[r] = cursor[stippleOfRun[r]];
+        cursor[stippleOfRun[r]] += runs_[r].count;
+        moves = moves || target[r] != runs_[r].first;
+    }
+
+    // Written in the order they are drawn, each entry once.
+    HugePageVector<float> positions;
+    if (moves) {
+        positions.reserve(positions_.size());
+    }
+    colours_.clear();
+    colours_.reserve(2 * segmentCount());
+    order_.clear();
+    order_.reserve(2 * segmentCount());
+    for (std::size_t s = 0; s < stipples_.size(); ++s) {
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            if (stippleOfRun[r] != s) {
+                continue;
+            }
+            const Run& run = runs_[r];
+            if (moves) {
+                const auto from = positions_.begin() + static_cast<std::ptrdiff_t>(6 * run.first);
+                positions.insert(positions.end(), from,
+                                 from + static_cast<std::ptrdiff_t>(6 * run.count));
+            }
+            const std::array<unsigned char, 4> rgba = {run.style.colour[0], run.style.colour[1],
+                                                       run.style.colour[2], 255};
+            std::uint32_t colour = 0;
+            std::memcpy(&colour, rgba.data(), sizeof colour);
+            colours_.insert(colours_.end(), 2 * run.count, colour);
+            order_.insert(order_.end(), 2 * run.count, static_cast<float>(r + 1));
+        }
+    }
+    if (moves) {
+        positions_ = std::move(positions);
+    }
+
     inOrder_.clear();
     std::size_t screen = 0;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         Run& run = runs_[r];
-        const std::size_t to = cursor[stippleOfRun[r]];
-        cursor[stippleOfRun[r]] += run.count;
+        const std::size_t to = target[r];
         for (; screen < screen_.size() && screen_[screen].segment < run.first + run.count;
              ++screen) {
             screen_[screen].segment = screen_[screen].segment - run.first + to;
-        }
-        std::copy_n(positions_.begin() + static_cast<std::ptrdiff_t>(6 * run.first), 6 * run.count,
-                    positions.begin() + static_cast<std::ptrdiff_t>(6 * to));
-        const std::array<unsigned char, 3> rgb = {colourByte(run.style.colour[0]),
-                                                  colourByte(run.style.colour[1]),
-                                                  colourByte(run.style.colour[2])};
-        for (std::size_t v = 2 * to; v < 2 * (to + run.count); ++v) {
-            std::copy(rgb.begin(), rgb.end(),
-                      colours_.begin() + static_cast<std::ptrdiff_t>(4 * v));
-            order_[v] = static_cast<float>(r + 1);
         }
         run.first = to;
         if (!inOrder_.empty() && inOrder_.back().style.sameStipple(run.style) &&
@@ -402,7 +551,6 @@ void LineArrays::gatherStipples()
             inOrder_.push_back({run.style, to, run.count});
         }
     }
-    positions_ = std::move(positions);
     runs_.shrink_to_fit();
 }
 
@@ -485,11 +633,7 @@ std::vector<LineArrays::Segment> LineArrays::segments() const
     for (const Run& run : runs_) {
         for (std::size_t k = run.first; k < run.first + run.count; ++k) {
             const float* p = &positions_[6 * k];
-            out.push_back({{p[0], p[1], p[2]},
-                           {p[3], p[4], p[5]},
-                           {colourByte(run.style.colour[0]), colourByte(run.style.colour[1]),
-                            colourByte(run.style.colour[2])},
-                           run.style.stipple});
+            out.push_back({{p[0], p[1], p[2]}, {p[3], p[4], p[5]}, run.style.colour, run.style.stipple});
         }
     }
     return out;

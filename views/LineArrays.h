@@ -1,9 +1,11 @@
 #pragma once
 
+#include "pathmodel/HugePageAllocator.h"
 #include "views/GLLineSink.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,9 +24,10 @@ class QOpenGLShaderProgram;
 //   segments; its last segment ends where the pieces end. The line never
 //   strays further than twice that distance from the pieces, whatever the
 //   turn of the view.
-// - A segment that is drawn again later, unstippled, between the same two
-//   points covers every pixel of the earlier one, which is dropped (the
-//   selected part is drawn a second time in red over its own colours).
+// - Arrays drawn later over these ones (the selection, drawn in red over the
+//   part in its own colours) may be set as their cover: a segment that the
+//   cover draws unstippled between the same two points covers every pixel of
+//   it, and it is not recorded.
 //
 // Later lines draw over earlier ones. With the ordering program the arrays
 // are drawn in one call for each stipple: every segment carries its place in
@@ -43,6 +46,9 @@ public:
     void setThinning(double distance) { thinning_ = distance; }
     // Makes room for this many segments.
     void reserve(std::size_t segments) { positions_.reserve(6 * segments); }
+    // The finished arrays to be drawn over these ones, which must outlive the
+    // recording; see above.
+    void setCover(LineArrays* cover);
 
     std::array<double, 4> viewport() const override { return viewport_; }
     Matrix4D projection() const override { return projection_; }
@@ -58,9 +64,8 @@ public:
     void stripVertex(const Vertex3D& p) override;
     void endStrip() override;
 
-    // Ends the recording: the open lines are written, the covered segments
-    // dropped and the arrays laid out for drawing. Nothing may be recorded
-    // after it.
+    // Ends the recording: the open lines are written and the arrays laid out
+    // for drawing. Nothing may be recorded after it.
     void finish();
 
     // The program that draws the arrays in one call for each stipple, made
@@ -81,7 +86,7 @@ public:
 
     std::size_t segmentCount() const { return positions_.size() / 6; }
     // The ends of the segments, three coordinates each, as they are drawn.
-    const std::vector<float>& positions() const { return positions_; }
+    const HugePageVector<float>& positions() const { return positions_; }
     // The changes of colour or stipple in the painter's order, plus one.
     std::size_t runCount() const { return runs_.size(); }
 
@@ -97,9 +102,11 @@ public:
     std::vector<Segment> segments() const;
 
 private:
+    // The colour as the arrays hold it, so that colours that differ by less
+    // than a step of a byte make one run.
     struct Style
     {
-        std::array<double, 3> colour{0.0, 0.0, 0.0};
+        std::array<unsigned char, 3> colour{0, 0, 0};
         bool stipple = false;
         int factor = 0;
         unsigned short pattern = 0;
@@ -123,17 +130,31 @@ private:
         std::size_t first;
         std::size_t count;
     };
-    // A line being thinned: the last vertex written, the last one received,
-    // and among those received since, the one furthest from the written one;
-    // the line's last segment, if it has one yet.
+    // A line being thinned: the last vertex kept, the last one received,
+    // and among those received since, the one furthest from the kept one
+    // with the square of its distance.
+    // Its last segment, from heldFrom to kept, is held back until the line
+    // goes on or closes, since closing may move its end.
     struct OpenLine
     {
         Vertex3D kept;
         Vertex3D last;
         Vertex3D far;
-        double farDistance = 0.0;
+        double farSquared = 0.0;
         bool pending = false;
-        std::size_t lastSegment = static_cast<std::size_t>(-1);
+        bool held = false;
+        Vertex3D heldFrom;
+    };
+
+    // Where in the cover's segments the next segment recorded is looked for
+    // first: the recording mostly runs through the cover's segments in their
+    // order.
+    struct CoverCursor
+    {
+        std::size_t segment = 0;
+        // The first of the cover's segments of a fixed size on the screen at
+        // or after that one.
+        std::size_t screen = 0;
     };
 
     // A segment of a fixed size on the screen: its place in the arrays, and
@@ -153,7 +174,21 @@ private:
     void close(OpenLine& line);
     void closeAll();
     void writeSegment(const Vertex3D& from, const Vertex3D& to);
-    void dropCoveredSegments();
+    void appendSegment(const std::array<float, 6>& ends);
+    // Whether the cover holds the segment between these ends or, for one of
+    // a fixed size on the screen, of this shape (anchor and offsets).
+    bool covered(const float* ends, const float* shape);
+    // Of a finished cover: whether it holds such a segment unstippled,
+    // looked for at the cursor and a few segments on first, through the
+    // index then; the cursor moves past the one found.
+    bool holds(const float* ends, const float* shape, CoverCursor& cursor);
+    bool holdsAt(const float* ends, const float* shape, const CoverCursor& cursor) const;
+    void step(CoverCursor& cursor) const;
+    void buildIndex();
+    bool stippledAt(std::size_t segment) const;
+    // Joins the runs of one style that follow each other once the covered
+    // segments are left out, and drops the empty ones.
+    void joinRuns();
     void gatherStipples();
     // Points the fixed pipeline's vertex and colour arrays at the segments,
     // and turns them off again.
@@ -169,17 +204,24 @@ private:
     double thinning_ = 0.0;
 
     Style style_;
-    std::vector<Run> runs_;
-    std::vector<float> positions_;
+    HugePageVector<Run> runs_;
+    HugePageVector<float> positions_;
     std::vector<OpenLine> open_;
     // In the order of their segments.
-    std::vector<ScreenSegment> screen_;
+    HugePageVector<ScreenSegment> screen_;
     bool stripStarts_ = false;
     Vertex3D stripPrevious_;
+    LineArrays* cover_ = nullptr;
+    CoverCursor coverCursor_;
+    // Of a cover: an open-addressed table of its unstippled segments, each
+    // entry a fingerprint of the segment's hash in the high half and the
+    // segment (or, with the top bit, the segment of a fixed size on the
+    // screen) in the low one.
+    HugePageVector<std::uint64_t> index_;
 
     // Laid out by finish: two entries a segment, one for each end.
-    std::vector<unsigned char> colours_;
-    std::vector<float> order_;
+    HugePageVector<std::uint32_t> colours_;
+    HugePageVector<float> order_;
     std::vector<Draw> stipples_;
     std::vector<Draw> inOrder_;
 };

@@ -74,6 +74,7 @@ void OGLWidget::setModel(PathDataModel* model)
 void OGLWidget::forgetScene()
 {
     scene_.reset();
+    selection_.reset();
 }
 
 void OGLWidget::initializeGL()
@@ -149,9 +150,16 @@ void OGLWidget::paintGL()
         recordScene(viewport);
     } else if (zoom_ != scaledZoom_) {
         scene_->rescale(zoomed);
+        if (selection_) {
+            selection_->rescale(zoomed);
+        }
     }
     scaledZoom_ = zoom_;
     scene_->draw(ordering_.get());
+    if (selection_) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        selection_->draw(ordering_.get());
+    }
 }
 
 OGLWidget::SceneKey OGLWidget::sceneKey(const std::array<double, 4>& viewport) const
@@ -173,19 +181,36 @@ OGLWidget::SceneKey OGLWidget::sceneKey(const std::array<double, 4>& viewport) c
 
 void OGLWidget::recordScene(const std::array<double, 4>& viewport)
 {
+    selection_.reset();
+    const PathPrimitive* object =
+        object_.index.isValid() ? model_->primitiveFromIndex(object_.index) : nullptr;
+    if (object != nullptr && block_.isValid()) {
+        selection_ = record(viewport, lastSelectionCount_, nullptr,
+                            [&](OGLPainter& painter) { paintSelection(painter, object); });
+    }
+    scene_ = record(viewport, lastSegmentCount_, selection_.get(),
+                    [this](OGLPainter& painter) { paintScene(painter); });
+}
+
+std::unique_ptr<LineArrays> OGLWidget::record(const std::array<double, 4>& viewport,
+                                              std::size_t& lastCount, LineArrays* cover,
+                                              const std::function<void(OGLPainter&)>& paint)
+{
     // Recorded without the turn and the pan of the view, which the frames
     // apply as they draw it: only the zoom decides how finely it is drawn.
-    scene_ = std::make_unique<LineArrays>(viewport, projection_, Matrix4D());
+    auto arrays = std::make_unique<LineArrays>(viewport, projection_, Matrix4D());
     // A scene recorded again is mostly as large as the last one: its arrays
     // are not copied as they grow.
-    scene_->reserve(lastSegmentCount_);
-    guarded([this] {
-        OGLPainter painter(model_->toolRepository(), scene_.get());
-        scene_->setThinning(kViewThinning * painter.pixelLength() / 10.0);
-        paintScene(painter);
+    arrays->reserve(lastCount);
+    arrays->setCover(cover);
+    guarded([&] {
+        OGLPainter painter(model_->toolRepository(), arrays.get());
+        arrays->setThinning(kViewThinning * painter.pixelLength() / 10.0);
+        paint(painter);
     });
-    scene_->finish();
-    lastSegmentCount_ = scene_->segmentCount();
+    arrays->finish();
+    lastCount = arrays->segmentCount();
+    return arrays;
 }
 
 void OGLWidget::paintScene(OGLPainter& painter)
@@ -236,11 +261,18 @@ void OGLWidget::paintScene(OGLPainter& painter)
     });
     painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), false);
     painter.setShowTravel(false);
+}
 
-    if (object != nullptr) {
-        painter.setPaintMode(3);
-        guarded([&] { object->paint(&painter, tools, root, object_.transformations, 0); });
-    }
+void OGLWidget::paintSelection(OGLPainter& painter, const PathPrimitive* object)
+{
+    // Drawn as it would be after the scene, which leaves the painter at the
+    // rapid-move height above the origin, travel not shown.
+    painter.setPaintMode(3);
+    painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), true);
+    guarded([&] {
+        object->paint(&painter, model_->toolRepository(), model_->root(), object_.transformations,
+                      0);
+    });
 }
 
 void OGLWidget::guarded(const std::function<void()>& step)

@@ -23,6 +23,7 @@ class LineArrays;
 class QOpenGLShaderProgram;
 class OGLPainter;
 class PathDataModel;
+class PathPrimitive;
 
 // The 3-D view of the selected part: its geometry, its disabled tool paths in
 // grey, its enabled ones in their tools' colours with passes and rapid moves,
@@ -38,7 +39,9 @@ class PathDataModel;
 // while the view is turned, moved or zoomed by less than a factor of
 // kRecordedZoomRange either way, where only the chevrons, crosses and
 // axes are set to the new zoom; the grid, which follows the view's centre, is
-// drawn anew every time.
+// drawn anew every time. The selected object is recorded first, on its own,
+// and drawn over the rest, which leaves out what the selection covers: most
+// often the selected part drawn in its own colours under its red.
 class OGLWidget : public QOpenGLWidget
 {
     Q_OBJECT
@@ -65,8 +68,10 @@ public:
     Vector3D pan() const { return pan_; }
     Matrix4D rotation() const { return rotation_; }
     // The lines recorded for the last frame; null before the first one and
-    // after a change.
+    // after a change. The selection's are drawn over the scene's; null also
+    // where nothing is selected.
     const LineArrays* recordedScene() const { return scene_.get(); }
+    const LineArrays* recordedSelection() const { return selection_.get(); }
 
 signals:
     void pointSelected(Vertex3D coords);
@@ -119,7 +124,13 @@ private:
     SceneKey sceneKey(const std::array<double, 4>& viewport) const;
     void recordScene(const std::array<double, 4>& viewport);
     void forgetScene();
+    // Records what the painter draws into new arrays, made with room for
+    // the segments of the last such recording.
+    std::unique_ptr<LineArrays> record(const std::array<double, 4>& viewport,
+                                       std::size_t& lastCount, LineArrays* cover,
+                                       const std::function<void(OGLPainter&)>& paint);
     void paintScene(OGLPainter& painter);
+    void paintSelection(OGLPainter& painter, const PathPrimitive* object);
     // Widget pixels (y downwards) to world coordinates with the camera of the
     // last repaint.
     Matrix4D screenToWorld() const;
@@ -149,12 +160,16 @@ private:
     int wheelRemainder_ = 0;
     QSet<QString> reportedErrors_;
     std::unique_ptr<LineArrays> scene_;
+    // The selected object in red, recorded before the scene so that the
+    // scene leaves out what it covers, and drawn over it.
+    std::unique_ptr<LineArrays> selection_;
     SceneKey sceneKey_;
     // The zoom the scene was recorded for, and the one its lines of a fixed
     // size on the screen were last set for.
     double recordedZoom_ = 0.0;
     double scaledZoom_ = 0.0;
     std::size_t lastSegmentCount_ = 0;
+    std::size_t lastSelectionCount_ = 0;
     // Draws the scene in one call for each stipple; null where the context
     // cannot run it.
     std::unique_ptr<QOpenGLShaderProgram> ordering_;

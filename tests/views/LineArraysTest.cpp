@@ -193,74 +193,111 @@ TEST(LineArraysTest, AChangeOfColourEndsALine)
     EXPECT_EQ(toVertex(s[2].from), Vertex3D(0.1, 0, 0));
 }
 
-TEST(LineArraysTest, ALaterUnstippledSegmentCoversTheSameOneDrawnBefore)
+TEST(LineArraysTest, WhatTheCoverDrawsUnstippledInTheSamePlaceIsLeftOut)
 {
     struct Case
     {
         const char* name;
-        bool firstStippled;
-        bool laterStippled;
+        bool stippled;
+        bool coverStippled;
         bool reversed;
-        size_t kept;
+        bool left;
     };
     const Case cases[] = {
-        {"covered", false, false, false, 1},
-        {"stippled under a solid one", true, false, false, 1},
-        {"a stippled one covers nothing", false, true, false, 2},
-        {"the other way round", false, false, true, 2},
+        {"covered", false, false, false, true},
+        {"stippled under a solid one", true, false, false, true},
+        {"a stippled one covers nothing", false, true, false, false},
+        {"the other way round", false, false, true, false},
     };
     for (const Case& c : cases) {
+        LineArrays cover = makeArrays(0.0);
+        cover.setColor(1, 0, 0);
+        if (c.coverStippled) {
+            cover.enableStipple(1, 0x8A8A);
+        }
+        if (c.reversed) {
+            cover.line({10, 0, 0}, {0, 0, 0});
+        } else {
+            cover.line({0, 0, 0}, {10, 0, 0});
+        }
+        cover.finish();
+
         LineArrays arrays = makeArrays(0.0);
+        arrays.setCover(&cover);
         arrays.setColor(0.4, 0.4, 1.0);
-        if (c.firstStippled) {
+        if (c.stippled) {
             arrays.enableStipple(1, 0x8F8F);
         }
         arrays.line({0, 0, 0}, {10, 0, 0});
         arrays.disableStipple();
         arrays.setColor(0.4, 0.4, 0.4);
         arrays.line({3, 3, 0}, {4, 4, 0});
-        arrays.setColor(1, 0, 0);
-        if (c.laterStippled) {
-            arrays.enableStipple(1, 0x8A8A);
-        }
-        if (c.reversed) {
-            arrays.line({10, 0, 0}, {0, 0, 0});
-        } else {
-            arrays.line({0, 0, 0}, {10, 0, 0});
-        }
         arrays.finish();
         const std::vector<Segment> s = arrays.segments();
-        EXPECT_EQ(s.size(), c.kept + 1) << c.name;
-        const std::array<unsigned char, 3> red{255, 0, 0};
-        EXPECT_EQ(s.back().colour, red) << c.name;
-        EXPECT_EQ(toVertex(s[s.size() - 2].from), Vertex3D(3, 3, 0)) << c.name;
+        EXPECT_EQ(s.size(), c.left ? 1u : 2u) << c.name;
+        EXPECT_EQ(toVertex(s.back().from), Vertex3D(3, 3, 0)) << c.name;
     }
 }
 
-TEST(LineArraysTest, TheSelectionDrawnAgainInRedLeavesOnlyTheRedLines)
+// The part in its colours with a chevron before every contour, as the scene
+// draws it, under the same part in red, as the selection draws it. The
+// selection may hold more than the scene (the tool paths of the part, drawn
+// bare) and lack a chevron that the scene has, or the other way round.
+TEST(LineArraysTest, TheSelectionInRedLeavesNothingOfThePartUnderIt)
 {
-    const std::vector<Vertex3D> path = finePath(200);
-    LineArrays arrays = makeArrays(0.05);
-    for (const std::array<double, 3>& colour :
-         {std::array<double, 3>{0.4, 0.4, 1.0}, std::array<double, 3>{1.0, 0.0, 0.0}}) {
-        arrays.setColor(0.4, 0.4, 0.4);
-        arrays.line({-1, 1, 0}, {-1, 2, 0});
-        arrays.setColor(colour[0], colour[1], colour[2]);
-        for (size_t i = 1; i < path.size(); ++i) {
-            arrays.line(path[i - 1], path[i]);
+    const double thinning = 0.05;
+    std::vector<std::vector<Vertex3D>> contours;
+    for (int i = 0; i < 40; ++i) {
+        contours.push_back(finePath(60, 0.5 * i));
+    }
+    const auto paint = [&](LineArrays& arrays, double r, double g, double b, bool extra,
+                           bool firstChevron) {
+        for (size_t c = 0; c < contours.size(); ++c) {
+            const std::vector<Vertex3D>& path = contours[c];
+            if (c > 0 || firstChevron) {
+                arrays.setColor(0.4, 0.4, 0.4);
+                arrays.screenLine(path.front(), {1, 0, 0}, {0, 1, 0});
+            }
+            arrays.setColor(r, g, b);
+            for (size_t i = 1; i < path.size(); ++i) {
+                arrays.line(path[i - 1], path[i]);
+            }
+            if (extra && c % 3 == 1) {
+                for (int k = 0; k < 20; ++k) {
+                    arrays.line({100.0 + k, 0.5 * c, 0}, {101.0 + k, 0.5 * c, 0});
+                }
+            }
+        }
+    };
+    const std::array<unsigned char, 3> red{255, 0, 0};
+    const std::array<unsigned char, 3> grey{102, 102, 102};
+    for (bool extra : {false, true}) {
+        for (bool chevronInScene : {false, true}) {
+            LineArrays cover = makeArrays(thinning);
+            paint(cover, 1, 0, 0, extra, !chevronInScene);
+            cover.finish();
+            LineArrays arrays = makeArrays(thinning);
+            arrays.setCover(&cover);
+            arrays.setColor(0, 1, 0);
+            arrays.screenLine({-5, -5, 0}, {1, 0, 0}, {0, 1, 0});
+            paint(arrays, 0.4, 0.4, 1.0, false, chevronInScene);
+            arrays.finish();
+
+            const std::vector<Segment> left = arrays.segments();
+            const std::string name = std::string(extra ? "extra" : "same") +
+                                     (chevronInScene ? ", chevron in the scene" : "");
+            ASSERT_EQ(left.size(), chevronInScene ? 2u : 1u) << name;
+            EXPECT_EQ(toVertex(left[0].from), Vertex3D(-4, -5, 0)) << name;
+            if (chevronInScene) {
+                EXPECT_EQ(left[1].colour, grey) << name;
+            }
+            size_t reds = 0;
+            for (const Segment& s : cover.segments()) {
+                reds += s.colour == red ? 1 : 0;
+            }
+            EXPECT_GT(reds, 40u * 3) << name;
         }
     }
-    arrays.finish();
-    const std::array<unsigned char, 3> redColour{255, 0, 0};
-    const std::array<unsigned char, 3> greyColour{102, 102, 102};
-    size_t red = 0;
-    size_t grey = 0;
-    for (const Segment& s : arrays.segments()) {
-        ASSERT_TRUE(s.colour == redColour || s.colour == greyColour) << int(s.colour[2]);
-        (s.colour == redColour ? red : grey) += 1;
-    }
-    EXPECT_GT(red, 10u);
-    EXPECT_EQ(grey, 1u);
 }
 
 TEST(LineArraysTest, SegmentsOfAFixedSizeOnTheScreenFollowTheZoomAndNothingElseDoes)
@@ -268,7 +305,7 @@ TEST(LineArraysTest, SegmentsOfAFixedSizeOnTheScreenFollowTheZoomAndNothingElseD
     LineArrays arrays = makeArrays(0.5);
     arrays.setColor(0.4, 0.4, 0.4);
     arrays.screenLine({8, 8, 0}, {1, 0, 0}, {0, 1, 0});
-    // Drawn again later in the same place: only the later one stays.
+    // Drawn again later in the same place.
     arrays.screenLine({5, 5, 0}, {1, 0, 0}, {-1, 0.5, 0});
     // A stippled line between solid ones of one colour: once finished, the
     // later solid ones lie before it in the arrays.
@@ -277,7 +314,8 @@ TEST(LineArraysTest, SegmentsOfAFixedSizeOnTheScreenFollowTheZoomAndNothingElseD
     arrays.line({0, 0, 0}, {10, 0, 0});
     arrays.disableStipple();
     // Pieces shorter than the thinning with a chevron at their end, in the
-    // same colour: the chevron is neither thinned nor joined to them.
+    // same colour: the chevron is neither thinned nor joined to them. Written
+    // as it comes, it lies before the line, which is written as it ends.
     arrays.setColor(0.4, 0.4, 0.4);
     arrays.line({0, 1, 0}, {0.1, 1, 0});
     arrays.screenLine({0.1, 1, 0}, {0, 0, 0}, {0.2, 0, 0});
@@ -299,14 +337,16 @@ TEST(LineArraysTest, SegmentsOfAFixedSizeOnTheScreenFollowTheZoomAndNothingElseD
     };
     const std::vector<Ends> recorded = ends();
     const std::vector<Ends> expected = {
-        {{9, 8, 0}, {8, 9, 0}},   {{0, 0, 0}, {10, 0, 0}},  {{0.1, 1, 0}, {0.3, 1, 0}},
-        {{0, 1, 0}, {3, 1, 0}},   {{6, 5, 0}, {4, 5.5, 0}}, {{6, 5, 0}, {4, 5.5, 0}}};
+        {{9, 8, 0}, {8, 9, 0}},   {{6, 5, 0}, {4, 5.5, 0}},   {{0, 0, 0}, {10, 0, 0}},
+        {{0.1, 1, 0}, {0.3, 1, 0}}, {{6, 5, 0}, {4, 5.5, 0}}, {{0, 1, 0}, {3, 1, 0}},
+        {{6, 5, 0}, {4, 5.5, 0}}};
     EXPECT_EQ(recorded, expected);
 
     arrays.rescale(2.0);
     std::vector<Ends> zoomed = expected;
     zoomed[0] = {{10, 8, 0}, {8, 10, 0}};
-    zoomed[2] = {{0.1, 1, 0}, {0.5, 1, 0}};
+    zoomed[1] = {{7, 5, 0}, {3, 6, 0}};
+    zoomed[3] = {{0.1, 1, 0}, {0.5, 1, 0}};
     zoomed[4] = {{7, 5, 0}, {3, 6, 0}};
     EXPECT_EQ(ends(), zoomed);
 

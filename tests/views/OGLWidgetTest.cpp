@@ -579,7 +579,9 @@ TEST_F(OGLWidgetTest, RecordedFramesShowWhatTheImmediateDrawingShows)
 {
     // Lines, arcs and a circle, loose pieces with their chevrons, a point and
     // a waypoint; a disabled tool path and an enabled one cut in passes with
-    // rapid moves between them; the circle selected, with its labelled box.
+    // rapid moves between them; the circle selected, with its labelled box,
+    // and then the whole part, whose red covers its geometry and holds its
+    // tool paths drawn bare.
     ToolDefinition* tool = model.toolRepository()->tool(1);
     tool->setRenderColor(QColor(200, 0, 200));
     tool->setScDepth(1.0);
@@ -610,15 +612,11 @@ TEST_F(OGLWidgetTest, RecordedFramesShowWhatTheImmediateDrawingShows)
     const QModelIndex block = addPart(std::move(part));
     model.toolPathList()->sync();
     model.toolPathList()->setActive(model.primitiveFromIndex(block), 1, false);
-    const IndexWithTransformations object = selection(model.indexOf(circle));
-    view.selectionChanged(block, object);
     view.externalClick(Vertex3D(-20, 40, 0));
 
     ImmediateView reference(model, view);
     reference.block = block;
-    reference.object = object;
     reference.marker = Vertex3D(-20, 40, 0);
-    ASSERT_TRUE(showExposed(reference));
 
     struct Step
     {
@@ -644,17 +642,30 @@ TEST_F(OGLWidgetTest, RecordedFramesShowWhatTheImmediateDrawingShows)
          }},
         {"moved", [&] { sendWheel(&view, QPointF(600, 300), QPoint(0, 120)); }},
     };
-    for (const Step& step : steps) {
-        step.change();
-        const QImage recorded = frame();
-        const QImage immediate = reference.grabFramebuffer();
-        EXPECT_EQ(unmatchedPixels(recorded, immediate), 0) << step.name;
-        EXPECT_GT(pixelsOf(recorded, kRed), 20) << step.name;
-        // Drawing the recorded frame again changes nothing.
-        EXPECT_EQ(frame(), recorded) << step.name;
+    for (const QModelIndex& selected : {model.indexOf(circle), block}) {
+        const IndexWithTransformations object = selection(selected);
+        view.selectionChanged(block, object);
+        reference.object = object;
+        if (!reference.isVisible()) {
+            ASSERT_TRUE(showExposed(reference));
+        }
+        const std::string what = selected == block ? "part selected, " : "circle selected, ";
+        for (const Step& step : steps) {
+            step.change();
+            const QImage recorded = frame();
+            const QImage immediate = reference.grabFramebuffer();
+            // Zoomed out, the whole part's red thinned to a quarter pixel
+            // may end a pixel away from where the pieces end.
+            EXPECT_LE(unmatchedPixels(recorded, immediate), selected == block ? 2 : 0)
+                << what << step.name;
+            EXPECT_GT(pixelsOf(recorded, kRed), 20) << what << step.name;
+            // Drawing the recorded frame again changes nothing.
+            EXPECT_EQ(frame(), recorded) << what << step.name;
+        }
     }
 
     // In the first view each kind of line shows in its colour.
+    view.selectionChanged(block, selection(model.indexOf(circle)));
     view.showTop();
     view.showAll();
     const QImage image = frame();
