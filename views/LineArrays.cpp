@@ -3,6 +3,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
+#include <QVector4D>
 
 #include <GL/gl.h>
 
@@ -48,6 +49,89 @@ const char* const kFragmentShader = R"(#version 120
 varying float depth;
 void main()
 {
+    gl_FragColor = gl_Color;
+    gl_FragDepth = depth;
+}
+)";
+
+// The same for stippled segments, whose dashes Mesa's software renderer would
+// make one by one on the processor, as lines of their own. Each vertex
+// carries both ends of its segment. A fragment is counted along the longer
+// axis of the window from where the segment enters the view, as the
+// stipple counts: to the step where the segment leaves the diamond about the
+// fragment's centre, which is where a dash drawn as a line of its own would
+// draw it.
+const char* const kStippleVertexShader = R"(#version 120
+attribute float order;
+attribute vec3 segmentStart;
+attribute vec3 segmentEnd;
+uniform float scale;
+uniform vec4 viewport;
+varying float depth;
+varying vec2 startPixel;
+varying vec2 endPixel;
+vec2 toPixels(vec4 c)
+{
+    return (c.xy / c.w * 0.5 + 0.5) * viewport.zw + viewport.xy;
+}
+// Narrows [t.x, t.y] to where f, going from fa to fb, is not negative.
+vec2 clipped(vec2 t, float fa, float fb)
+{
+    if (fa < 0.0) {
+        t.x = max(t.x, fa / (fa - fb));
+    }
+    if (fb < 0.0) {
+        t.y = min(t.y, fa / (fa - fb));
+    }
+    return t;
+}
+void main()
+{
+    gl_Position = ftransform();
+    gl_FrontColor = gl_Color;
+    depth = order * scale;
+    vec4 a = gl_ModelViewProjectionMatrix * vec4(segmentStart, 1.0);
+    vec4 b = gl_ModelViewProjectionMatrix * vec4(segmentEnd, 1.0);
+    vec2 t = vec2(0.0, 1.0);
+    t = clipped(t, a.w + a.x, b.w + b.x);
+    t = clipped(t, a.w - a.x, b.w - b.x);
+    t = clipped(t, a.w + a.y, b.w + b.y);
+    t = clipped(t, a.w - a.y, b.w - b.y);
+    t = clipped(t, a.w + a.z, b.w + b.z);
+    t = clipped(t, a.w - a.z, b.w - b.z);
+    startPixel = toPixels(mix(a, b, t.x));
+    endPixel = toPixels(mix(a, b, t.y));
+}
+)";
+
+const char* const kStippleFragmentShader = R"(#version 120
+uniform float pattern;
+uniform float factor;
+varying float depth;
+varying vec2 startPixel;
+varying vec2 endPixel;
+void main()
+{
+    vec2 d = endPixel - startPixel;
+    vec2 from = gl_FragCoord.xy - startPixel;
+    bool xMajor = abs(d.x) >= abs(d.y);
+    float run = xMajor ? d.x : d.y;
+    float rise = xMajor ? d.y : d.x;
+    float fromMajor = xMajor ? from.x : from.y;
+    float fromMinor = xMajor ? from.y : from.x;
+    // Along the segment from its start to the fragment's centre, the
+    // segment's slope, and its offset across it from the centre.
+    float along = fromMajor * sign(run);
+    float slope = rise / abs(run);
+    float offset = rise / run * fromMajor - fromMinor;
+    float leaves = (0.5 - offset) / (1.0 + slope);
+    if (offset + slope * leaves < 0.0) {
+        leaves = (0.5 + offset) / (1.0 - slope);
+    }
+    float bit = mod(floor(floor(along + leaves) / factor), 16.0);
+    if (mod(floor(pattern / exp2(bit)), 2.0) < 0.5) {
+        discard;
+    }
     gl_FragColor = gl_Color;
     gl_FragDepth = depth;
 }
@@ -183,6 +267,9 @@ void LineArrays::rescale(double factor)
         for (int i = 0; i < 6; ++i) {
             p[i] = static_cast<float>(s.shape[i % 3] + s.shape[3 + i] * factor);
         }
+    }
+    if (stippledScreen_) {
+        layOutStippleEnds();
     }
 }
 
@@ -552,20 +639,30 @@ void LineArrays::gatherStipples()
         }
     }
     runs_.shrink_to_fit();
+    stippledScreen_ = std::any_of(screen_.begin(), screen_.end(), [this](const ScreenSegment& s) {
+        return stippledAt(s.segment);
+    });
+    layOutStippleEnds();
 }
 
-std::unique_ptr<QOpenGLShaderProgram> LineArrays::makeOrderingProgram()
+std::unique_ptr<QOpenGLShaderProgram> LineArrays::makeOrderingProgram(bool stippling)
 {
     auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
-        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) ||
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex,
+                                          stippling ? kStippleVertexShader : kVertexShader) ||
+        !program->addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                          stippling ? kStippleFragmentShader : kFragmentShader) ||
         !program->link() || program->attributeLocation("order") < 0) {
+        return nullptr;
+    }
+    if (stippling && (program->attributeLocation("segmentStart") < 0 ||
+                      program->attributeLocation("segmentEnd") < 0)) {
         return nullptr;
     }
     return program;
 }
 
-void LineArrays::draw(QOpenGLShaderProgram* ordering) const
+void LineArrays::draw(QOpenGLShaderProgram* ordering, QOpenGLShaderProgram* stippling) const
 {
     if (positions_.empty()) {
         return;
@@ -575,20 +672,74 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering) const
         return;
     }
     QOpenGLContext::currentContext()->functions()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    ordering->bind();
-    ordering->setUniformValue("scale", 1.0f / static_cast<float>(runs_.size() + 1));
-    const int order = ordering->attributeLocation("order");
-    ordering->enableAttributeArray(order);
-    ordering->setAttributeArray(order, GL_FLOAT, order_.data(), 1);
-    enableArrays();
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    const float scale = 1.0f / static_cast<float>(runs_.size() + 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GREATER);
     glDepthMask(GL_TRUE);
-    drawEach(stipples_);
+    std::size_t stippled = 0;
+    for (const Draw& d : stipples_) {
+        const bool dashed = d.style.stipple && stippling != nullptr;
+        QOpenGLShaderProgram* program = dashed ? stippling : ordering;
+        program->bind();
+        program->setUniformValue("scale", scale);
+        // Every array from the draw's first vertex on.
+        glVertexPointer(3, GL_FLOAT, 0, positions_.data() + 6 * d.first);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data() + 2 * d.first);
+        const int order = program->attributeLocation("order");
+        program->enableAttributeArray(order);
+        program->setAttributeArray(order, GL_FLOAT, order_.data() + 2 * d.first, 1);
+        const int start = dashed ? program->attributeLocation("segmentStart") : -1;
+        const int end = dashed ? program->attributeLocation("segmentEnd") : -1;
+        if (dashed) {
+            const float* ends = stippleEnds_.data() + 12 * stippled;
+            program->enableAttributeArray(start);
+            program->enableAttributeArray(end);
+            program->setAttributeArray(start, GL_FLOAT, ends, 3, 6 * sizeof(float));
+            program->setAttributeArray(end, GL_FLOAT, ends + 3, 3, 6 * sizeof(float));
+            program->setUniformValue("viewport",
+                                     QVector4D(static_cast<float>(viewport[0]),
+                                               static_cast<float>(viewport[1]),
+                                               static_cast<float>(viewport[2]),
+                                               static_cast<float>(viewport[3])));
+            program->setUniformValue("pattern", static_cast<GLfloat>(d.style.pattern));
+            program->setUniformValue("factor", static_cast<GLfloat>(std::max(d.style.factor, 1)));
+        } else if (d.style.stipple) {
+            glEnable(GL_LINE_STIPPLE);
+            glLineStipple(d.style.factor, d.style.pattern);
+        }
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * d.count));
+        glDisable(GL_LINE_STIPPLE);
+        if (dashed) {
+            program->disableAttributeArray(start);
+            program->disableAttributeArray(end);
+        }
+        program->disableAttributeArray(order);
+        program->release();
+        if (d.style.stipple) {
+            stippled += d.count;
+        }
+    }
     glDisable(GL_DEPTH_TEST);
     disableArrays();
-    ordering->disableAttributeArray(order);
-    ordering->release();
+}
+
+void LineArrays::layOutStippleEnds()
+{
+    stippleEnds_.clear();
+    for (const Draw& d : stipples_) {
+        if (!d.style.stipple) {
+            continue;
+        }
+        for (std::size_t k = d.first; k < d.first + d.count; ++k) {
+            const float* p = &positions_[6 * k];
+            stippleEnds_.insert(stippleEnds_.end(), p, p + 6);
+            stippleEnds_.insert(stippleEnds_.end(), p, p + 6);
+        }
+    }
 }
 
 void LineArrays::enableArrays() const

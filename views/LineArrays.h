@@ -69,15 +69,18 @@ public:
     void finish();
 
     // The program that draws the arrays in one call for each stipple, made
-    // in the current context; null where the context cannot run it.
-    static std::unique_ptr<QOpenGLShaderProgram> makeOrderingProgram();
+    // in the current context; null where the context cannot run it. The
+    // stippling one draws the stippled segments, dashed as the line stipple
+    // dashes them, without the fixed pipeline's stipple.
+    static std::unique_ptr<QOpenGLShaderProgram> makeOrderingProgram(bool stippling = false);
 
     // Draws the finished arrays into the current context with its matrices.
     // With the ordering program the depth test is used for the order, on a
     // depth buffer cleared to 0, and left off afterwards; without one (or
     // when there are too many changes of colour for the depth buffer) the
-    // segments are drawn in order. Stippling is left off.
-    void draw(QOpenGLShaderProgram* ordering) const;
+    // segments are drawn in order. The stippled ones are drawn with the
+    // stippling program where there is one. Stippling is left off.
+    void draw(QOpenGLShaderProgram* ordering, QOpenGLShaderProgram* stippling = nullptr) const;
 
     // Sets the segments of a fixed size on the screen for a zoom `factor`
     // times the one they were recorded for (a world length of a pixel
@@ -190,6 +193,9 @@ private:
     // segments are left out, and drops the empty ones.
     void joinRuns();
     void gatherStipples();
+    // The ends of every stippled segment on both its vertices, in the order
+    // of the stippled draws.
+    void layOutStippleEnds();
     // Points the fixed pipeline's vertex and colour arrays at the segments,
     // and turns them off again.
     void enableArrays() const;
@@ -223,5 +229,9 @@ private:
     HugePageVector<std::uint32_t> colours_;
     HugePageVector<float> order_;
     std::vector<Draw> stipples_;
+    HugePageVector<float> stippleEnds_;
+    // Whether a segment of a fixed size on the screen is stippled, so that
+    // its ends change with the zoom.
+    bool stippledScreen_ = false;
     std::vector<Draw> inOrder_;
 };

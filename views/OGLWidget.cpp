@@ -39,9 +39,10 @@ OGLWidget::OGLWidget(QWidget* parent) : QOpenGLWidget(parent) {}
 
 OGLWidget::~OGLWidget()
 {
-    if (ordering_) {
+    if (ordering_ || stippling_) {
         makeCurrent();
         ordering_.reset();
+        stippling_.reset();
         doneCurrent();
     }
 }
@@ -82,6 +83,7 @@ void OGLWidget::initializeGL()
     glClearColor(0.9f, 0.9f, 0.9f, 0.0f);
     glClearDepth(0.0);
     ordering_ = LineArrays::makeOrderingProgram();
+    stippling_ = LineArrays::makeOrderingProgram(true);
     depthChecked_ = false;
 }
 
@@ -120,6 +122,7 @@ void OGLWidget::paintGL()
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         if (depthBits < 24) {
             ordering_.reset();
+            stippling_.reset();
         }
         depthChecked_ = true;
     }
@@ -155,10 +158,10 @@ void OGLWidget::paintGL()
         }
     }
     scaledZoom_ = zoom_;
-    scene_->draw(ordering_.get());
+    scene_->draw(ordering_.get(), stippling_.get());
     if (selection_) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        selection_->draw(ordering_.get());
+        selection_->draw(ordering_.get(), stippling_.get());
     }
 }
 

@@ -170,8 +170,9 @@ private:
     double scaledZoom_ = 0.0;
     std::size_t lastSegmentCount_ = 0;
     std::size_t lastSelectionCount_ = 0;
-    // Draws the scene in one call for each stipple; null where the context
-    // cannot run it.
+    // Draw the scene in one call for each stipple, the second the stippled
+    // segments; null where the context cannot run them.
     std::unique_ptr<QOpenGLShaderProgram> ordering_;
+    std::unique_ptr<QOpenGLShaderProgram> stippling_;
     bool depthChecked_ = false;
 };

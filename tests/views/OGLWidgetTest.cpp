@@ -2,6 +2,7 @@
 #include "ImmediateLineSink.h"
 
 #include "pathmodel/PathDataModel.h"
+#include "pathmodel/Tolerances.h"
 #include "pathmodel/ToolDefinition.h"
 #include "pathmodel/ToolPathList.h"
 #include "pathmodel/ToolRepository.h"
@@ -119,7 +120,7 @@ private:
     const OGLWidget& view_;
 };
 
-// Recorded lines drawn with the ordering program or in order, x from -200 to
+// Recorded lines drawn with the ordering programs or in order, x from -200 to
 // 200 and y from -100 to 100.
 class ArraysView : public QOpenGLWidget
 {
@@ -129,11 +130,12 @@ public:
     {
         makeCurrent();
         program_.reset();
+        stippling_.reset();
         doneCurrent();
     }
 
     bool ordered = true;
-    bool hasProgram() const { return program_ != nullptr; }
+    bool hasProgram() const { return program_ != nullptr && stippling_ != nullptr; }
 
 protected:
     void initializeGL() override
@@ -141,6 +143,7 @@ protected:
         glClearColor(0.9f, 0.9f, 0.9f, 0.0f);
         glClearDepth(0.0);
         program_ = LineArrays::makeOrderingProgram();
+        stippling_ = LineArrays::makeOrderingProgram(true);
     }
 
     void paintGL() override
@@ -151,12 +154,13 @@ protected:
         glOrtho(-200, 200, -100, 100, -2000, 2000);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        arrays_.draw(ordered ? program_.get() : nullptr);
+        arrays_.draw(ordered ? program_.get() : nullptr, stippling_.get());
     }
 
 private:
     const LineArrays& arrays_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
+    std::unique_ptr<QOpenGLShaderProgram> stippling_;
 };
 
 // The pixels of one picture that have no pixel of the same colour within one
@@ -795,4 +799,45 @@ TEST(LineArraysDrawingTest, OrderedAndInOrderDrawingGiveOnePicture)
         // The dashes leave gaps.
         EXPECT_LT(pixelsOf(image, QColor(0, 204, 0)), 500);
     }
+}
+
+TEST(LineArraysDrawingTest, StippledLinesOfEverySlopeShowTheFixedPipelinesDashes)
+{
+    // Both stipples at every slope, either way, at fractional places, some
+    // running out of the view; with a factor of 1 and of 3.
+    LineArrays arrays({0, 0, 800, 400}, Matrix4D(), Matrix4D());
+    arrays.setColor(0, 0.8, 0);
+    int k = 0;
+    for (const auto& [factor, pattern] :
+         {std::pair(1, 0x8F8F), std::pair(1, 0x8A8A), std::pair(3, 0x8F8F)}) {
+        arrays.enableStipple(factor, static_cast<unsigned short>(pattern));
+        for (int degrees = 0; degrees < 360; degrees += 13, ++k) {
+            const double a = degrees * kPi / 180.0;
+            const Vertex3D centre(-150.0 + 100.0 * (k % 4) + 0.37 * (k % 3),
+                                  -50.0 + 50.0 * ((k / 4) % 3) + 0.21 * (k % 5), 0.0);
+            const double length = k % 7 == 0 ? 400.0 : 20.0 + 3.1 * (k % 11);
+            arrays.line(centre, centre + Vertex3D(std::cos(a), std::sin(a), 0.0) * length);
+        }
+    }
+    arrays.disableStipple();
+    arrays.finish();
+
+    ArraysView view(arrays);
+    ASSERT_TRUE(showExposed(view));
+    ASSERT_TRUE(view.hasProgram());
+    const QImage ordered = view.grabFramebuffer();
+    view.ordered = false;
+    const QImage inOrder = view.grabFramebuffer();
+    // Every dash where the fixed pipeline draws it, give or take a pixel at
+    // an end that falls on a pixel's edge.
+    EXPECT_EQ(unmatchedPixels(ordered, inOrder), 0);
+    int differ = 0;
+    for (int y = 0; y < ordered.height(); ++y) {
+        for (int x = 0; x < ordered.width(); ++x) {
+            differ += ordered.pixel(x, y) != inOrder.pixel(x, y) ? 1 : 0;
+        }
+    }
+    const int dashes = pixelsOf(inOrder, QColor(0, 204, 0));
+    EXPECT_GT(dashes, 1000);
+    EXPECT_LT(differ, dashes / 100);
 }
