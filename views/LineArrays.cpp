@@ -18,6 +18,10 @@ namespace {
 // a tool path arrive interleaved.
 constexpr std::size_t kOpenLines = 8;
 
+// Segments drawn by one call: the renderer's memory for a call then stays
+// the same, however many there are.
+constexpr std::size_t kSegmentsPerCall = std::size_t(1) << 14;
+
 // Segments of a cover passed over when the one recorded is not the next of
 // them: a chevron that one of them has and the other has not.
 constexpr std::size_t kCoverSkips = 3;
@@ -165,6 +169,15 @@ template <std::size_t N> std::uint64_t hashFloats(const float* p)
 std::size_t slotOf(std::uint64_t hash, std::size_t size)
 {
     return static_cast<std::size_t>(((hash >> 32) * size) >> 32);
+}
+
+// Segments [first, first + count) of the arrays set, as lines.
+void drawSegments(std::size_t first, std::size_t count)
+{
+    for (std::size_t done = 0; done < count; done += kSegmentsPerCall) {
+        glDrawArrays(GL_LINES, static_cast<GLint>(2 * (first + done)),
+                     static_cast<GLsizei>(2 * std::min(kSegmentsPerCall, count - done)));
+    }
 }
 
 double squaredLength(const Vertex3D& v)
@@ -589,7 +602,9 @@ void LineArrays::gatherStipples()
         moves = moves || target[r] != runs_[r].first;
     }
 
-    // Written in the order they are drawn, each entry once.
+    // Written in the order they are drawn, each entry once. Where the
+    // stipples follow each other in the painter's order, drawing them in turn
+    // keeps it, and the places in it are not needed.
     HugePageVector<float> positions;
     if (moves) {
         positions.reserve(positions_.size());
@@ -597,7 +612,9 @@ void LineArrays::gatherStipples()
     colours_.clear();
     colours_.reserve(2 * segmentCount());
     order_.clear();
-    order_.reserve(2 * segmentCount());
+    if (moves) {
+        order_.reserve(2 * segmentCount());
+    }
     for (std::size_t s = 0; s < stipples_.size(); ++s) {
         for (std::size_t r = 0; r < runs_.size(); ++r) {
             if (stippleOfRun[r] != s) {
@@ -614,7 +631,9 @@ void LineArrays::gatherStipples()
             std::uint32_t colour = 0;
             std::memcpy(&colour, rgba.data(), sizeof colour);
             colours_.insert(colours_.end(), 2 * run.count, colour);
-            order_.insert(order_.end(), 2 * run.count, static_cast<float>(r + 1));
+            if (moves) {
+                order_.insert(order_.end(), 2 * run.count, static_cast<float>(r + 1));
+            }
         }
     }
     if (moves) {
@@ -677,9 +696,12 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering, QOpenGLShaderProgram* stip
     const float scale = 1.0f / static_cast<float>(runs_.size() + 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_GREATER);
-    glDepthMask(GL_TRUE);
+    const bool ordered = !order_.empty();
+    if (ordered) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        glDepthMask(GL_TRUE);
+    }
     std::size_t stippled = 0;
     for (const Draw& d : stipples_) {
         const bool dashed = d.style.stipple && stippling != nullptr;
@@ -690,8 +712,12 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering, QOpenGLShaderProgram* stip
         glVertexPointer(3, GL_FLOAT, 0, positions_.data() + 6 * d.first);
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data() + 2 * d.first);
         const int order = program->attributeLocation("order");
-        program->enableAttributeArray(order);
-        program->setAttributeArray(order, GL_FLOAT, order_.data() + 2 * d.first, 1);
+        if (ordered) {
+            program->enableAttributeArray(order);
+            program->setAttributeArray(order, GL_FLOAT, order_.data() + 2 * d.first, 1);
+        } else {
+            program->setAttributeValue(order, 1.0f);
+        }
         const int start = dashed ? program->attributeLocation("segmentStart") : -1;
         const int end = dashed ? program->attributeLocation("segmentEnd") : -1;
         if (dashed) {
@@ -711,7 +737,7 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering, QOpenGLShaderProgram* stip
             glEnable(GL_LINE_STIPPLE);
             glLineStipple(d.style.factor, d.style.pattern);
         }
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * d.count));
+        drawSegments(0, d.count);
         glDisable(GL_LINE_STIPPLE);
         if (dashed) {
             program->disableAttributeArray(start);
@@ -765,7 +791,7 @@ void LineArrays::drawEach(const std::vector<Draw>& draws)
         } else {
             glDisable(GL_LINE_STIPPLE);
         }
-        glDrawArrays(GL_LINES, static_cast<GLint>(2 * d.first), static_cast<GLsizei>(2 * d.count));
+        drawSegments(d.first, d.count);
     }
     glDisable(GL_LINE_STIPPLE);
 }

@@ -75,9 +75,10 @@ public:
     static std::unique_ptr<QOpenGLShaderProgram> makeOrderingProgram(bool stippling = false);
 
     // Draws the finished arrays into the current context with its matrices.
-    // With the ordering program the depth test is used for the order, on a
-    // depth buffer cleared to 0, and left off afterwards; without one (or
-    // when there are too many changes of colour for the depth buffer) the
+    // With the ordering program, where the stipples interleave in the
+    // painter's order, the depth test is used for the order, on a depth
+    // buffer cleared to 0, and left off afterwards; without one (or when
+    // there are too many changes of colour for the depth buffer) the
     // segments are drawn in order. The stippled ones are drawn with the
     // stippling program where there is one. Stippling is left off.
     void draw(QOpenGLShaderProgram* ordering, QOpenGLShaderProgram* stippling = nullptr) const;
