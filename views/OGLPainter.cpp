@@ -233,8 +233,12 @@ void OGLPainter::drawDirectionArrow(const Vertex3D& at, const Vertex3D& directio
         return;
     }
     const Vertex3D d = direction / l * pixelLength_;
-    sink_->screenLine(at, d, -(rotationAboutZ(degreesToRadians(15.0)) * d));
-    sink_->screenLine(at, d, -(rotationAboutZ(degreesToRadians(-15.0)) * d));
+    // The turns of the chevron's two strokes, made once: a drawing has a
+    // chevron for nearly every piece.
+    static const Matrix3x3 left = rotationAboutZ(degreesToRadians(15.0));
+    static const Matrix3x3 right = rotationAboutZ(degreesToRadians(-15.0));
+    sink_->screenLine(at, d, -(left * d));
+    sink_->screenLine(at, d, -(right * d));
 }
 
 void OGLPainter::drawLine(Vertex3D from, Vertex3D to)
