@@ -357,6 +357,10 @@ public:
     // Appends the id path of every tool path below (and including) this
     // primitive to the collector, following INSERTs into their blocks.
     void visitToolPaths(ToolPathCollector& collector, const PathPrimitive* root) const;
+    // Whether this primitive or one below it, through the blocks its INSERTs
+    // place, has a tool: where none has, the walks of modes 0 and 1 paint
+    // the same. Raises as the walks do for instances nested too deep.
+    bool holdsTool(const PathPrimitive* root) const;
     // The record a painter receives at the start of this tool path.
     ChainInfo makeChainInfo() const;
 
@@ -410,6 +414,7 @@ private:
                       double to, int depth) const;
     Vertex3D pointAtFraction(const PathPrimitive* root, double f, int depth) const;
     void visitToolPathsAt(ToolPathCollector& collector, const PathPrimitive* root, int depth) const;
+    bool holdsToolAt(const PathPrimitive* root, int depth) const;
 
     void rotateOnly(double degrees);
     void translateOnly(const Vertex3D& v);

@@ -112,6 +112,26 @@ void PathPrimitive::paintAt(MyPainter* painter, ToolRepository* tools, const Pat
     }
 }
 
+bool PathPrimitive::holdsTool(const PathPrimitive* root) const
+{
+    return holdsToolAt(root, 0);
+}
+
+bool PathPrimitive::holdsToolAt(const PathPrimitive* root, int depth) const
+{
+    if (toolId() != 0) {
+        return true;
+    }
+    if (type_ == PrimitiveType::INSERT) {
+        // Every copy places the same block; found as the walks find it.
+        PlacedCopies copies(*this, root, depth);
+        return copies.count() > 0 && copies.at(0).holdsToolAt(root, depth + 1);
+    }
+    return std::any_of(children_.begin(), children_.end(), [&](const PathPrimitive* child) {
+        return child->holdsToolAt(root, depth);
+    });
+}
+
 void PathPrimitive::paintPrimitive(MyPainter* painter, const PathPrimitive* root, int mode) const
 {
     paintPrimitiveAt(painter, root, mode, 0);

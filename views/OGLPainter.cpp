@@ -241,8 +241,18 @@ void OGLPainter::drawDirectionArrow(const Vertex3D& at, const Vertex3D& directio
     sink_->screenLine(at, d, -(right * d));
 }
 
+void OGLPainter::noteFirst(const Vertex3D& start, bool piece)
+{
+    if (!drawnAny_) {
+        drawnAny_ = true;
+        firstChevronLeftOut_ =
+            piece && arrowMode_ == 2 && position_.equals(start, kPainterTolerance);
+    }
+}
+
 void OGLPainter::drawLine(Vertex3D from, Vertex3D to)
 {
+    noteFirst(from, true);
     if (arrowMode_ != 0) {
         drawDirectionArrow(from, to - from, 1);
     }
@@ -272,6 +282,7 @@ void OGLPainter::drawCross(Vertex3D p)
 
 void OGLPainter::drawPoint(Vertex3D p)
 {
+    noteFirst(p, false);
     travelTo(p);
     position_ = p;
     applyColor(0);
@@ -280,6 +291,7 @@ void OGLPainter::drawPoint(Vertex3D p)
 
 void OGLPainter::drawWaypoint(Vertex3D p)
 {
+    noteFirst(p, false);
     travelTo(p);
     position_ = p;
     applyColor(3);
@@ -294,6 +306,7 @@ void OGLPainter::drawArc(ArcInfo arc)
     const Vertex3D c = arc.centre();
     Vertex3D s = arc.startPoint();
     Vertex3D e = arc.endPoint();
+    noteFirst(s, true);
 
     if (arrowMode_ != 0) {
         const double turn = degreesToRadians(a1 > a0 ? 90.0 : -90.0);

@@ -46,6 +46,10 @@ public:
     double drawGrid(double zoom);
     void drawBoundingBox(const BoundingBox& box);
 
+    // Whether the first line or arc drawn began where the painter stood and
+    // so got no chevron; false where a point came first or nothing was drawn.
+    bool firstChevronLeftOut() const { return firstChevronLeftOut_; }
+
     Vector3D viewCentre() const { return viewCentre_; }
     // The world length of ten pixels.
     double pixelLength() const { return pixelLength_; }
@@ -67,6 +71,7 @@ private:
     void drawDirectionArrow(const Vertex3D& at, const Vertex3D& direction, int colorKind);
     void applyColor(int kind);
     void drawCross(Vertex3D p);
+    void noteFirst(const Vertex3D& start, bool piece);
 
     GLLineSink* sink_;
     Vertex3D position_;
@@ -75,6 +80,8 @@ private:
     int arrowMode_ = 2;
     bool showTravel_ = false;
     bool travelSuppressed_ = false;
+    bool drawnAny_ = false;
+    bool firstChevronLeftOut_ = false;
     Vector3D viewCentre_;
     ChainInfo chain_;
     double pixelLength_ = 1.0;

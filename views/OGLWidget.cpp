@@ -187,12 +187,25 @@ void OGLWidget::recordScene(const std::array<double, 4>& viewport)
     selection_.reset();
     const PathPrimitive* object =
         object_.index.isValid() ? model_->primitiveFromIndex(object_.index) : nullptr;
+    bool partCovered = false;
     if (object != nullptr && block_.isValid()) {
-        selection_ = record(viewport, lastSelectionCount_, nullptr,
-                            [&](OGLPainter& painter) { paintSelection(painter, object); });
+        bool firstChevronLeftOut = true;
+        selection_ = record(viewport, lastSelectionCount_, nullptr, [&](OGLPainter& painter) {
+            paintSelection(painter, object);
+            firstChevronLeftOut = painter.firstChevronLeftOut();
+        });
+        // The part in its colours lies wholly under the selection where the
+        // selection is the part as it stands and no path of it has a tool, so
+        // that both walks draw the same pieces, and where the selection's
+        // first piece has its chevron, which the part's walk, starting at the
+        // marker, may draw.
+        if (object == model_->primitiveFromIndex(block_) && object_.transformations.empty() &&
+            !firstChevronLeftOut) {
+            guarded([&] { partCovered = !object->holdsTool(model_->root()); });
+        }
     }
     scene_ = record(viewport, lastSegmentCount_, selection_.get(),
-                    [this](OGLPainter& painter) { paintScene(painter); });
+                    [&](OGLPainter& painter) { paintScene(painter, partCovered); });
 }
 
 std::unique_ptr<LineArrays> OGLWidget::record(const std::array<double, 4>& viewport,
@@ -216,7 +229,7 @@ std::unique_ptr<LineArrays> OGLWidget::record(const std::array<double, 4>& viewp
     return arrays;
 }
 
-void OGLWidget::paintScene(OGLPainter& painter)
+void OGLWidget::paintScene(OGLPainter& painter, bool partCovered)
 {
     painter.setPaintMode(4);
     painter.drawPoint(toVertex(marker_));
@@ -238,7 +251,9 @@ void OGLWidget::paintScene(OGLPainter& painter)
     }
     const PathPrimitive* part = model_->primitiveFromIndex(block_);
     const ToolPathList* list = model_->toolPathList();
-    guarded([&] { part->paint(&painter, tools, root, {}, 1); });
+    if (!partCovered) {
+        guarded([&] { part->paint(&painter, tools, root, {}, 1); });
+    }
 
     painter.setPaintMode(2);
     painter.setShowTravel(false);

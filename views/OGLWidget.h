@@ -129,7 +129,8 @@ private:
     std::unique_ptr<LineArrays> record(const std::array<double, 4>& viewport,
                                        std::size_t& lastCount, LineArrays* cover,
                                        const std::function<void(OGLPainter&)>& paint);
-    void paintScene(OGLPainter& painter);
+    // Leaves out the part's own walk where the selection covers all of it.
+    void paintScene(OGLPainter& painter, bool partCovered);
     void paintSelection(OGLPainter& painter, const PathPrimitive* object);
     // Widget pixels (y downwards) to world coordinates with the camera of the
     // last repaint.

@@ -231,6 +231,23 @@ TEST_F(TreeWalk, ModeTwoCutsTheToolPathsOfABlockInstance)
     EXPECT_EQ(paintTexts(*part, 1), Texts{"LINE (5,0,0)-(4,0,0)"});
 }
 
+TEST_F(TreeWalk, APartHoldsAToolWhereAPathOfItOrOfABlockItPlacesHasOne)
+{
+    PathPrimitive* block = add(*root, makeCollection("BLOCK"));
+    PathPrimitive* deep = add(*block, makeLine({0, 0, 0}, {0, 1, 0}));
+    PathPrimitive* part = add(*root, makeCollection("PART"));
+    PathPrimitive* inner = add(*part, makeCollection("INNER"));
+    add(*inner, makeLine({0, 0, 0}, {1, 0, 0}));
+    add(*inner, makeInsert("BLOCK", {5, 0, 0}, 90.0));
+    add(*part, makeInsert("MISSING", {0, 0, 0}, 0.0));
+    EXPECT_FALSE(part->holdsTool(root.get()));
+    EXPECT_EQ(paintTexts(*part, 0), paintTexts(*part, 1));
+
+    deep->setTool(1, 1.0);
+    EXPECT_TRUE(part->holdsTool(root.get()));
+    EXPECT_NE(paintTexts(*part, 0), paintTexts(*part, 1));
+}
+
 TEST_F(TreeWalk, PaintPrimitiveGoesElementByElementWithoutStrategy)
 {
     PathPrimitive* path = add(*root, withTool(makeChain(), 1, true));

@@ -682,6 +682,51 @@ TEST_F(OGLWidgetTest, RecordedFramesShowWhatTheImmediateDrawingShows)
     EXPECT_GT(pixelsOf(image, kBoxColour), 20);
 }
 
+TEST_F(OGLWidgetTest, APartSelectedWholeShowsWhatTheImmediateDrawingShows)
+{
+    // A part without tool paths, selected whole: its red covers all of its
+    // own colours. Its first line starts somewhere else, at the marker, or at
+    // the rapid-move height above the origin, where the red starts and so
+    // draws no chevron, while the part in its colours, starting at the
+    // marker, does.
+    model.toolRepository()->setG00Height(5.0);
+    const Vertex3D marker(-20, 40, 0);
+    struct Case
+    {
+        const char* name;
+        Vertex3D start;
+    };
+    const Case cases[] = {
+        {"elsewhere", {-60, -30, 0}},
+        {"at the marker", marker},
+        {"above the origin", {0, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        auto part = makeCollection(QStringLiteral("PART"));
+        add(*part, makeLine(c.start, {60, 30, 0}));
+        add(*part, makeArc({60, -30, 0}, 15, 0, 200));
+        add(*part, makeSquare(-100, -60, 30));
+        const QModelIndex block = addPart(std::move(part));
+        view.externalClick(marker);
+        view.selectionChanged(block, selection(block));
+
+        ImmediateView reference(model, view);
+        reference.block = block;
+        reference.object = selection(block);
+        reference.marker = marker;
+        ASSERT_TRUE(showExposed(reference));
+        for (const char* turned : {"", ", turned"}) {
+            const QImage recorded = frame();
+            EXPECT_EQ(unmatchedPixels(recorded, reference.grabFramebuffer()), 0) << c.name << turned;
+            EXPECT_GT(pixelsOf(recorded, kRed), 100) << c.name << turned;
+            QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, QPoint(400, 200));
+            QTest::mouseMove(&view, QPoint(430, 180));
+            QTest::mouseRelease(&view, Qt::RightButton, Qt::NoModifier, QPoint(430, 180));
+        }
+        view.showTop();
+    }
+}
+
 TEST_F(OGLWidgetTest, ArcsFollowTheirCircleAtEveryZoom)
 {
     // A circle of radius 30 about the origin, drawn with a radius of 6, 60,
