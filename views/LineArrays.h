@@ -30,10 +30,11 @@ class QOpenGLShaderProgram;
 //   it, and it is not recorded.
 //
 // Later lines draw over earlier ones. With the ordering program the arrays
-// are drawn in one call for each stipple: every segment carries its place in
-// the painter's order as its depth, and the depth test lets the later one
-// win. Without it they are drawn in the painter's order, one call for each
-// change of the stipple.
+// are drawn one stipple after the other: where the stipples interleave in the
+// painter's order, every segment carries its place in it as its depth, and
+// the depth test lets the later one win. Without it they are drawn in the
+// painter's order, one stipple for each change of it. Either way the
+// segments go to OpenGL in calls of a fixed size.
 class LineArrays : public GLLineSink
 {
 public:
