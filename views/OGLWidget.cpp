@@ -76,6 +76,22 @@ void OGLWidget::forgetScene()
 {
     scene_.reset();
     selection_.reset();
+    boxOwner_ = nullptr;
+}
+
+BoundingBox OGLWidget::boxOf(const PathPrimitive* primitive,
+                             const std::vector<Transformation>& transformations)
+{
+    if (!transformations.empty()) {
+        return primitive->transformedBoundingBox(transformations);
+    }
+    // Show All after an import and the frame that follows ask for the box of
+    // the same part; it is kept until the document or the selection changes.
+    if (primitive != boxOwner_) {
+        box_ = primitive->boundingBox();
+        boxOwner_ = primitive;
+    }
+    return box_;
 }
 
 void OGLWidget::initializeGL()
@@ -243,7 +259,7 @@ void OGLWidget::paintScene(OGLPainter& painter, bool partCovered)
         object_.index.isValid() ? model_->primitiveFromIndex(object_.index) : nullptr;
     if (object != nullptr) {
         guarded([&] {
-            painter.drawBoundingBox(object->transformedBoundingBox(object_.transformations));
+            painter.drawBoundingBox(boxOf(object, object_.transformations));
         });
     }
     if (!block_.isValid()) {
@@ -441,7 +457,7 @@ void OGLWidget::showAll()
     if (model_ == nullptr || !block_.isValid()) {
         return;
     }
-    guarded([this] { fit(model_->primitiveFromIndex(block_)->boundingBox(), true); });
+    guarded([this] { fit(boxOf(model_->primitiveFromIndex(block_), {}), true); });
 }
 
 void OGLWidget::showSelected()
@@ -450,9 +466,7 @@ void OGLWidget::showSelected()
         return;
     }
     guarded([this] {
-        fit(model_->primitiveFromIndex(object_.index)
-                ->transformedBoundingBox(object_.transformations),
-            false);
+        fit(boxOf(model_->primitiveFromIndex(object_.index), object_.transformations), false);
     });
 }
 

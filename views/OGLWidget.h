@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pathmodel/BoundingBox.h"
 #include "pathmodel/IndexWithTransformations.h"
 #include "pathmodel/Vertex3D.h"
 #include "pathmodel/vec3D.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class BoundingBox;
 class LineArrays;
 class QOpenGLShaderProgram;
 class OGLPainter;
@@ -138,6 +138,8 @@ private:
     Vector3D unproject(double x, double y) const;
     Vector3D pickOnGround(double x, double y) const;
     void fit(const BoundingBox& box, bool keepOrigin);
+    BoundingBox boxOf(const PathPrimitive* primitive,
+                      const std::vector<Transformation>& transformations);
     void setZoom(double zoom);
     // Runs one step of drawing or of a command; an error it raises is
     // written to the console, once per distinct text, and the view carries on.
@@ -165,6 +167,10 @@ private:
     // scene leaves out what it covers, and drawn over it.
     std::unique_ptr<LineArrays> selection_;
     SceneKey sceneKey_;
+    // The box of the primitive last asked for without transformations, until
+    // the next change.
+    const PathPrimitive* boxOwner_ = nullptr;
+    BoundingBox box_;
     // The zoom the scene was recorded for, and the one its lines of a fixed
     // size on the screen were last set for.
     double recordedZoom_ = 0.0;

@@ -452,6 +452,15 @@ TEST_F(OGLWidgetTest, FittingGivesPanAndZoom)
     view.showSelected();
     EXPECT_NEAR(view.pan().x(), -85.0, 1e-9);
     EXPECT_NEAR(view.pan().y(), -20.0, 1e-9);
+
+    // Fitted again after the part has moved, to where it lies now.
+    view.selectionChanged(block, selection(block));
+    view.showAll();
+    model.translate(block, Vertex3D(100, 0, 0));
+    view.showAll();
+    EXPECT_EQ(view.pan(), Vector3D(-65, -10, 0));
+    view.showSelected();
+    EXPECT_EQ(view.pan(), Vector3D(-120, -15, 0));
 }
 
 TEST_F(OGLWidgetTest, ZoomStaysUsableForPointsAndHugeParts)
