@@ -127,9 +127,8 @@ bool PathPrimitive::holdsToolAt(const PathPrimitive* root, int depth) const
         PlacedCopies copies(*this, root, depth);
         return copies.count() > 0 && copies.at(0).holdsToolAt(root, depth + 1);
     }
-    return std::any_of(children_.begin(), children_.end(), [&](const PathPrimitive* child) {
-        return child->holdsToolAt(root, depth);
-    });
+    return std::any_of(children_.begin(), children_.end(),
+                       [&](const PathPrimitive* child) { return child->holdsToolAt(root, depth); });
 }
 
 void PathPrimitive::paintPrimitive(MyPainter* painter, const PathPrimitive* root, int mode) const

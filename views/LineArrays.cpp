@@ -259,12 +259,12 @@ void LineArrays::line(const Vertex3D& from, const Vertex3D& to)
 void LineArrays::screenLine(const Vertex3D& anchor, const Vertex3D& from, const Vertex3D& to)
 {
     useCurrentStyle();
-    const ScreenSegment segment = {
-        segmentCount(),
-        {static_cast<float>(anchor.x()), static_cast<float>(anchor.y()),
-         static_cast<float>(anchor.z()), static_cast<float>(from.x()), static_cast<float>(from.y()),
-         static_cast<float>(from.z()), static_cast<float>(to.x()), static_cast<float>(to.y()),
-         static_cast<float>(to.z())}};
+    const ScreenSegment segment = {segmentCount(),
+                                   {static_cast<float>(anchor.x()), static_cast<float>(anchor.y()),
+                                    static_cast<float>(anchor.z()), static_cast<float>(from.x()),
+                                    static_cast<float>(from.y()), static_cast<float>(from.z()),
+                                    static_cast<float>(to.x()), static_cast<float>(to.y()),
+                                    static_cast<float>(to.z())}};
     if (covered(nullptr, segment.shape.data())) {
         return;
     }
@@ -429,13 +429,13 @@ bool LineArrays::holdsAt(const float* ends, const float* shape, const CoverCurso
     if (cursor.segment >= segmentCount() || stippledAt(cursor.segment)) {
         return false;
     }
-    const bool sized = cursor.screen < screen_.size() && screen_[cursor.screen].segment == cursor.segment;
+    const bool sized =
+        cursor.screen < screen_.size() && screen_[cursor.screen].segment == cursor.segment;
     if (shape != nullptr) {
         return sized &&
                std::memcmp(screen_[cursor.screen].shape.data(), shape, 9 * sizeof(float)) == 0;
     }
-    return !sized &&
-           std::memcmp(&positions_[6 * cursor.segment], ends, 6 * sizeof(float)) == 0;
+    return !sized && std::memcmp(&positions_[6 * cursor.segment], ends, 6 * sizeof(float)) == 0;
 }
 
 void LineArrays::step(CoverCursor& cursor) const
@@ -486,10 +486,9 @@ bool LineArrays::holds(const float* ends, const float* shape, CoverCursor& curso
             if (std::memcmp(&positions_[6 * std::size_t(entry)], ends, 6 * sizeof(float)) == 0) {
                 cursor.segment = std::size_t(entry) + 1;
                 cursor.screen = static_cast<std::size_t>(
-                    std::partition_point(screen_.begin(), screen_.end(),
-                                         [&cursor](const ScreenSegment& s) {
-                                             return s.segment < cursor.segment;
-                                         }) -
+                    std::partition_point(
+                        screen_.begin(), screen_.end(),
+                        [&cursor](const ScreenSegment& s) { return s.segment < cursor.segment; }) -
                     screen_.begin());
                 return true;
             }
@@ -658,9 +657,8 @@ void LineArrays::gatherStipples()
         }
     }
     runs_.shrink_to_fit();
-    stippledScreen_ = std::any_of(screen_.begin(), screen_.end(), [this](const ScreenSegment& s) {
-        return stippledAt(s.segment);
-    });
+    stippledScreen_ = std::any_of(screen_.begin(), screen_.end(),
+                                  [this](const ScreenSegment& s) { return stippledAt(s.segment); });
     layOutStippleEnds();
 }
 
@@ -726,11 +724,10 @@ void LineArrays::draw(QOpenGLShaderProgram* ordering, QOpenGLShaderProgram* stip
             program->enableAttributeArray(end);
             program->setAttributeArray(start, GL_FLOAT, ends, 3, 6 * sizeof(float));
             program->setAttributeArray(end, GL_FLOAT, ends + 3, 3, 6 * sizeof(float));
-            program->setUniformValue("viewport",
-                                     QVector4D(static_cast<float>(viewport[0]),
-                                               static_cast<float>(viewport[1]),
-                                               static_cast<float>(viewport[2]),
-                                               static_cast<float>(viewport[3])));
+            program->setUniformValue("viewport", QVector4D(static_cast<float>(viewport[0]),
+                                                           static_cast<float>(viewport[1]),
+                                                           static_cast<float>(viewport[2]),
+                                                           static_cast<float>(viewport[3])));
             program->setUniformValue("pattern", static_cast<GLfloat>(d.style.pattern));
             program->setUniformValue("factor", static_cast<GLfloat>(std::max(d.style.factor, 1)));
         } else if (d.style.stipple) {
@@ -810,7 +807,8 @@ std::vector<LineArrays::Segment> LineArrays::segments() const
     for (const Run& run : runs_) {
         for (std::size_t k = run.first; k < run.first + run.count; ++k) {
             const float* p = &positions_[6 * k];
-            out.push_back({{p[0], p[1], p[2]}, {p[3], p[4], p[5]}, run.style.colour, run.style.stipple});
+            out.push_back(
+                {{p[0], p[1], p[2]}, {p[3], p[4], p[5]}, run.style.colour, run.style.stipple});
         }
     }
     return out;

@@ -258,9 +258,7 @@ void OGLWidget::paintScene(OGLPainter& painter, bool partCovered)
     const PathPrimitive* object =
         object_.index.isValid() ? model_->primitiveFromIndex(object_.index) : nullptr;
     if (object != nullptr) {
-        guarded([&] {
-            painter.drawBoundingBox(boxOf(object, object_.transformations));
-        });
+        guarded([&] { painter.drawBoundingBox(boxOf(object, object_.transformations)); });
     }
     if (!block_.isValid()) {
         return;
