@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -98,14 +99,18 @@ protected:
         part->paint(&painter, tools, root, {}, 1);
         painter.setPaintMode(2);
         painter.setShowTravel(false);
-        for (const IndexWithTransformations& entry : model_.toolPathList()->entriesFor(part, false)) {
-            model_.primitiveFromIndex(entry.index)->paint(&painter, tools, root, entry.transformations, 2);
+        for (const IndexWithTransformations& entry :
+             model_.toolPathList()->entriesFor(part, false)) {
+            model_.primitiveFromIndex(entry.index)
+                ->paint(&painter, tools, root, entry.transformations, 2);
         }
         painter.setPaintMode(1);
         painter.setShowTravel(true);
         painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), true);
-        for (const IndexWithTransformations& entry : model_.toolPathList()->entriesFor(part, true)) {
-            model_.primitiveFromIndex(entry.index)->paint(&painter, tools, root, entry.transformations, 2);
+        for (const IndexWithTransformations& entry :
+             model_.toolPathList()->entriesFor(part, true)) {
+            model_.primitiveFromIndex(entry.index)
+                ->paint(&painter, tools, root, entry.transformations, 2);
         }
         painter.moveAtSafeHeight(Vertex3D(0.0, 0.0, 0.0), false);
         painter.setShowTravel(false);
@@ -186,7 +191,8 @@ int pixelsOf(const QImage& image, const QColor& colour)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) <= 3 && std::abs(c.green() - colour.green()) <= 3 &&
+            if (std::abs(c.red() - colour.red()) <= 3 &&
+                std::abs(c.green() - colour.green()) <= 3 &&
                 std::abs(c.blue() - colour.blue()) <= 3) {
                 ++count;
             }
@@ -639,14 +645,16 @@ TEST_F(OGLWidgetTest, RecordedFramesShowWhatTheImmediateDrawingShows)
     const Step steps[] = {
         {"top, zoom 100", [] {}},
         {"the selection fitted", [&] { view.showSelected(); }},
-        {"zoomed out", [&] {
+        {"zoomed out",
+         [&] {
              for (int i = 0; i < 12; ++i) {
                  sendWheel(&view, QPointF(400, 200), QPoint(0, -120));
              }
          }},
         {"everything fitted", [&] { view.showAll(); }},
         {"front", [&] { view.showFront(); }},
-        {"turned", [&] {
+        {"turned",
+         [&] {
              view.showTop();
              frame();
              QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, QPoint(400, 200));
@@ -726,7 +734,8 @@ TEST_F(OGLWidgetTest, APartSelectedWholeShowsWhatTheImmediateDrawingShows)
         ASSERT_TRUE(showExposed(reference));
         for (const char* turned : {"", ", turned"}) {
             const QImage recorded = frame();
-            EXPECT_EQ(unmatchedPixels(recorded, reference.grabFramebuffer()), 0) << c.name << turned;
+            EXPECT_EQ(unmatchedPixels(recorded, reference.grabFramebuffer()), 0)
+                << c.name << turned;
             EXPECT_GT(pixelsOf(recorded, kRed), 100) << c.name << turned;
             QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, QPoint(400, 200));
             QTest::mouseMove(&view, QPoint(430, 180));
@@ -819,6 +828,20 @@ TEST_F(OGLWidgetTest, ChangesOfTheDocumentSelectionAndMarkerShowAtOnce)
     EXPECT_TRUE(colourNear(image, 195, 100, kMarkerColour)) << pixelText(image, 195, 100);
 }
 
+// The arrays drawn with the ordering programs and in order; null pictures
+// where the view could not be shown or the programs not made.
+std::pair<QImage, QImage> drawnBothWays(const LineArrays& arrays)
+{
+    ArraysView view(arrays);
+    if (!showExposed(view) || !view.hasProgram()) {
+        ADD_FAILURE() << "no view with the ordering programs";
+        return {};
+    }
+    const QImage ordered = view.grabFramebuffer();
+    view.ordered = false;
+    return {ordered, view.grabFramebuffer()};
+}
+
 TEST(LineArraysDrawingTest, OrderedAndInOrderDrawingGiveOnePicture)
 {
     // Red, then dashed green across it, then blue over the red, then red
@@ -837,12 +860,8 @@ TEST(LineArraysDrawingTest, OrderedAndInOrderDrawingGiveOnePicture)
     arrays.line({-100, 10, 0}, {0, 10, 0});
     arrays.finish();
 
-    ArraysView view(arrays);
-    ASSERT_TRUE(showExposed(view));
-    ASSERT_TRUE(view.hasProgram());
-    const QImage ordered = view.grabFramebuffer();
-    view.ordered = false;
-    const QImage inOrder = view.grabFramebuffer();
+    const auto [ordered, inOrder] = drawnBothWays(arrays);
+    ASSERT_FALSE(ordered.isNull());
     EXPECT_EQ(ordered, inOrder);
     for (const QImage& image : {ordered, inOrder}) {
         EXPECT_TRUE(colourNear(image, 450, 200, kGeometryColour)) << pixelText(image, 450, 200);
@@ -876,12 +895,8 @@ TEST(LineArraysDrawingTest, StippledLinesOfEverySlopeShowTheFixedPipelinesDashes
     arrays.disableStipple();
     arrays.finish();
 
-    ArraysView view(arrays);
-    ASSERT_TRUE(showExposed(view));
-    ASSERT_TRUE(view.hasProgram());
-    const QImage ordered = view.grabFramebuffer();
-    view.ordered = false;
-    const QImage inOrder = view.grabFramebuffer();
+    const auto [ordered, inOrder] = drawnBothWays(arrays);
+    ASSERT_FALSE(ordered.isNull());
     // Every dash where the fixed pipeline draws it, give or take a pixel at
     // an end that falls on a pixel's edge.
     EXPECT_EQ(unmatchedPixels(ordered, inOrder), 0);
