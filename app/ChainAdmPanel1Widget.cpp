@@ -55,24 +55,39 @@ void ChainAdmPanel1Widget::setModel(PathDataModel* model)
                 &PathGeneratorParamWidget::invalidateSelection),
         connect(model, &PathDataModel::pathDataChanged, generator_,
                 &PathGeneratorParamWidget::pathDataChanged),
-        connect(selection, &QItemSelectionModel::selectionChanged, properties_,
-                &ChainDataDisp::selectionExtChanged),
-        connect(selection, &QItemSelectionModel::selectionChanged, generator_,
-                &PathGeneratorParamWidget::selectionExtChanged),
         connect(selection, &QItemSelectionModel::selectionChanged, this,
                 &ChainAdmPanel1Widget::treeViewSelectionChanged),
     };
 }
 
 void ChainAdmPanel1Widget::treeViewSelectionChanged(const QItemSelection& selected,
-                                                    const QItemSelection&)
+                                                    const QItemSelection& deselected)
 {
     if (model_ == nullptr)
         return;
-    const QModelIndexList indexes = selected.indexes();
     IndexWithTransformations object;
-    object.index = indexes.isEmpty() ? QModelIndex() : indexes.first();
+    object.index = shownObject(selected);
+    // The two pages show the object before the selection travels on.
+    const QItemSelection shown =
+        object.index.isValid() ? QItemSelection(object.index, object.index) : QItemSelection();
+    properties_->selectionExtChanged(shown, deselected);
+    generator_->selectionExtChanged(shown, deselected);
     emit selectionChanged(model_->topLevelIndex(object.index), object);
+}
+
+QModelIndex ChainAdmPanel1Widget::shownObject(const QItemSelection& selected) const
+{
+    if (!selected.isEmpty())
+        return selected.indexes().constFirst();
+    // An import selects every part it adds; a click on one of them then only
+    // takes the others out of the selection, and the part clicked, now the
+    // current one, is the one to show.
+    const QItemSelectionModel* selection = treeView_->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current))
+        return current;
+    const QModelIndexList left = selection->selectedIndexes();
+    return left.isEmpty() ? QModelIndex() : left.constFirst();
 }
 
 void ChainAdmPanel1Widget::focusOnObject(QModelIndex index, bool select)

@@ -48,6 +48,11 @@ private slots:
     void treeViewDoubleClicked(QModelIndex index);
 
 private:
+    // What a change of the tree's selection shows on every page: the item
+    // newly selected, or, when the change only took items away, the one
+    // still selected that the user last went to.
+    QModelIndex shownObject(const QItemSelection& selected) const;
+
     QTreeView* treeView_;
     ChainDataDisp* properties_;
     PathGeneratorParamWidget* generator_;

@@ -108,6 +108,43 @@ TEST_F(PathTreePage, SelectAddsToTheSelection)
     EXPECT_EQ(reported(spy), QStringList({"BLOCK/CIRCLE"}));
 }
 
+// An import selects every part it adds. The first click after it, on one of
+// those parts or anywhere else, shows the item clicked on both pages and
+// reports it.
+TEST_F(PathTreePage, TheFirstClickAfterAnImportShowsTheItemClicked)
+{
+    struct Case
+    {
+        const char* what;
+        QModelIndex item;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"the first part added", part(), "PART/PART"},
+        {"the last part added", block(), "BLOCK/BLOCK"},
+        {"an item inside a part added", square(), "PART/SQUARE"},
+    };
+    auto* generate = button(*page.findChild<PathGeneratorParamWidget*>(), "Generate");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree()->selectionModel()->clear();
+        page.select(part());
+        page.select(block());
+        ASSERT_EQ(selected().size(), 2);
+        QSignalSpy spy(&page, &ChainAdmPanel1Widget::selectionChanged);
+
+        const QModelIndex clicked = c.item;
+        click(clicked);
+        EXPECT_EQ(selected(), QModelIndexList{clicked});
+        ASSERT_FALSE(spy.isEmpty());
+        EXPECT_EQ(reported(spy).last(), c.reported);
+        const QTableWidgetItem* name = properties()->findChild<QTableWidget*>()->item(0, 0);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), nameAt(clicked));
+        EXPECT_TRUE(generate->isEnabled());
+    }
+}
+
 TEST_F(PathTreePage, ADoubleClickIsPassedOn)
 {
     QSignalSpy spy(&page, &ChainAdmPanel1Widget::objectDoubleClicked);

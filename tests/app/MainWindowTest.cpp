@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
@@ -390,6 +391,56 @@ TEST_F(MainWindow, ARenamedToolIsOfferedByItsNewName)
     EXPECT_EQ(offered->itemText(0), "Mill 6");
     EXPECT_EQ(offered->itemText(1), "Tool 1");
     EXPECT_EQ(offered->currentIndex(), 1);
+}
+
+// A drawing that becomes several parts leaves each part selected. The first
+// click on any of them shows that part on the path properties page, readies
+// the path generator for it and reports it to the right-hand panels.
+TEST_F(MainWindow, TheFirstClickOnAnImportedPartShowsItOnEveryPage)
+{
+    struct Case
+    {
+        const char* file;
+        int part; // the row clicked; -1 for the last part
+    };
+    const Case cases[] = {
+        {"skymakerolof--arrayed-holes.dxf", 0},
+        {"skymakerolof--arrayed-holes.dxf", -1},
+        {"skymakerolof--blocks2.dxf", 0},
+        {"skymakerolof--blocks2.dxf", 1},
+        {"skymakerolof--blocks2.dxf", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 part %2").arg(c.file).arg(c.part).toStdString());
+        const QString fileName = QStringLiteral(DXFVANTOR_SHARED_DIR "/dxf-samples/") + c.file;
+        if (!QFile::exists(fileName)) {
+            GTEST_SKIP() << "no sample drawings at " << DXFVANTOR_SHARED_DIR;
+        }
+        DxfReaderAppWidget window;
+        window.resize(1200, 800);
+        window.show();
+        importDrawing(window, prompter, fileName);
+        ChainAdmWidget* panel = window.administrationPanel();
+        const PathDataModel* model = panel->model();
+        ASSERT_GE(model->rowCount(), 2);
+        QTreeView* tree = treeOf(window);
+        EXPECT_EQ(tree->selectionModel()->selectedIndexes().size(), model->rowCount())
+            << "the import selects every part it adds";
+
+        const QModelIndex part = model->index(c.part < 0 ? model->rowCount() - 1 : c.part, 0);
+        QSignalSpy reported(panel, &ChainAdmWidget::selectionChanged);
+        tree->scrollTo(part);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualRect(part).center());
+
+        const QTableWidgetItem* name = panel->findChild<QTableWidget*>()->item(0, 0);
+        ASSERT_NE(name, nullptr) << "the path properties page shows nothing";
+        EXPECT_EQ(name->text(), model->nameOf(part));
+        EXPECT_TRUE(buttonIn(panel, QStringLiteral("Generate"))->isEnabled());
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last().at(0).value<QModelIndex>(), part);
+        EXPECT_EQ(reported.last().at(1).value<IndexWithTransformations>().index, part);
+    }
 }
 
 TEST_F(ProjectLoad, AFailedSaveReportsTheFileAndKeepsTheOldOne)
