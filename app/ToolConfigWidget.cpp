@@ -10,8 +10,11 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,10 @@ ToolConfigWidget::ToolConfigWidget(QWidget* parent)
 {
     toolList_->setEditable(true);
     toolList_->setInsertPolicy(QComboBox::InsertAtCurrent);
+    // The field renames the chosen tool: Return keeps the name typed even
+    // when another tool has it, and nothing completes it to another's name.
+    toolList_->setDuplicatesEnabled(true);
+    toolList_->setCompleter(nullptr);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("- Tool specific -")), 0, Qt::AlignHCenter);
@@ -61,7 +68,19 @@ ToolConfigWidget::ToolConfigWidget(QWidget* parent)
     layout->addStretch(5);
 
     connectEditors(true);
+    // However a rename ends, by Return, by leaving the field or by picking a
+    // line, the list offers every tool by its name as it is now.
+    connect(toolList_->lineEdit(), &QLineEdit::editingFinished, this,
+            &ToolConfigWidget::showToolNames);
+    connect(toolList_, &QComboBox::activated, this, &ToolConfigWidget::showToolNames);
     refresh(true);
+}
+
+ToolConfigWidget::~ToolConfigWidget()
+{
+    // The field loses the focus while the page's children are torn down,
+    // after this page's own part is gone.
+    disconnect(toolList_->lineEdit(), nullptr, this, nullptr);
 }
 
 void ToolConfigWidget::connectEditors(bool on)
@@ -75,7 +94,9 @@ void ToolConfigWidget::connectEditors(bool on)
     };
     wire(colorButton_, &QPushButton::clicked, &ToolConfigWidget::selectColor);
     wire(toolList_, &QComboBox::currentIndexChanged, &ToolConfigWidget::selectTool);
-    wire(toolList_, &QComboBox::editTextChanged, &ToolConfigWidget::toolNameChanged);
+    // Only what the user types renames: picking a line puts its text into
+    // the field as well.
+    wire(toolList_->lineEdit(), &QLineEdit::textEdited, &ToolConfigWidget::toolNameChanged);
     wire(scDepth_, &QDoubleSpinBox::valueChanged, &ToolConfigWidget::scDepthChanged);
     wire(feed_, &QDoubleSpinBox::valueChanged, &ToolConfigWidget::feedRateChange);
     wire(plungeRampLength_, &QDoubleSpinBox::valueChanged,
@@ -123,12 +144,7 @@ void ToolConfigWidget::refresh(bool refill)
         return;
     }
     const ToolDefinition* tool = repository_->tool(n);
-    // A name typed without Return is not in the list yet; the chosen line
-    // shows the tool's name as the other editors show its values.
-    if (n >= 1 && toolList_->itemText(n - 1) != tool->name()) {
-        toolList_->setItemText(n - 1, tool->name());
-    }
-    shownTool_ = n;
+    showToolNames();
     scDepth_->setValue(tool->scDepth());
     feed_->setValue(tool->feed());
     plungeRampLength_->setValue(tool->plungeRampLen());
@@ -137,6 +153,19 @@ void ToolConfigWidget::refresh(bool refill)
     g00Height_->setValue(repository_->g00Height());
     toolChangeLocation_->setValue(repository_->toolChangeLocation());
     connectEditors(true);
+}
+
+void ToolConfigWidget::showToolNames()
+{
+    if (repository_ == nullptr) {
+        return;
+    }
+    for (int number = 1; number <= std::min(repository_->count(), toolList_->count()); ++number) {
+        const QString name = repository_->tool(number)->name();
+        if (toolList_->itemText(number - 1) != name) {
+            toolList_->setItemText(number - 1, name);
+        }
+    }
 }
 
 int ToolConfigWidget::currentToolId() const
@@ -173,10 +202,7 @@ void ToolConfigWidget::selectTool(int)
 
 void ToolConfigWidget::toolNameChanged(const QString& text)
 {
-    // Choosing another tool puts that tool's line into the edit field before
-    // the choice itself is announced; that text is no rename, and it may be
-    // a name older than the one the tool was given by typing.
-    if (repository_ == nullptr || currentToolId() != shownTool_) {
+    if (repository_ == nullptr || currentToolId() == 0) {
         return;
     }
     currentTool()->setName(text);

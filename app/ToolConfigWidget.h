@@ -22,6 +22,7 @@ class ToolConfigWidget : public QWidget
 
 public:
     explicit ToolConfigWidget(QWidget* parent = nullptr);
+    ~ToolConfigWidget() override;
 
     void setToolRepository(ToolRepository* repository);
     // Loads the editors from the table without writing anything back; with
@@ -49,6 +50,7 @@ private slots:
     void g00HeightChanged(double value);
     void ToolChangeLocationChanged(Vertex3D value);
     void createNewTool();
+    void showToolNames();
 
 private:
     void connectEditors(bool on);
@@ -66,6 +68,4 @@ private:
     QDoubleSpinBox* g00Height_;
     ToolRepository* repository_ = nullptr;
     Vertex3DSpinBox* toolChangeLocation_;
-    // The tool whose values the editors hold.
-    int shownTool_ = 0;
 };

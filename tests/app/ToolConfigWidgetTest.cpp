@@ -6,6 +6,7 @@
 #include "pathmodel/ToolRepository.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -195,6 +198,59 @@ TEST_F(ToolPage, ChoosingAnotherToolKeepsANameTypedWithoutReturn)
     QTest::keyClicks(toolList->lineEdit(), QStringLiteral("S"));
     EXPECT_EQ(tools.tool(2)->name(), QStringLiteral("DrillS"));
     EXPECT_EQ(emitted(), QList<int>({2}));
+}
+
+// However a rename ends, the list offers the tool by its new name; picking a
+// line of the list afterwards chooses that tool and renames nothing.
+TEST_F(ToolPage, TheListFollowsARenameAndPickingALineRenamesNothing)
+{
+    struct Case
+    {
+        const char* finish;
+        const char* name;
+        std::function<void()> end;
+    };
+    QLineEdit* field = toolList->lineEdit();
+    const Case cases[] = {
+        {"Return", "Mill 1", [&] { QTest::keyClick(field, Qt::Key_Return); }},
+        {"leaving the field", "Mill 2", [&] { QTest::mouseClick(boxes()[1], Qt::LeftButton); }},
+        {"opening the list", "Mill 3", [] {}},
+        {"Return on another tool's name", "default",
+         [&] { QTest::keyClick(field, Qt::Key_Return); }},
+    };
+    tools.createNewTool();
+    page.setToolRepository(&tools);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QSignalSpy renamed(&page, &ToolConfigWidget::toolRenamed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finish);
+        toolList->setFocus();
+        ASSERT_TRUE(toolList->hasFocus());
+        const QString now = QLatin1String(c.name);
+        field->selectAll();
+        QTest::keyClicks(field, now);
+        c.end();
+        EXPECT_EQ(tools.tool(2)->name(), now);
+        ASSERT_FALSE(renamed.isEmpty());
+        EXPECT_EQ(renamed.takeLast().at(0).toInt(), 2);
+        EXPECT_EQ(page.currentToolId(), 2);
+
+        toolList->showPopup();
+        QAbstractItemView* lines = toolList->view();
+        ASSERT_TRUE(lines->isVisible());
+        EXPECT_EQ(lines->model()->index(1, 0).data().toString(), now) << "offered by its name";
+        changed.clear();
+        const QRect line = lines->visualRect(lines->model()->index(1, 0));
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, line.center());
+        EXPECT_FALSE(lines->isVisible());
+        EXPECT_TRUE(changed.isEmpty());
+        EXPECT_EQ(tools.tool(2)->name(), now);
+        EXPECT_EQ(tools.tool(1)->name(), "default");
+        EXPECT_EQ(page.currentToolId(), 2);
+        EXPECT_EQ(toolList->currentText(), now);
+        EXPECT_EQ(toolList->itemText(1), now);
+    }
 }
 
 TEST_F(ToolPage, CommonValuesAnnounceOnlyARealChange)
