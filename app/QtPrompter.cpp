@@ -3,14 +3,15 @@
 #include <QColorDialog>
 #include <QFileDialog>
 
-QString QtPrompter::openFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                 const QString& filter)
+QString QtPrompter::chooseOpenFile(QWidget* parent, const QString& caption,
+                                   const QString& directory, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
-QString QtPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                 const QString& filter, const QString& defaultSuffix)
+QString QtPrompter::chooseSaveFile(QWidget* parent, const QString& caption,
+                                   const QString& directory, const QString& filter,
+                                   const QString& defaultSuffix)
 {
     QFileDialog dialog(parent, caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -21,17 +22,17 @@ QString QtPrompter::saveFileName(QWidget* parent, const QString& caption, const 
     return dialog.selectedFiles().constFirst();
 }
 
-QMessageBox::StandardButton QtPrompter::ask(QWidget* parent, QMessageBox::Icon icon,
-                                            const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton)
+QMessageBox::StandardButton QtPrompter::showBox(QWidget* parent, QMessageBox::Icon icon,
+                                                const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QColor QtPrompter::colour(QWidget* parent, const QColor& initial)
+QColor QtPrompter::chooseColour(QWidget* parent, const QColor& initial)
 {
     return QColorDialog::getColor(initial, parent);
 }

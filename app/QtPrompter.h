@@ -5,13 +5,14 @@
 // The prompter of the running program: Qt's own modal dialogs.
 class QtPrompter : public Prompter
 {
-public:
-    QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
-                         const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                         const QString& filter, const QString& defaultSuffix) override;
-    QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton) override;
-    QColor colour(QWidget* parent, const QColor& initial) override;
+protected:
+    QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& directory,
+                           const QString& filter) override;
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& directory,
+                           const QString& filter, const QString& defaultSuffix) override;
+    QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon,
+                                        const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    QColor chooseColour(QWidget* parent, const QColor& initial) override;
 };

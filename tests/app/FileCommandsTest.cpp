@@ -191,6 +191,8 @@ TEST_F(FileCommands, AnImportWithoutLossSaysNothing)
     EXPECT_TRUE(prompter.asked.empty()) << prompter.asked[0].text.toStdString();
     EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 2);
     EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    // Down once the event loop has done what the import left for it.
+    QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -277,6 +279,7 @@ TEST_F(FileCommands, LoadingAnOutdatedFileAsksWithTheNormalCursor)
     EXPECT_FALSE(prompter.asked[0].waitCursor);
     EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});
     EXPECT_EQ(window.administrationPanel()->model()->rowCount(), 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

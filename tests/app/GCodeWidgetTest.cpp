@@ -234,7 +234,7 @@ TEST_F(GCodePanel, ASettingThatLeavesTheProgramLeavesTheView)
 }
 
 // The wait cursor is up while the program is written and shown, and down
-// again afterwards, however the regeneration ends.
+// again once the event loop has shown it, however the regeneration ends.
 TEST_F(GCodePanel, ShowsTheWaitCursorWhileItRegenerates)
 {
     panel.setModel(&model);
@@ -245,13 +245,14 @@ TEST_F(GCodePanel, ShowsTheWaitCursorWhileItRegenerates)
     });
     panel.selectionChanged(part, IndexWithTransformations());
     ASSERT_EQ(shapes, std::vector<int>{Qt::WaitCursor});
+    QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    // The error is shown once the wait cursor is gone.
     model.translate(part, Vertex3D(std::numeric_limits<double>::infinity(), 0, 0));
     panel.pathDataChanged();
     ASSERT_TRUE(text().startsWith("Error: "));
-    EXPECT_EQ(shapes, (std::vector<int>{Qt::WaitCursor, -1}));
+    EXPECT_EQ(shapes, (std::vector<int>{Qt::WaitCursor, Qt::WaitCursor}));
+    QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

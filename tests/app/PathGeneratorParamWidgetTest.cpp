@@ -412,6 +412,8 @@ TEST_F(PathGeneratorPage, GenerateShowsTheWaitCursorWhileItRuns)
     set("offset", 1);
     press("Generate");
     EXPECT_EQ(waiting, std::vector<bool>{true});
+    // Down once the event loop has done what the command left for it.
+    QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     press("Accept");
 }
@@ -454,6 +456,7 @@ TEST_F(PathGeneratorPage, CancelShowsTheWaitCursorWhileItRemoves)
     press("Cancel");
     ASSERT_FALSE(waiting.empty());
     EXPECT_EQ(std::count(waiting.cbegin(), waiting.cend(), false), 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(toolPathsOf(part()), 0);
 }

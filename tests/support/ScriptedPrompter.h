@@ -35,20 +35,21 @@ public:
     QStringList defaultSuffixes;                     // default suffixes of the save dialogs shown
     std::vector<Asked> asked;                        // every message box shown
 
-    QString openFileName(QWidget*, const QString& caption, const QString& directory,
-                         const QString& filter) override
+protected:
+    QString chooseOpenFile(QWidget*, const QString& caption, const QString& directory,
+                           const QString& filter) override
     {
         return nextFile(caption, directory, filter);
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString& directory,
-                         const QString& filter, const QString& defaultSuffix) override
+    QString chooseSaveFile(QWidget*, const QString& caption, const QString& directory,
+                           const QString& filter, const QString& defaultSuffix) override
     {
         defaultSuffixes << defaultSuffix;
         return nextFile(caption, directory, filter);
     }
-    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton) override
+    QMessageBox::StandardButton showBox(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton) override
     {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         asked.push_back(
@@ -61,7 +62,7 @@ public:
         answers.pop_front();
         return answer;
     }
-    QColor colour(QWidget*, const QColor&) override
+    QColor chooseColour(QWidget*, const QColor&) override
     {
         if (colours.empty())
             throw std::logic_error("unexpected colour dialog");
