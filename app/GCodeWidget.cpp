@@ -263,7 +263,10 @@ void GCodeWidget::save()
     if (fileName.isEmpty()) {
         return;
     }
-    if (!runFileCommand(this, fileName, [&] { saveGCodeFile(fileName, program_); })) {
+    if (!runFileCommand(this, fileName, [&] {
+            WaitCursor wait;
+            saveGCodeFile(fileName, program_);
+        })) {
         return;
     }
     if (settings != nullptr) {
