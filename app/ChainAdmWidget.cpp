@@ -8,6 +8,7 @@
 #include "app/RememberedPath.h"
 #include "app/ToolConfigWidget.h"
 #include "app/ToolPathListWidget.h"
+#include "app/TypedFields.h"
 #include "app/WaitCursor.h"
 #include "dxf/dxfreader.h"
 #include "pathmodel/PathDataModel.h"
@@ -25,6 +26,13 @@
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// The fields whose values the project file holds.
+constexpr unsigned kSavedUses = TypedFields::ToolTable;
+
+} // namespace
 
 ChainAdmWidget::ChainAdmWidget(QWidget* parent) : QWidget(parent)
 {
@@ -131,6 +139,10 @@ QModelIndex ChainAdmWidget::addImported(std::unique_ptr<PathPrimitive> primitive
 
 bool ChainAdmWidget::maybeSave()
 {
+    // A value typed into a tool field without Return is part of the work
+    // that would be lost; one that cannot be taken stays marked, and Save
+    // refuses it.
+    TypedFields::instance().take(this, kSavedUses);
     if (!modified_) {
         return true;
     }
@@ -279,6 +291,9 @@ void ChainAdmWidget::save()
 
 bool ChainAdmWidget::saveProject()
 {
+    if (!TypedFields::instance().settle(this, kSavedUses)) {
+        return false;
+    }
     const QString fileName = Prompter::instance().saveFileName(
         this, tr("Save VNT File"), startDirectoryOf(settings_->projectFile()), tr("VNT (*.vnt)"),
         QStringLiteral("vnt"));

@@ -1,6 +1,7 @@
 #include "app/ChainDataDisp.h"
 
 #include "app/ErrorBox.h"
+#include "app/TypedFields.h"
 #include "app/Vertex3DSpinBox.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/SamePrimitive.h"
@@ -19,6 +20,7 @@ ChainDataDisp::ChainDataDisp(QWidget* parent)
       pointButton_(new QPushButton(tr("Center on point"))),
       copyButton_(new QPushButton(tr("Create local copy"))), pointEditor_(new Vertex3DSpinBox)
 {
+    pointEditor_->setRole(tr("Center on point"), TypedFields::PointTarget);
     table_->setColumnCount(1);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->setMinimumWidth(100);
@@ -162,7 +164,8 @@ void ChainDataDisp::moveToZero()
 
 void ChainDataDisp::moveToPoint()
 {
-    if (model_ == nullptr || !model_->canMove(current_))
+    if (model_ == nullptr || !model_->canMove(current_) ||
+        !TypedFields::instance().settle(this, TypedFields::PointTarget))
         return;
     const Vertex3D point = pointEditor_->value();
     centreOn(point.x(), point.y(), point.z());

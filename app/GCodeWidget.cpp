@@ -7,6 +7,7 @@
 #include "app/ProgramSettings.h"
 #include "app/Prompter.h"
 #include "app/RememberedPath.h"
+#include "app/TypedFields.h"
 #include "app/WaitCursor.h"
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodePainterEMC2.h"
@@ -22,7 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -33,6 +34,9 @@ namespace {
 constexpr int kPlain = 0;
 constexpr int kMach3 = 1;
 constexpr int kEmc2 = 2;
+
+// The fields whose values the program is made of.
+constexpr unsigned kUses = TypedFields::ToolTable | TypedFields::ProgramOutput;
 
 struct DialectFile
 {
@@ -52,7 +56,7 @@ DialectFile fileOf(int dialect)
     }
 }
 
-QSpinBox* makeSpin(int minimum, int maximum, int value)
+IntegerSpinBox* makeSpin(int minimum, int maximum, int value)
 {
     auto* spin = new IntegerSpinBox;
     spin->setRange(minimum, maximum);
@@ -81,14 +85,16 @@ GCodeWidget::GCodeWidget(QWidget* parent) : QWidget(parent)
     typeRow->addStretch(2);
 
     auto* numberRow = new QHBoxLayout;
-    const QList<QPair<QString, QSpinBox*>> columns = {{tr("First variable nr."), firstVariableSpin},
-                                                      {tr("First macro nr."), firstMacroSpin},
-                                                      {tr("First line nr."), firstLineSpin}};
+    const QList<QPair<QString, IntegerSpinBox*>> columns = {
+        {tr("First variable nr."), firstVariableSpin},
+        {tr("First macro nr."), firstMacroSpin},
+        {tr("First line nr."), firstLineSpin}};
     for (int i = 0; i < columns.size(); ++i) {
         if (i > 0) {
             numberRow->addSpacing(5);
         }
         auto* column = new QVBoxLayout;
+        columns[i].second->setRole(columns[i].first, TypedFields::ProgramOutput);
         column->addWidget(new QLabel(columns[i].first));
         column->addWidget(columns[i].second);
         numberRow->addLayout(column);
@@ -102,12 +108,15 @@ GCodeWidget::GCodeWidget(QWidget* parent) : QWidget(parent)
     layout->addWidget(codeView, 10);
     setLayout(layout);
 
-    for (QSpinBox* spin : {firstVariableSpin, firstMacroSpin, firstLineSpin}) {
+    for (IntegerSpinBox* spin : {firstVariableSpin, firstMacroSpin, firstLineSpin}) {
         connect(spin, &QSpinBox::valueChanged, this, &GCodeWidget::settingsChanged);
     }
     connect(codeTypeCombo, &QComboBox::currentIndexChanged, this, &GCodeWidget::settingsChanged);
     connect(showLineNumbersCheck, &QCheckBox::stateChanged, this, &GCodeWidget::settingsChanged);
     connect(saveButton, &QPushButton::clicked, this, &GCodeWidget::save);
+    // A field marked or corrected changes what the program can be made of.
+    connect(&TypedFields::instance(), &TypedFields::marksChanged, this,
+            &GCodeWidget::settingsChanged);
 
     regenerate();
 }
@@ -222,6 +231,21 @@ void GCodeWidget::regenerate()
         showMessage(tr("No Toolpaths defined"));
         return;
     }
+    // A typed value is taken before the program is made of it, or the
+    // program is refused: what the view shows is what Save writes. Taking
+    // a value announces it, and the regeneration that asks is the one that
+    // makes the program.
+    if (regenerating_) {
+        return;
+    }
+    const QScopedValueRollback<bool> regenerating(regenerating_, true);
+    const QStringList refused = TypedFields::instance().take(this, kUses);
+    if (!refused.isEmpty()) {
+        showMessage(TypedFields::refusalText(refused));
+        // Save stays at hand to say why it writes nothing.
+        saveButton->setEnabled(true);
+        return;
+    }
     try {
         WaitCursor wait;
         QString program = buildProgram();
@@ -251,6 +275,9 @@ void GCodeWidget::showMessage(const QString& message)
 
 void GCodeWidget::save()
 {
+    if (!TypedFields::instance().settle(this, kUses)) {
+        return;
+    }
     if (!hasProgram_) {
         return;
     }

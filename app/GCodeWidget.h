@@ -7,13 +7,13 @@
 #include <QWidget>
 
 class GCodeConfig;
+class IntegerSpinBox;
 class PathDataModel;
 class ProgramSettings;
 class QCheckBox;
 class GCodeView;
 class QComboBox;
 class QPushButton;
-class QSpinBox;
 
 // The "G code" tab: the program of the enabled tool paths of the selected
 // part in the chosen dialect, rebuilt whenever the selection, the document or
@@ -53,15 +53,16 @@ private:
     GCodeView* codeView;
     QModelIndex selectedBlock;
     PathDataModel* model = nullptr;
-    QSpinBox* firstVariableSpin;
-    QSpinBox* firstMacroSpin;
-    QSpinBox* firstLineSpin;
+    IntegerSpinBox* firstVariableSpin;
+    IntegerSpinBox* firstMacroSpin;
+    IntegerSpinBox* firstLineSpin;
     QCheckBox* showLineNumbersCheck;
     QPushButton* saveButton;
     ProgramSettings* settings = nullptr;
     GCodeConfig* config = nullptr;
     bool ignoreFlag = false;
     bool hasProgram_ = false;
+    bool regenerating_ = false;
     // The program the view shows, kept for Save and to tell whether a new
     // one differs from it; the view shares it.
     QString program_;

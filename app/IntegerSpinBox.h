@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/TypedSpinBox.h"
+
 #include <QSpinBox>
 
 // The program's field for a whole number, read and shown alike in every
-// language and locale (see TypedNumber.h): digits only, no group
-// separators. A typed text is taken when Return is pressed or the field is
-// left; a text that is no whole number in the field's range is not taken, and
-// the field shows its last value again.
-class IntegerSpinBox : public QSpinBox
+// language and locale (see TypedNumber.h): no group separators, and a number
+// typed with decimals is rounded to a whole one. A text that is no whole
+// number in the field's range is kept and marked until it is corrected (see
+// TypedField).
+class IntegerSpinBox : public TypedSpinBox<QSpinBox>
 {
     Q_OBJECT
 
@@ -18,4 +20,8 @@ public:
     int valueFromText(const QString& text) const override;
     QString textFromValue(int value) const override;
     void fixup(QString& text) const override;
+
+protected:
+    QString problemWith(const QString& text) const override;
+    QString valueText() const override;
 };

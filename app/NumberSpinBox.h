@@ -1,13 +1,16 @@
 #pragma once
 
+#include "app/TypedSpinBox.h"
+
 #include <QDoubleSpinBox>
 
 // The program's field for a number with decimals. It takes the point and the
 // comma alike as decimal sign and shows its value with a point, whatever the
-// language and the system's locale (see TypedNumber.h). A typed text is taken
-// when Return is pressed or the field is left: a text that is no number the
-// field can hold is not taken, and the field shows its last value again.
-class NumberSpinBox : public QDoubleSpinBox
+// language and the system's locale (see TypedNumber.h). A typed number with
+// more decimals than the field shows is rounded to them; a text that is no
+// number the field can hold is kept and marked until it is corrected (see
+// TypedField).
+class NumberSpinBox : public TypedSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 
@@ -18,4 +21,8 @@ public:
     double valueFromText(const QString& text) const override;
     QString textFromValue(double value) const override;
     void fixup(QString& text) const override;
+
+protected:
+    QString problemWith(const QString& text) const override;
+    QString valueText() const override;
 };

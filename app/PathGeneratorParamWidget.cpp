@@ -3,6 +3,7 @@
 #include "app/ErrorBox.h"
 #include "app/NumberSpinBox.h"
 #include "app/Prompter.h"
+#include "app/TypedFields.h"
 #include "app/WaitCursor.h"
 #include "pathmodel/ErrorException.h"
 #include "pathmodel/GenerationParams.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-QDoubleSpinBox* newSpinBox(const char* name, double minimum, double maximum, double value)
+NumberSpinBox* newSpinBox(const char* name, double minimum, double maximum, double value)
 {
     auto* box = new NumberSpinBox;
     box->setObjectName(QLatin1String(name));
@@ -56,6 +57,13 @@ QVBoxLayout* labelled(const QString& label, QWidget* field)
     column->addWidget(new QLabel(label));
     column->addWidget(field);
     return column;
+}
+
+// A number field under its label, which names it in Generate's refusals.
+QVBoxLayout* labelled(const QString& label, NumberSpinBox* field)
+{
+    field->setRole(label, TypedFields::Generation);
+    return labelled(label, static_cast<QWidget*>(field));
 }
 
 } // namespace
@@ -94,7 +102,9 @@ PathGeneratorParamWidget::PathGeneratorParamWidget(QWidget* parent)
     layout->addWidget(pocketing_);
 
     auto* pocketRow = new QHBoxLayout;
-    pocketRow->addWidget(new QLabel(tr("pocketing offset")));
+    const QString pocketingOffset = tr("pocketing offset");
+    pocketingOffset_->setRole(pocketingOffset, TypedFields::Generation);
+    pocketRow->addWidget(new QLabel(pocketingOffset));
     pocketRow->addWidget(pocketingOffset_);
     layout->addLayout(pocketRow);
 
@@ -178,6 +188,10 @@ void PathGeneratorParamWidget::invalidateSelection(QModelIndex invalidindex)
 void PathGeneratorParamWidget::generateChildPath()
 {
     if (model_ == nullptr || !source_.isValid() || state_ == 0)
+        return;
+    // What the fields show is what is generated: a typed value is taken, or
+    // Generate refuses.
+    if (!TypedFields::instance().settle(this, TypedFields::Generation))
         return;
     if (state_ != 3 && tool_->count() == 0) {
         Prompter::instance().warning(nullptr, tr("Error"),

@@ -4,11 +4,11 @@
 #include <QModelIndex>
 #include <QWidget>
 
+class NumberSpinBox;
 class PathDataModel;
 class PathPrimitive;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
@@ -50,13 +50,13 @@ private:
     QStringList blocksPlacedBy(const PathPrimitive& source) const;
     void endGeneration(bool keep);
 
-    QDoubleSpinBox* endDepth_;
-    QDoubleSpinBox* safeDepth_;
+    NumberSpinBox* endDepth_;
+    NumberSpinBox* safeDepth_;
     QComboBox* tool_;
-    QDoubleSpinBox* feedPercent_;
+    NumberSpinBox* feedPercent_;
     QLineEdit* namePrefix_;
-    QDoubleSpinBox* offset_;
-    QDoubleSpinBox* pocketingOffset_;
+    NumberSpinBox* offset_;
+    NumberSpinBox* pocketingOffset_;
     QCheckBox* pocketing_;
     QPushButton* generate_;
     QPushButton* accept_;

@@ -3,6 +3,7 @@
 #include "app/ColorButton.h"
 #include "app/NumberSpinBox.h"
 #include "app/Prompter.h"
+#include "app/TypedFields.h"
 #include "app/Vertex3DSpinBox.h"
 #include "pathmodel/ToolRepository.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-QDoubleSpinBox* newSpinBox(double maximum, double value)
+NumberSpinBox* newSpinBox(double maximum, double value)
 {
     auto* box = new NumberSpinBox;
     box->setRange(0.0, maximum);
@@ -32,6 +33,13 @@ void addRow(QVBoxLayout* layout, const QString& label, QWidget* editor, int edit
     row->addWidget(new QLabel(label));
     row->addWidget(editor, editorStretch);
     layout->addLayout(row);
+}
+
+// A number field of the tool table, in its row and named by its label.
+void addValueRow(QVBoxLayout* layout, const QString& label, NumberSpinBox* field)
+{
+    field->setRole(label, TypedFields::ToolTable);
+    addRow(layout, label, field);
 }
 
 } // namespace
@@ -53,17 +61,19 @@ ToolConfigWidget::ToolConfigWidget(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("- Tool specific -")), 0, Qt::AlignHCenter);
     addRow(layout, tr("Tool Name"), toolList_, 5);
-    addRow(layout, tr("max single cut depth"), scDepth_);
-    addRow(layout, tr("feed rate"), feed_);
-    addRow(layout, tr("plunge ramp length (per depth unit)"), plungeRampLength_);
-    addRow(layout, tr("Spindle speed"), spindleSpeed_);
+    addValueRow(layout, tr("max single cut depth"), scDepth_);
+    addValueRow(layout, tr("feed rate"), feed_);
+    addValueRow(layout, tr("plunge ramp length (per depth unit)"), plungeRampLength_);
+    addValueRow(layout, tr("Spindle speed"), spindleSpeed_);
     addRow(layout, tr("display color"), colorButton_);
     layout->addWidget(createButton_);
     layout->addSpacing(4);
     layout->addWidget(new QLabel(tr("- Common values -")), 0, Qt::AlignHCenter);
-    addRow(layout, tr("fast move (G00) height"), g00Height_);
+    addValueRow(layout, tr("fast move (G00) height"), g00Height_);
     layout->addSpacing(4);
-    layout->addWidget(new QLabel(tr("Tool change location")), 0, Qt::AlignHCenter);
+    const QString location = tr("Tool change location");
+    toolChangeLocation_->setRole(location, TypedFields::ToolTable);
+    layout->addWidget(new QLabel(location), 0, Qt::AlignHCenter);
     layout->addWidget(toolChangeLocation_, 0, Qt::AlignHCenter);
     layout->addStretch(5);
 

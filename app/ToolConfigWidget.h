@@ -5,8 +5,8 @@
 #include <QWidget>
 
 class ColorButton;
+class NumberSpinBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QPushButton;
 class ToolDefinition;
 class ToolRepository;
@@ -60,12 +60,12 @@ private:
 
     QComboBox* toolList_;
     QPushButton* createButton_;
-    QDoubleSpinBox* scDepth_;
-    QDoubleSpinBox* feed_;
-    QDoubleSpinBox* plungeRampLength_;
-    QDoubleSpinBox* spindleSpeed_;
+    NumberSpinBox* scDepth_;
+    NumberSpinBox* feed_;
+    NumberSpinBox* plungeRampLength_;
+    NumberSpinBox* spindleSpeed_;
     ColorButton* colorButton_;
-    QDoubleSpinBox* g00Height_;
+    NumberSpinBox* g00Height_;
     ToolRepository* repository_ = nullptr;
     Vertex3DSpinBox* toolChangeLocation_;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-QDoubleSpinBox* newField()
+NumberSpinBox* newField()
 {
     auto* field = new NumberSpinBox;
     field->setMaximum(Vertex3DSpinBox::kLimit);
@@ -30,6 +30,13 @@ Vertex3DSpinBox::Vertex3DSpinBox(QWidget* parent)
     connect(z_, &QDoubleSpinBox::valueChanged, this, &Vertex3DSpinBox::segmentZChanged);
 
     updateSpinBoxes();
+}
+
+void Vertex3DSpinBox::setRole(const QString& name, unsigned use)
+{
+    x_->setRole(QStringLiteral("%1 (x)").arg(name), use);
+    y_->setRole(QStringLiteral("%1 (y)").arg(name), use);
+    z_->setRole(QStringLiteral("%1 (z)").arg(name), use);
 }
 
 void Vertex3DSpinBox::setValue(Vertex3D value)
@@ -68,7 +75,7 @@ void Vertex3DSpinBox::segmentZChanged()
     segmentChanged(z_, value_.rz());
 }
 
-void Vertex3DSpinBox::segmentChanged(QDoubleSpinBox* field, double& coordinate)
+void Vertex3DSpinBox::segmentChanged(NumberSpinBox* field, double& coordinate)
 {
     if (field->value() == coordinate)
         return;

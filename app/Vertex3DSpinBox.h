@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QDoubleSpinBox;
+class NumberSpinBox;
 
 // Edits one point with three fields side by side, x, y and z. Every change of
 // the point, typed or set by the program, is announced once with the whole
@@ -17,6 +17,9 @@ public:
     explicit Vertex3DSpinBox(QWidget* parent = nullptr);
 
     Vertex3D value() const { return value_; }
+    // The editor's name and what reads its point (see TypedFields); the
+    // fields are named by it with their axis.
+    void setRole(const QString& name, unsigned use);
 
     // The range of each field; a tool-change location or a picked point far
     // from the origin must not be clamped without a word.
@@ -35,11 +38,11 @@ private slots:
 
 private:
     void updateSpinBoxes();
-    void segmentChanged(QDoubleSpinBox* field, double& coordinate);
+    void segmentChanged(NumberSpinBox* field, double& coordinate);
 
     Vertex3D value_;
-    QDoubleSpinBox* x_;
-    QDoubleSpinBox* y_;
-    QDoubleSpinBox* z_;
+    NumberSpinBox* x_;
+    NumberSpinBox* y_;
+    NumberSpinBox* z_;
     bool updating_ = false;
 };

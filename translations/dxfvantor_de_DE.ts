@@ -586,4 +586,38 @@
         <translation> über %1</translation>
     </message>
 </context>
+<context>
+    <name>TypedField</name>
+    <message>
+        <source>no number is typed</source>
+        <translation>keine Zahl eingegeben</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no number</source>
+        <translation>„%1“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>%1 lies outside %2 to %3</source>
+        <translation>%1 liegt außerhalb von %2 bis %3</translation>
+    </message>
+</context>
+<context>
+    <name>TypedFields</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Typed value not taken</source>
+        <translation>Eingabe nicht übernommen</translation>
+    </message>
+    <message>
+        <source>The text typed into these fields cannot be taken:
+%1
+Correct it, or press Escape in the field to show its value again.</source>
+        <translation>Der in diese Felder eingegebene Text kann nicht übernommen werden:
+%1
+Korrigieren Sie ihn, oder drücken Sie Escape im Feld, um seinen Wert wieder anzuzeigen.</translation>
+    </message>
+</context>
 </TS>

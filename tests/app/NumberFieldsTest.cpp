@@ -1,13 +1,15 @@
 // Every number field of the window reads what a machinist types the same way
 // under every locale and in both languages: the point and the comma are
-// decimal signs, nothing typed is dropped, and a text that cannot be read is
-// not taken.
+// decimal signs, digits beyond the field's decimals are rounded, nothing typed
+// is dropped, and a text that cannot be taken is kept and marked, never
+// swapped for the old value.
 
 #include "WindowTestSupport.h"
 
 #include "app/IntegerSpinBox.h"
 #include "app/LanguageOption.h"
 #include "app/NumberSpinBox.h"
+#include "app/TypedField.h"
 #include "pathmodel/ModelTestSupport.h"
 
 #include <QLocale>
@@ -22,7 +24,7 @@
 namespace {
 
 // A typed text and what it is in a field with two decimals and in a field of
-// whole numbers; no value where the field must not take the text.
+// whole numbers; no value where the text is no number.
 struct Typed
 {
     const char* text;
@@ -31,25 +33,33 @@ struct Typed
 };
 
 const Typed kTyped[] = {
-    {"1.5", 1.5, {}},
-    {"1,5", 1.5, {}},
-    {"-1,5", -1.5, {}},
-    {"0,25", 0.25, {}},
-    {",5", 0.5, {}},
-    {"3.", 3.0, {}},
+    {"1.5", 1.5, 2},
+    {"1,5", 1.5, 2},
+    {"-1,5", -1.5, -2},
+    {"0,25", 0.25, 0},
+    {",5", 0.5, 1},
+    {"3.", 3.0, 3},
     {" 12 ", 12.0, 12},
     {"+3", 3.0, 3},
     {"-4", -4.0, -4},
     {"2000", 2000.0, 2000},
-    // Group separators: never taken as nothing.
-    {"1,000", {}, {}},
-    {"1.000", {}, {}},
+    // No group separators: the comma and the point are decimal signs.
+    {"1,000", 1.0, 1},
+    {"1.000", 1.0, 1},
+    // More decimals than the field shows: rounded on the typed digits,
+    // half away from zero.
+    {"1.5875", 1.59, 2},
+    {"3.175", 3.18, 3},
+    {"0,375", 0.38, 0},
+    {"1,234", 1.23, 1},
+    {"1.005", 1.01, 1},
+    {"9.995", 10.0, 10},
+    {"-0.004", 0.0, 0},
+    // Texts that are no number.
     {"1.234,5", {}, {}},
     {"1,234.5", {}, {}},
     {"1 500", {}, {}},
-    // Texts that are no number, or more decimals than the field shows.
     {"1,5,3", {}, {}},
-    {"1.234", {}, {}},
     {"12a", {}, {}},
     {"1e3", {}, {}},
     {"-", {}, {}},
@@ -71,8 +81,25 @@ protected:
 void type(QAbstractSpinBox* field, const QString& text)
 {
     field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// A text the field does not take stays as typed, marked with the reason,
+// and the value stays; Escape shows the value again.
+void expectKeptAndMarked(QAbstractSpinBox* field, const QString& typed, const QString& before)
+{
+    auto* typedField = dynamic_cast<TypedField*>(field);
+    ASSERT_NE(typedField, nullptr);
+    EXPECT_EQ(field->text(), typed);
+    EXPECT_TRUE(typedField->isMarked());
+    EXPECT_FALSE(field->toolTip().isEmpty());
+    EXPECT_EQ(field->toolTip(), typedField->problem());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), before);
+    EXPECT_FALSE(typedField->isMarked());
+    EXPECT_TRUE(field->toolTip().isEmpty());
 }
 
 TEST_P(NumberFields, ReadTheSameTextsAsTheSameValues)
@@ -127,7 +154,10 @@ TEST_P(NumberFields, ReadTheSameTextsAsTheSameValues)
                                        *t.decimal <= decimal->maximum();
                     const double held = taken ? *t.decimal : kBefore;
                     EXPECT_EQ(decimal->value(), held);
-                    EXPECT_EQ(decimal->text(), QString::number(held, 'f', 2));
+                    if (taken)
+                        EXPECT_EQ(decimal->text(), QString::number(held, 'f', 2));
+                    else
+                        expectKeptAndMarked(decimal, QLatin1String(t.text), QStringLiteral("7.25"));
                 } else {
                     whole->setValue(kWholeBefore);
                     type(whole, QLatin1String(t.text));
@@ -135,7 +165,10 @@ TEST_P(NumberFields, ReadTheSameTextsAsTheSameValues)
                         t.whole && *t.whole >= whole->minimum() && *t.whole <= whole->maximum();
                     const int held = taken ? *t.whole : kWholeBefore;
                     EXPECT_EQ(whole->value(), held);
-                    EXPECT_EQ(whole->text(), QString::number(held));
+                    if (taken)
+                        EXPECT_EQ(whole->text(), QString::number(held));
+                    else
+                        expectKeptAndMarked(whole, QLatin1String(t.text), QStringLiteral("7"));
                 }
             }
         }
