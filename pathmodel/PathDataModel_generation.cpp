@@ -59,6 +59,10 @@ void PathDataModel::endGeneration(bool accept)
     if (!isGenerationOpen()) {
         return;
     }
+    // What the generation put into a block is placed by every instance of it.
+    if (accept) {
+        checkNesting(parts());
+    }
     asOneChange([&] {
         if (!accept) {
             removeInserted();
