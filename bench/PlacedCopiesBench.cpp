@@ -118,8 +118,8 @@ public:
         part->setName(QStringLiteral("PLATE"));
         auto insert = std::make_unique<PathPrimitive>();
         const double spacing = 2.5 * radius;
-        insert->initInsert(QStringLiteral("HOLE"), Vertex3D(0, 0, 0), 0.0, columns_, rows_,
-                           spacing, spacing);
+        insert->initInsert(QStringLiteral("HOLE"), Vertex3D(0, 0, 0), 0.0, columns_, rows_, spacing,
+                           spacing);
         part->append(insert);
         part_ = model_.addPath(std::move(part), true);
         model_.toolPathList()->sync();

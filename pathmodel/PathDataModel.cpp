@@ -473,6 +473,12 @@ void PathDataModel::removePath(const QModelIndex& index)
         left.erase(std::find(left.begin(), left.end(), p));
         checkNesting(left);
     }
+    remove(p);
+}
+
+void PathDataModel::remove(PathPrimitive* p)
+{
+    PathPrimitive* container = p->parent();
     RemoveCallBack callback(this);
     changeStructure([&] { container->removeChild(p, &callback); });
     syncToolPathLists();
@@ -483,9 +489,11 @@ void PathDataModel::removeAll()
 {
     asOneChange([this] {
         closeGeneration();
+        // All of them go: what the instances would find meanwhile does not
+        // matter.
         const std::vector<PathPrimitive*> parts = root_.children();
-        for (const PathPrimitive* part : parts) {
-            removePath(indexOf(part));
+        for (PathPrimitive* part : parts) {
+            remove(part);
         }
     });
 }

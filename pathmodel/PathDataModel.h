@@ -167,6 +167,8 @@ signals:
 private:
     class RemoveCallBack;
 
+    // removePath without the check of the instances.
+    void remove(PathPrimitive* primitive);
     // The top-level parts, in their order.
     std::vector<const PathPrimitive*> parts() const;
     // Raises, naming the instance to blame, when the parts with the edit

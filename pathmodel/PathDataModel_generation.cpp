@@ -103,7 +103,7 @@ void PathDataModel::removeInserted()
     contourTrees_.clear();
     asOneChange([&] {
         for (const PathPrimitive* p : outermost) {
-            removePath(indexOf(p));
+            remove(primitiveFromIndex(indexOf(p)));
         }
     });
     for (auto container = touchedContainers_.cbegin(); container != touchedContainers_.cend();

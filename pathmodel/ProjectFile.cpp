@@ -43,12 +43,15 @@ void checkParts(PathPrimitive& savedRoot, ProjectFileReader& reader, QStringList
         if (nesting.fault() == InstanceNesting::Fault::None) {
             return;
         }
+        // The reader refuses a tree too deep before this: every fault has
+        // its instance.
         const PathPrimitive& insert = *nesting.offendingInsert();
         const int line = reader.openingLine(savedRoot, insert);
         if (!nesting.isOverBound()) {
             ProjectFileReader::failAt(nesting.faultText(), line);
         }
-        leftOut.append(QStringLiteral("%1 at line %2").arg(nesting.faultTextNamingInstance()).arg(line));
+        leftOut.append(
+            QStringLiteral("%1 at line %2").arg(nesting.faultTextNamingInstance()).arg(line));
         insert.parent()->removeChild(const_cast<PathPrimitive*>(&insert));
     }
 }

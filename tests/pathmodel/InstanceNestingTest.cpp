@@ -453,7 +453,8 @@ enum class Command
     MoveUp,
     MoveDown,
     LocalCopy,
-    Import
+    Import,
+    RemoveAll
 };
 
 struct EditStep
@@ -524,6 +525,9 @@ void run(PathDataModel& model, const EditStep& step)
         EXPECT_TRUE(leftOut.isEmpty());
         break;
     }
+    case Command::RemoveAll:
+        model.removeAll();
+        break;
     }
 }
 
@@ -595,6 +599,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Command::Import, "", "C#30>", "A>C*300x300"},
                       {Command::Import, "", "C>;C#30>", ""},
                       {Command::Delete, "1", "", "A>C*300x300"}}},
+        // The parts go one by one, the first C before the instance.
+        EditSequence{"RemoveEverything",
+                     QStringLiteral("C>;C#30>;A>C*300x300"),
+                     {{Command::Delete, "0", "", "A>C*300x300"},
+                      {Command::RemoveAll, "", "", ""}}},
         EditSequence{"LocalCopyOfABlockThatPlacesTheFirst",
                      QStringLiteral("A>B;B>C*300x300;C>;C#30>"),
                      {{Command::LocalCopy, "A>B", "", ""},

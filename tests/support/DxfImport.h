@@ -17,8 +17,7 @@
 // all or none, and the instances over the bounds on what a part places left
 // out and said in leftOut. Raises ErrorException as the reader and the model
 // do.
-inline void importDxf(PathDataModel& model, const std::string& path,
-                      QStringList* leftOut = nullptr)
+inline void importDxf(PathDataModel& model, const std::string& path, QStringList* leftOut = nullptr)
 {
     DXFReader reader;
     reader.readFile(path);
