@@ -226,6 +226,7 @@ void ChainAdmWidget::importDXF()
 void ChainAdmWidget::importFile(const QString& fileName)
 {
     DXFReader reader;
+    QStringList instancesLeftOut;
     {
         WaitCursor wait;
         reader.readFile(QFile::encodeName(fileName).toStdString());
@@ -239,7 +240,8 @@ void ChainAdmWidget::importFile(const QString& fileName)
                 parts.push_back(std::move(part));
             }
         }
-        for (const QModelIndex& added : model_->addParts(std::move(parts), true)) {
+        for (const QModelIndex& added :
+             model_->addParts(std::move(parts), true, &instancesLeftOut)) {
             pathTreePage->select(added);
         }
         emit newFileLoaded();
@@ -250,6 +252,20 @@ void ChainAdmWidget::importFile(const QString& fileName)
         Prompter::instance().warning(this, tr("Entities left out"),
                                      skippedEntitiesText(fileName, reader.skipped()));
     }
+    warnOfInstancesLeftOut(fileName, instancesLeftOut);
+}
+
+void ChainAdmWidget::warnOfInstancesLeftOut(const QString& fileName, const QStringList& leftOut)
+{
+    if (leftOut.isEmpty()) {
+        return;
+    }
+    Prompter::instance().warning(
+        this, tr("Instances left out"),
+        fileLine(fileName) + QLatin1Char('\n') +
+            tr("These block instances would make their parts place more than the view and the "
+               "G-code can go through in good time, and are left out:") +
+            QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
 }
 
 QString ChainAdmWidget::skippedEntitiesText(const QString& fileName,
@@ -360,6 +376,7 @@ void ChainAdmWidget::loadProject(const QString& fileName)
                    "could be read."));
         return;
     }
+    const QStringList instancesLeftOut = content.leftOut;
     model_->loadProject(content);
 
     const QModelIndex firstPart =
@@ -380,4 +397,6 @@ void ChainAdmWidget::loadProject(const QString& fileName)
     }
     emit newFileLoaded();
     modified_ = false;
+    wait.reset();
+    warnOfInstancesLeftOut(fileName, instancesLeftOut);
 }

@@ -4,6 +4,7 @@
 #include "pathmodel/Vertex3D.h"
 
 #include <QModelIndex>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -48,6 +49,8 @@ public:
     // The message after an import that left entities out: how many, by
     // reason, and the first of the lines the console got.
     static QString skippedEntitiesText(const QString& fileName, const DXFSkippedEntities& skipped);
+    // The message after an import or a load that left block instances out.
+    void warnOfInstancesLeftOut(const QString& fileName, const QStringList& leftOut);
 
 signals:
     void coordiantesChangedSignal(Vertex3D coords);

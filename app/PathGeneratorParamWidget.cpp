@@ -175,8 +175,14 @@ void PathGeneratorParamWidget::invalidateSelection(QModelIndex invalidindex)
         QMetaObject::invokeMethod(
             model,
             [model] {
-                if (model->isGenerationOpen())
+                if (!model->isGenerationOpen())
+                    return;
+                // What is left could still be refused; then it goes too.
+                try {
                     model->endGeneration(true);
+                } catch (const ErrorException&) {
+                    model->endGeneration(false);
+                }
             },
             Qt::QueuedConnection);
     }
@@ -335,12 +341,13 @@ void PathGeneratorParamWidget::endGeneration(bool keep)
 {
     if (state_ != 2 && state_ != 3)
         return;
-    {
-        // Cancel takes out the tool paths of every contour the generation
-        // went over.
-        const WaitCursor waiting;
-        model_->endGeneration(keep);
-    }
+    // Cancel takes out the tool paths of every contour the generation went
+    // over; Accept may be refused, and the generation stays open.
+    if (!runCommand(this, [&] {
+            const WaitCursor waiting;
+            model_->endGeneration(keep);
+        }))
+        return;
     state_ = 0;
     applyStates();
     emit focusOnObject(model_->indexOf(model_->primitiveFromIndex(source_)), true);

@@ -1,8 +1,12 @@
-// A part at the bound of placed copies (kMaxPlacedCopies), in the widgets the
-// window shows it in: an array of 400 x 250 copies of a block holding a circle
-// and its outline, cut in two passes. Timed: the 3-D view's first frame after
-// the part is selected, the G-code panel's refresh of the part's program, and
-// "Local copy" of the array and the view's first frame of the copies.
+// Parts at the bounds of what a part places, in the widgets the window shows
+// them in: an array of a block holding a contour and its outline, cut in two
+// passes. The contour is a circle, which the copies bound (kMaxPlacedCopies):
+// 400 x 250 copies; or a closed polygon of 2,000 or 20,000 lines, which the
+// pieces bound (kMaxPlacedPieces): as many copies as keep the part within it.
+// Timed: the 3-D view's first frame after the part is selected, the G-code
+// panel's refresh of the part's program, and "Local copy" of the array and
+// the view's first frame of the copies. The counter max_rss_MB is the most
+// memory the process has held so far.
 //
 // Run under xvfb-run: xvfb-run -a build-release/bench/bench_placed_copies
 
@@ -25,20 +29,33 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr int kColumns = 400;
-constexpr int kRows = 250;
-static_assert(kColumns * kRows == kMaxPlacedCopies, "the part is at the bound");
+long long leafCount(const PathPrimitive& p)
+{
+    if (p.childCount() == 0) {
+        return p.isInsert() ? 0 : 1;
+    }
+    long long count = 0;
+    for (const PathPrimitive* child : p.children()) {
+        count += leafCount(*child);
+    }
+    return count;
+}
 
 class Scene
 {
 public:
-    Scene() : config_(QStringLiteral(DXFVANTOR_TEMPLATE_FILE))
+    // sides: 0 for the circle, else the lines of the polygon.
+    explicit Scene(int sides) : sides_(sides), config_(QStringLiteral(DXFVANTOR_TEMPLATE_FILE))
     {
         view_ = panel_.findChild<OGLWidget*>();
         view_->setFixedSize(800, 400);
@@ -63,9 +80,23 @@ public:
         auto block = std::make_unique<PathPrimitive>();
         block->initCollection();
         block->setName(QStringLiteral("HOLE"));
-        auto circle = std::make_unique<PathPrimitive>();
-        circle->initCircle(Vertex3D(0, 0, 0), 1.0);
-        block->append(circle);
+        const double radius = sides_ == 0 ? 1.0 : 10.0;
+        auto contour = std::make_unique<PathPrimitive>();
+        if (sides_ == 0) {
+            contour->initCircle(Vertex3D(0, 0, 0), radius);
+        } else {
+            contour->initChain();
+            for (int i = 0; i < sides_; ++i) {
+                const double a = 2.0 * kPi * i / sides_;
+                const double b = 2.0 * kPi * (i + 1) / sides_;
+                auto line = std::make_unique<PathPrimitive>();
+                line->initLine(Vertex3D(radius * std::cos(a), radius * std::sin(a), 0),
+                               Vertex3D(radius * std::cos(b), radius * std::sin(b), 0));
+                contour->append(line);
+            }
+            contour->finalise();
+        }
+        block->append(contour);
         const QModelIndex hole = model_.addPath(std::move(block), true);
         GenerationParams params;
         params.namePrefix = QStringLiteral("OUTLINE");
@@ -76,13 +107,19 @@ public:
         bool done = false;
         model_.generate(&done);
         model_.endGeneration(true);
+        blockPieces_ = leafCount(*model_.primitiveFromIndex(hole));
+        const long long copies =
+            std::min(kMaxPlacedCopies, kMaxPlacedPieces / std::max(1LL, blockPieces_));
+        columns_ = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(copies))));
+        rows_ = static_cast<int>(copies / columns_);
 
         auto part = std::make_unique<PathPrimitive>();
         part->initCollection();
         part->setName(QStringLiteral("PLATE"));
         auto insert = std::make_unique<PathPrimitive>();
-        insert->initInsert(QStringLiteral("HOLE"), Vertex3D(0, 0, 0), 0.0, kColumns, kRows, 5.0,
-                           5.0);
+        const double spacing = 2.5 * radius;
+        insert->initInsert(QStringLiteral("HOLE"), Vertex3D(0, 0, 0), 0.0, columns_, rows_, spacing,
+                           spacing);
         part->append(insert);
         part_ = model_.addPath(std::move(part), true);
         model_.toolPathList()->sync();
@@ -129,7 +166,20 @@ public:
         return model_.toolPathList()->entriesFor(model_.primitiveFromIndex(part_), true).size();
     }
 
+    void count(benchmark::State& state) const
+    {
+        state.counters["copies"] = static_cast<double>(columns_) * rows_;
+        state.counters["pieces"] = static_cast<double>(columns_) * rows_ * blockPieces_;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+
 private:
+    int sides_;
+    long long blockPieces_ = 0;
+    int columns_ = 0;
+    int rows_ = 0;
     GCodeConfig config_;
     PathDataModel model_;
     GraphicDisplayControl panel_;
@@ -138,53 +188,59 @@ private:
     QModelIndex part_;
 };
 
-// Made on first use and destroyed before the application, as its widgets
-// must be.
+// Made on first use and destroyed before the application, as their widgets
+// must be; one at a time.
 std::unique_ptr<Scene> scene;
+int sceneSides = -1;
 
-Scene& theScene()
+Scene& theScene(const benchmark::State& state)
 {
-    if (!scene) {
-        scene = std::make_unique<Scene>();
+    const int sides = static_cast<int>(state.range(0));
+    if (!scene || sceneSides != sides) {
+        scene.reset();
+        scene = std::make_unique<Scene>(sides);
+        sceneSides = sides;
     }
     return *scene;
 }
 
 void viewFirstFrame(benchmark::State& state)
 {
-    Scene& s = theScene();
+    Scene& s = theScene(state);
     for (auto _ : state) {
         s.select(QModelIndex());
         s.frame();
     }
-    state.counters["copies"] = static_cast<double>(kMaxPlacedCopies);
+    s.count(state);
 }
 
 void gCodeRefresh(benchmark::State& state)
 {
-    Scene& s = theScene();
+    Scene& s = theScene(state);
     for (auto _ : state) {
         s.refreshGCode();
     }
     state.counters["tool_path_copies"] = static_cast<double>(s.placements());
+    s.count(state);
 }
 
 // "Local copy" in the model: the copies made and put in place of the array.
 void localCopy(benchmark::State& state)
 {
-    Scene& s = theScene();
+    Scene& s = theScene(state);
     for (auto _ : state) {
         state.PauseTiming();
         s.build();
         state.ResumeTiming();
         s.localCopy();
     }
+    s.count(state);
 }
 
 // The view's first frame of the copies.
 void frameAfterLocalCopy(benchmark::State& state)
 {
-    Scene& s = theScene();
+    Scene& s = theScene(state);
     for (auto _ : state) {
         state.PauseTiming();
         s.build();
@@ -192,12 +248,19 @@ void frameAfterLocalCopy(benchmark::State& state)
         state.ResumeTiming();
         s.frameAfterChange();
     }
+    s.count(state);
 }
 
-BENCHMARK(viewFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(gCodeRefresh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(localCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(frameAfterLocalCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The circle, then polygons of 2,000 and 20,000 lines.
+void contours(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)->Arg(2000)->Arg(20000);
+}
+
+BENCHMARK(viewFirstFrame)->Apply(contours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(gCodeRefresh)->Apply(contours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(localCopy)->Apply(contours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(frameAfterLocalCopy)->Apply(contours)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

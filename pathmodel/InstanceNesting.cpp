@@ -2,7 +2,6 @@
 
 #include "pathmodel/BlockArray.h"
 #include "pathmodel/PathPrimitive.h"
-#include "pathmodel/PreOrderWalk.h"
 #include "pathmodel/Tolerances.h"
 
 #include <algorithm>
@@ -20,26 +19,10 @@ double distanceFromOrigin(const Vertex3D& p)
 } // namespace
 
 InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
-                                 const QString& rootName)
-    : rootName_(rootName)
+                                 const QString& rootName, const Edit& edit)
+    : rootName_(rootName), edit_(edit)
 {
-    parts_.reserve(parts.size());
-    for (const PathPrimitive* part : parts) {
-        Part entry{part, {}, 0.0};
-        walkPreOrder(*part, [&entry](const PathPrimitive& p) {
-            if (p.isInsert()) {
-                entry.inserts.push_back(&p);
-            } else if (p.childCount() == 0) {
-                entry.reach =
-                    std::max({entry.reach, distanceFromOrigin(p.endpoint(false)),
-                              distanceFromOrigin(p.endpoint(true)),
-                              distanceFromOrigin(p.center()) + std::fabs(p.radius())});
-            }
-            return true;
-        });
-        partsByName_[part->name()].push_back(static_cast<int>(parts_.size()));
-        parts_.push_back(std::move(entry));
-    }
+    gather(parts, edit);
     for (int mode = InTree; mode <= Placed; ++mode) {
         levels_[mode].assign(parts_.size(), -1);
         walking_[mode].assign(parts_.size(), false);
@@ -47,9 +30,58 @@ InstanceNesting::InstanceNesting(const std::vector<const PathPrimitive*>& parts,
         placements_[mode].assign(parts_.size(), Placement{});
         placed_[mode].assign(parts_.size(), false);
     }
-    check();
+    if (fault_ == Fault::None) {
+        check();
+    }
     if (fault_ == Fault::None) {
         checkPlacements();
+    }
+}
+
+void InstanceNesting::gather(const std::vector<const PathPrimitive*>& parts, const Edit& edit)
+{
+    parts_.reserve(parts.size());
+    struct Step
+    {
+        const PathPrimitive* primitive;
+        // The root lies at depth 0, the parts at 1.
+        int depth;
+        bool replacing;
+    };
+    std::vector<Step> way;
+    for (const PathPrimitive* part : parts) {
+        Part entry{part, {}, 0.0, 0};
+        way.push_back({part, 1, false});
+        while (!way.empty()) {
+            Step step = way.back();
+            way.pop_back();
+            if (step.primitive == edit.replacedInsert && edit.replacement != nullptr) {
+                step.primitive = edit.replacement;
+                step.replacing = true;
+            }
+            const PathPrimitive& p = *step.primitive;
+            if (step.depth >= kMaxTreeDepth && fault_ == Fault::None) {
+                fault_ = Fault::TreeTooDeep;
+                offending_ = step.replacing ? edit.replacedInsert : nullptr;
+            }
+            if (p.isInsert()) {
+                entry.inserts.push_back(&p);
+            } else if (p.childCount() == 0) {
+                ++entry.pieces;
+                entry.reach =
+                    std::max({entry.reach, distanceFromOrigin(p.endpoint(false)),
+                              distanceFromOrigin(p.endpoint(true)),
+                              distanceFromOrigin(p.center()) + std::fabs(p.radius())});
+            }
+            // Backwards, so that the parts come off the stack in their order.
+            const std::vector<PathPrimitive*>& children = p.children();
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                way.push_back({*child, step.depth + 1, step.replacing});
+            }
+        }
+        const QString& name = part == edit.renamedPart ? edit.newName : part->name();
+        partsByName_[name].push_back(static_cast<int>(parts_.size()));
+        parts_.push_back(std::move(entry));
     }
 }
 
@@ -58,6 +90,10 @@ QString InstanceNesting::faultText() const
     switch (fault_) {
     case Fault::None:
         break;
+    case Fault::TreeTooDeep:
+        return QStringLiteral("primitives would lie %1 levels below the document root, deeper "
+                              "than a project file holds")
+            .arg(kMaxTreeDepth);
     case Fault::TooDeep:
         return QStringLiteral("block instances nest more than %1 levels deep").arg(kMaxInsertDepth);
     case Fault::Cycle:
@@ -68,12 +104,53 @@ QString InstanceNesting::faultText() const
                               "copies of blocks")
             .arg(offending_->insertedBlock())
             .arg(kMaxPlacedCopies);
+    case Fault::TooManyPieces:
+        return QStringLiteral("the instance of block \"%1\" makes its part place more than %2 "
+                              "pieces in copies of blocks")
+            .arg(offending_->insertedBlock())
+            .arg(kMaxPlacedPieces);
     case Fault::OutOfRange:
         return QStringLiteral("the instance of block \"%1\" places copies beyond the range of "
                               "the numbers")
             .arg(offending_->insertedBlock());
     }
     return QString();
+}
+
+const PathPrimitive* InstanceNesting::offendingPart() const
+{
+    if (offending_ == nullptr) {
+        return nullptr;
+    }
+    for (const Part& part : parts_) {
+        if (std::find(part.inserts.begin(), part.inserts.end(), offending_) != part.inserts.end()) {
+            return part.primitive;
+        }
+    }
+    // The replaced INSERT itself, or one inside its replacement.
+    for (const PathPrimitive* up = edit_.replacedInsert; up != nullptr; up = up->parent()) {
+        if (up->parent() == nullptr || up->parent()->parent() == nullptr) {
+            return up;
+        }
+    }
+    return nullptr;
+}
+
+QString InstanceNesting::faultTextNamingInstance() const
+{
+    const PathPrimitive* part = offendingPart();
+    if (offending_ == nullptr || part == nullptr) {
+        return faultText();
+    }
+    const QString partName = part == edit_.renamedPart ? edit_.newName : part->name();
+    return QStringLiteral("the instance \"%1\" in part \"%2\": %3")
+        .arg(offending_->name(), partName, faultText());
+}
+
+bool InstanceNesting::isOverBound() const
+{
+    return fault_ == Fault::TooManyCopies || fault_ == Fault::TooManyPieces ||
+           fault_ == Fault::OutOfRange;
 }
 
 // Only once the nesting is known to be sound: every walk below then ends.
@@ -107,6 +184,8 @@ bool InstanceNesting::sumPlacements(int part, Mode own, Mode below, Placement& r
     const Part& entry = parts_[static_cast<std::size_t>(part)];
     Placement sum;
     sum.reach = entry.reach;
+    sum.pieces = entry.pieces;
+    long long placedPieces = 0;
     for (const PathPrimitive* insert : entry.inserts) {
         const int block = blockOf(part, insert, own);
         // A missing block places nothing.
@@ -135,7 +214,17 @@ bool InstanceNesting::sumPlacements(int part, Mode own, Mode below, Placement& r
             offending_ = insert;
             return false;
         }
+        // Neither factor is beyond what the memory could hold, but their
+        // product may be beyond the type.
+        const long long arrayCopies = insert->arrayCopies();
+        if (inner.pieces > 0 && arrayCopies > (kMaxPlacedPieces - placedPieces) / inner.pieces) {
+            fault_ = Fault::TooManyPieces;
+            offending_ = insert;
+            return false;
+        }
+        placedPieces += arrayCopies * inner.pieces;
         sum.copies += copies;
+        sum.pieces = entry.pieces + placedPieces;
         sum.reach = std::max(sum.reach, reach);
     }
     result = sum;

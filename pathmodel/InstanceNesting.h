@@ -21,41 +21,78 @@ class PathPrimitive;
 // whatever it holds, or the document root itself when the name is the
 // root's. Every INSERT of a part counts, wherever it lies in the part.
 //
-// A walk of a part visits every copy its instances place, through every level
-// of nesting; no part may place more than kMaxPlacedCopies, and no copy may
-// lie beyond the finite numbers.
+// A walk of a part visits every piece of every copy its instances place,
+// through every level of nesting; no part may place more than
+// kMaxPlacedCopies copies nor more than kMaxPlacedPieces pieces in them, and
+// no copy may lie beyond the finite numbers. Nor may a primitive lie
+// kMaxTreeDepth levels below the document root, where a project file could
+// not hold it.
+//
+// Every command that could change which block an instance finds, what a
+// block holds or how deep the tree goes asks here first, with the document as
+// the command would leave it: the parts in their new order and without those
+// it deletes, and the Edit it makes within them.
 class InstanceNesting
 {
 public:
+    // A change within the parts that is not made yet.
+    struct Edit
+    {
+        // The part takes this name.
+        const PathPrimitive* renamedPart = nullptr;
+        QString newName;
+        // The INSERT gives its place in the tree to the replacement.
+        const PathPrimitive* replacedInsert = nullptr;
+        const PathPrimitive* replacement = nullptr;
+    };
+
     enum class Fault
     {
         None,
+        // A primitive would lie kMaxTreeDepth levels below the root.
+        TreeTooDeep,
         // Some walk would meet an INSERT kMaxInsertDepth levels deep.
         TooDeep,
         // An INSERT leads back into a block that holds it.
         Cycle,
         // A part would place more than kMaxPlacedCopies copies of blocks.
         TooManyCopies,
+        // A part would place more than kMaxPlacedPieces pieces.
+        TooManyPieces,
         // A copy would lie beyond the finite numbers.
         OutOfRange
     };
 
     // parts: the top-level parts of the document, in their order under the
     // root; rootName: the name of that root.
-    InstanceNesting(const std::vector<const PathPrimitive*>& parts, const QString& rootName);
+    InstanceNesting(const std::vector<const PathPrimitive*>& parts, const QString& rootName,
+                    const Edit& edit);
+    InstanceNesting(const std::vector<const PathPrimitive*>& parts, const QString& rootName)
+        : InstanceNesting(parts, rootName, Edit{})
+    {
+    }
 
     // The first fault, looking at the parts in order.
     Fault fault() const { return fault_; }
     // The INSERT to blame: for TooDeep the one the walk would refuse, the
     // first kMaxInsertDepth levels deep; for a cycle the one that closes it;
-    // for too many copies the one that takes its part beyond the bound, the
-    // innermost first; for a copy out of range the one that places it. Null
-    // without a fault. Leaving it out removes this fault, though others may
-    // remain.
+    // for too many copies or pieces the one that takes its part beyond the
+    // bound, the innermost first; for a copy out of range the one that places
+    // it; for a tree too deep the replaced INSERT when its replacement goes
+    // too deep, else null. Null without a fault. Leaving it out removes this
+    // fault, though others may remain.
     const PathPrimitive* offendingInsert() const { return offending_; }
+    // The part that holds it (the edited part for a replacement), null
+    // without one.
+    const PathPrimitive* offendingPart() const;
 
     // What is wrong, for a message; empty without a fault.
     QString faultText() const;
+    // The same, naming the instance, its block and its part.
+    QString faultTextNamingInstance() const;
+    // Whether the fault is one of the bounds on what a part places, which
+    // leaving the instance out mends for good.
+    bool isOverBound() const;
 
 private:
     enum Mode
@@ -74,17 +111,23 @@ private:
         std::vector<const PathPrimitive*> inserts;
         // How far the part's own geometry reaches from the origin.
         double reach;
+        // The part's own pieces, its instances left aside.
+        long long pieces;
     };
 
     // What a walk of a part places below it.
     struct Placement
     {
         long long copies = 0;
+        // The pieces of the copies placed.
+        long long pieces = 0;
         // How far the placed geometry reaches from the part's origin, the
         // part's own included.
         double reach = 0.0;
     };
 
+    // The parts' own pieces, instances and reach, and how deep their trees go.
+    void gather(const std::vector<const PathPrimitive*>& parts, const Edit& edit);
     void check();
     void checkPlacements();
     // The part's instances find their blocks as own says, and the instances
@@ -111,4 +154,5 @@ private:
     std::vector<bool> placed_[2];
     Fault fault_ = Fault::None;
     const PathPrimitive* offending_ = nullptr;
+    Edit edit_;
 };

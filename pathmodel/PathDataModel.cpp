@@ -11,6 +11,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -316,7 +317,7 @@ QModelIndex PathDataModel::addPath(std::unique_ptr<PathPrimitive> primitive, boo
 }
 
 QList<QModelIndex> PathDataModel::addParts(std::vector<std::unique_ptr<PathPrimitive>> parts,
-                                           bool wrap)
+                                           bool wrap, QStringList* leftOut)
 {
     if (wrap) {
         for (std::unique_ptr<PathPrimitive>& part : parts) {
@@ -324,25 +325,68 @@ QList<QModelIndex> PathDataModel::addParts(std::vector<std::unique_ptr<PathPrimi
         }
     }
     // The drawing's instances were checked among its own blocks; here they
-    // find their blocks among the document's parts as well.
-    std::vector<const PathPrimitive*> all(root_.children().begin(), root_.children().end());
-    for (const std::unique_ptr<PathPrimitive>& part : parts) {
-        if (part) {
-            all.push_back(part.get());
+    // find their blocks among the document's parts as well, and their pieces
+    // are counted.
+    const std::size_t own = root_.children().size();
+    for (;;) {
+        std::vector<const PathPrimitive*> all = this->parts();
+        for (const std::unique_ptr<PathPrimitive>& part : parts) {
+            if (part) {
+                all.push_back(part.get());
+            }
         }
-    }
-    const InstanceNesting nesting(all, rootName());
-    if (nesting.fault() != InstanceNesting::Fault::None) {
-        raiseError(QStringLiteral("with the parts already in the document, %1")
-                       .arg(nesting.faultText())
-                       .toStdString(),
-                   kSource, __LINE__);
+        const InstanceNesting nesting(all, rootName());
+        if (nesting.fault() == InstanceNesting::Fault::None) {
+            break;
+        }
+        const PathPrimitive* insert = nesting.offendingInsert();
+        const PathPrimitive* part = nesting.offendingPart();
+        const auto at = std::find(all.begin(), all.end(), part);
+        if (!nesting.isOverBound() || insert == nullptr || at == all.end() ||
+            static_cast<std::size_t>(at - all.begin()) < own) {
+            raiseError(QStringLiteral("with the parts already in the document, %1 - the document "
+                                      "stays as it was")
+                           .arg(nesting.faultTextNamingInstance())
+                           .toStdString(),
+                       kSource, __LINE__);
+        }
+        if (leftOut != nullptr) {
+            leftOut->append(nesting.faultTextNamingInstance());
+        }
+        if (insert != part) {
+            insert->parent()->removeChild(const_cast<PathPrimitive*>(insert));
+        }
+        // A part left empty goes, as a block that converts to nothing does.
+        for (std::unique_ptr<PathPrimitive>& candidate : parts) {
+            if (candidate.get() == part && (insert == part || part->childCount() == 0)) {
+                candidate.reset();
+            }
+        }
     }
     QList<QModelIndex> added;
     for (std::unique_ptr<PathPrimitive>& part : parts) {
-        added.append(addPath(std::move(part), false));
+        if (part) {
+            added.append(addPath(std::move(part), false));
+        }
     }
     return added;
+}
+
+std::vector<const PathPrimitive*> PathDataModel::parts() const
+{
+    return std::vector<const PathPrimitive*>(root_.children().begin(), root_.children().end());
+}
+
+void PathDataModel::checkNesting(const std::vector<const PathPrimitive*>& parts,
+                                 const InstanceNesting::Edit& edit)
+{
+    const InstanceNesting nesting(parts, rootName(), edit);
+    if (nesting.fault() != InstanceNesting::Fault::None) {
+        raiseError(QStringLiteral("%1 - the document stays as it was")
+                       .arg(nesting.faultTextNamingInstance())
+                       .toStdString(),
+                   kSource, __LINE__);
+    }
 }
 
 std::unique_ptr<PathPrimitive> PathDataModel::wrapSources(std::unique_ptr<PathPrimitive> primitive)
@@ -423,6 +467,18 @@ void PathDataModel::removePath(const QModelIndex& index)
     if (container == nullptr) {
         return;
     }
+    // The instances that found this part find the next of its name.
+    if (container == &root_) {
+        std::vector<const PathPrimitive*> left = parts();
+        left.erase(std::find(left.begin(), left.end(), p));
+        checkNesting(left);
+    }
+    remove(p);
+}
+
+void PathDataModel::remove(PathPrimitive* p)
+{
+    PathPrimitive* container = p->parent();
     RemoveCallBack callback(this);
     changeStructure([&] { container->removeChild(p, &callback); });
     syncToolPathLists();
@@ -433,9 +489,11 @@ void PathDataModel::removeAll()
 {
     asOneChange([this] {
         closeGeneration();
+        // All of them go: what the instances would find meanwhile does not
+        // matter.
         const std::vector<PathPrimitive*> parts = root_.children();
-        for (const PathPrimitive* part : parts) {
-            removePath(indexOf(part));
+        for (PathPrimitive* part : parts) {
+            remove(part);
         }
     });
 }
@@ -451,6 +509,11 @@ QModelIndex PathDataModel::createLocalCopy(const QModelIndex& index)
     if (!copy) {
         return QModelIndex();
     }
+    // Its instances now find their blocks from the tree, and it goes deeper.
+    InstanceNesting::Edit edit;
+    edit.replacedInsert = instance;
+    edit.replacement = copy.get();
+    checkNesting(parts(), edit);
     PathPrimitive* container = instance->parent();
     RemoveCallBack callback(this);
     PathPrimitive* replaced = nullptr;
@@ -492,7 +555,15 @@ void PathDataModel::setName(const QModelIndex& index, const QString& name)
     if (!index.isValid()) {
         return;
     }
-    primitiveFromIndex(index)->setName(name);
+    PathPrimitive* p = primitiveFromIndex(index);
+    // A part's name is the name its instances find it by.
+    if (p->parent() == &root_ && p->name() != name) {
+        InstanceNesting::Edit edit;
+        edit.renamedPart = p;
+        edit.newName = name;
+        checkNesting(parts(), edit);
+    }
+    p->setName(name);
     emit pathDataChanged();
     emit dataChanged(index, index);
 }
@@ -530,6 +601,13 @@ QModelIndex PathDataModel::moveSibling(const QModelIndex& index, bool up)
     const PathPrimitive* neighbour = up ? container->previousChild(p) : container->nextChild(p);
     if (neighbour == nullptr || !neighbour->isInSeqVariable()) {
         return QModelIndex();
+    }
+    // Of two parts of one name, the instances find the first.
+    if (container == &root_) {
+        std::vector<const PathPrimitive*> moved = parts();
+        const auto at = std::find(moved.begin(), moved.end(), p);
+        std::iter_swap(at, up ? at - 1 : at + 1);
+        checkNesting(moved);
     }
     const QModelIndex old = indexOf(p);
     changeStructure([&] { container->moveChild(p, up); });

@@ -3,6 +3,7 @@
 #include "pathmodel/BoundingBox.h"
 #include "pathmodel/GenerationParams.h"
 #include "pathmodel/GenerationStep.h"
+#include "pathmodel/InstanceNesting.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/Transformation.h"
 
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -75,9 +77,13 @@ public:
     // none: every part is wrapped, and the block instances of the document
     // with them are checked for the walks, before the first is added. Raises
     // ErrorException, with nothing added, when wrapping fails (no id left) or
-    // the instances would nest too deep, in a cycle, or place too many
-    // copies or copies beyond the numbers. The indexes of the parts added.
-    QList<QModelIndex> addParts(std::vector<std::unique_ptr<PathPrimitive>> parts, bool wrapSources);
+    // the instances would nest too deep or in a cycle. An instance of the new
+    // parts that would take its part beyond the bounds on what it places
+    // (copies, pieces, the range of the numbers) is left out, and said in
+    // leftOut, when given; one of the document's own raises. The indexes of
+    // the parts added.
+    QList<QModelIndex> addParts(std::vector<std::unique_ptr<PathPrimitive>> parts, bool wrapSources,
+                                QStringList* leftOut = nullptr);
     std::unique_ptr<PathPrimitive> wrapSources(std::unique_ptr<PathPrimitive> primitive);
     // Appends to the parent's primitive with the given auto-connect type for
     // this one insertion. A part the container refuses as degenerate is
@@ -87,7 +93,12 @@ public:
     void insertSibling(const QModelIndex& reference, bool before,
                        std::unique_ptr<PathPrimitive> newChild);
 
-    // Removing and replacing parts.
+    // Removing and replacing parts. Deleting, renaming or moving a part,
+    // making a local copy and accepting a generation are refused with
+    // ErrorException naming the instance, before anything changes, where
+    // they would make an instance find a block that nests too deep or in a
+    // cycle, take a part beyond the bounds on what it places, or make the
+    // tree deeper than a project file holds.
     void removePath(const QModelIndex& index);
     void removeAll();
     QModelIndex createLocalCopy(const QModelIndex& index);
@@ -155,6 +166,19 @@ signals:
 
 private:
     class RemoveCallBack;
+
+    // removePath without the check of the instances.
+    void remove(PathPrimitive* primitive);
+    // The top-level parts, in their order.
+    std::vector<const PathPrimitive*> parts() const;
+    // Raises, naming the instance to blame, when the parts with the edit
+    // would not keep within the bounds of the walks.
+    static void checkNesting(const std::vector<const PathPrimitive*>& parts,
+                             const InstanceNesting::Edit& edit);
+    static void checkNesting(const std::vector<const PathPrimitive*>& parts)
+    {
+        checkNesting(parts, InstanceNesting::Edit{});
+    }
 
     static std::unique_ptr<PathPrimitive> wrapSourcesNamed(std::unique_ptr<PathPrimitive> primitive,
                                                            const QString& sourceName);

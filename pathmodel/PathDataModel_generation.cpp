@@ -59,6 +59,10 @@ void PathDataModel::endGeneration(bool accept)
     if (!isGenerationOpen()) {
         return;
     }
+    // What the generation put into a block is placed by every instance of it.
+    if (accept) {
+        checkNesting(parts());
+    }
     asOneChange([&] {
         if (!accept) {
             removeInserted();
@@ -99,7 +103,7 @@ void PathDataModel::removeInserted()
     contourTrees_.clear();
     asOneChange([&] {
         for (const PathPrimitive* p : outermost) {
-            removePath(indexOf(p));
+            remove(primitiveFromIndex(indexOf(p)));
         }
     });
     for (auto container = touchedContainers_.cbegin(); container != touchedContainers_.cend();

@@ -24,8 +24,9 @@ const char* const kSource = ".\\ProjectFile";
 // What the document would refuse or fail on later, refused before it is
 // touched: a part that a collection does not take (the document root would
 // drop it in silence), and block instances that the walks of the tree cannot
-// follow, or that would place more copies than they visit in good time.
-void checkParts(const PathPrimitive& savedRoot, ProjectFileReader& reader)
+// follow. An instance that would place more than they visit in good time is
+// left out, so that the rest of the project opens.
+void checkParts(PathPrimitive& savedRoot, ProjectFileReader& reader, QStringList& leftOut)
 {
     for (const PathPrimitive* part : savedRoot.children()) {
         if (ProjectFileReader::lacksExtent(*part)) {
@@ -35,12 +36,23 @@ void checkParts(const PathPrimitive& savedRoot, ProjectFileReader& reader)
                 reader.openingLine(savedRoot, *part));
         }
     }
-    const std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
-                                                  savedRoot.children().end());
-    const InstanceNesting nesting(parts, PathDataModel::rootName());
-    if (nesting.fault() != InstanceNesting::Fault::None) {
-        ProjectFileReader::failAt(nesting.faultText(),
-                                  reader.openingLine(savedRoot, *nesting.offendingInsert()));
+    for (;;) {
+        const std::vector<const PathPrimitive*> parts(savedRoot.children().begin(),
+                                                      savedRoot.children().end());
+        const InstanceNesting nesting(parts, PathDataModel::rootName());
+        if (nesting.fault() == InstanceNesting::Fault::None) {
+            return;
+        }
+        // The reader refuses a tree too deep before this: every fault has
+        // its instance.
+        const PathPrimitive& insert = *nesting.offendingInsert();
+        const int line = reader.openingLine(savedRoot, insert);
+        if (!nesting.isOverBound()) {
+            ProjectFileReader::failAt(nesting.faultText(), line);
+        }
+        leftOut.append(
+            QStringLiteral("%1 at line %2").arg(nesting.faultTextNamingInstance()).arg(line));
+        insert.parent()->removeChild(const_cast<PathPrimitive*>(&insert));
     }
 }
 
@@ -65,7 +77,7 @@ ProjectContent parseText(ProjectFileReader& reader)
                                    .arg(opening),
                                __LINE__);
             }
-            checkParts(*content.tree, reader);
+            checkParts(*content.tree, reader, content.leftOut);
             content.ids = reader.takeClaimedIds();
             content.treeOrigin = reader.treeOrigin();
         } else if (line == QLatin1String("CTDR BEGIN")) {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -41,6 +42,9 @@ struct ProjectContent
     std::unique_ptr<QIODevice> file;
     // Null without a tool block, which leaves the document's tools in place.
     std::unique_ptr<ToolRepository> tools;
+    // The block instances left out, each with its line: those that took
+    // their part beyond the bounds on what it places.
+    QStringList leftOut;
     // Without a list block the document's lists stay as they are.
     bool hasLists = false;
     ToolPathList::Lists lists;
@@ -66,6 +70,8 @@ public:
     // raises ErrorException naming the line; no document is touched either
     // way. Damaged includes a part the document could not hold and block
     // instances that nest too deep or in a cycle for the walks of the tree.
+    // An instance that takes its part beyond the bounds on what it places is
+    // left out instead, and said in leftOut.
     // After a successful read no new primitive takes an id of the file.
     static ProjectContent parse(const QByteArray& bytes);
     static ProjectContent parse(ProjectFileReader& reader);

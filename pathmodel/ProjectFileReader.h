@@ -2,6 +2,7 @@
 
 #include "pathmodel/ClaimedIds.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/Tolerances.h"
 #include "pathmodel/Vertex3D.h"
 
 #include <QByteArray>
@@ -142,7 +143,7 @@ public:
 
     // Raised once reading has gone this deep into nested primitive blocks: no
     // drawing needs it, and it keeps a hostile file from exhausting the stack.
-    static constexpr int kMaxNesting = 256;
+    static constexpr int kMaxNesting = kMaxTreeDepth;
 
 private:
     void forgetIds();

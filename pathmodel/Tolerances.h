@@ -25,17 +25,26 @@ constexpr double kViewThinning = 0.25;
 // cycle among the blocks or a drawing no machine part needs.
 constexpr int kMaxInsertDepth = 32;
 
+// A project file nests its primitive blocks at most this deep, the document
+// root's at depth 0: a primitive of the document lies less deep than this.
+constexpr int kMaxTreeDepth = 256;
+
 // A block array has at most this many columns and as many rows: a DXF file
 // keeps the counts in 16 bits.
 constexpr int kMaxArrayCount = 32767;
 
 // A part places at most this many copies of blocks, counted through every
 // level of nesting (an array of 10 x 10 copies of a block that itself places
-// 5 counts 100 x (1 + 5)). Every walk of a part visits every copy: drawing it,
-// writing its G-code, its bounding box, a local copy and the tool-path lists.
-// At this many copies of a small block each of these takes at most a second
-// or two; real drawings place tens to a few thousand.
+// 5 counts 100 x (1 + 5)), and at most kMaxPlacedPieces pieces in them: the
+// lines, arcs and points of every placed copy, drawing and tool paths,
+// through every level of nesting (an array of 10 x 10 copies of a block of
+// 40 pieces that itself places 5 copies of a block of 8 counts
+// 100 x (40 + 5 x 8)). Every walk of a part visits every piece of every copy:
+// drawing it, writing its G-code, its bounding box, a local copy and the
+// tool-path lists. At the bounds each of these takes a few seconds at most;
+// real drawings place tens to a few thousand copies.
 constexpr long long kMaxPlacedCopies = 100000;
+constexpr long long kMaxPlacedPieces = 2000000;
 
 // A tool path is cut in at most this many depth passes, and a plunge ramp
 // winds round its carrier at most this many times; more comes only from

@@ -106,6 +106,14 @@
         <source>This file holds no project: it has no parts, tools or tool-path lists that could be read.</source>
         <translation>Diese Datei enthält kein Projekt: Sie hat keine Teile, Werkzeuge oder Werkzeugbahnlisten, die gelesen werden könnten.</translation>
     </message>
+    <message>
+        <source>Instances left out</source>
+        <translation>Ausgelassene Blockeinfügungen</translation>
+    </message>
+    <message>
+        <source>These block instances would make their parts place more than the view and the G-code can go through in good time, and are left out:</source>
+        <translation>Diese Blockeinfügungen würden ihre Teile mehr platzieren lassen, als die Ansicht und der G-Code in angemessener Zeit durchgehen können, und werden ausgelassen:</translation>
+    </message>
 </context>
 <context>
     <name>ChainDataDisp</name>
@@ -228,6 +236,13 @@
     <message>
         <source>An unknown error stopped the program.</source>
         <translation>Ein unbekannter Fehler hat das Programm angehalten.</translation>
+    </message>
+</context>
+<context>
+    <name>OGLWidget</name>
+    <message>
+        <source>There is not enough memory to draw the view; it stays empty.</source>
+        <translation>Es ist nicht genug Speicher vorhanden, um die Ansicht zu zeichnen; sie bleibt leer.</translation>
     </message>
 </context>
 <context>

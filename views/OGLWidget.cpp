@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -160,6 +161,7 @@ void OGLWidget::paintGL()
         grid.finish();
         grid.draw(nullptr);
     });
+    // A scene that could not be recorded is tried again at the next frame.
     const SceneKey key = sceneKey(viewport);
     const double zoomed = zoom_ / recordedZoom_;
     if (!scene_ || !(key == sceneKey_) || !(zoomed <= kRecordedZoomRange) ||
@@ -168,17 +170,24 @@ void OGLWidget::paintGL()
         recordedZoom_ = zoom_;
         recordScene(viewport);
     } else if (zoom_ != scaledZoom_) {
-        scene_->rescale(zoomed);
-        if (selection_) {
-            selection_->rescale(zoomed);
-        }
+        guarded([&] {
+            scene_->rescale(zoomed);
+            if (selection_) {
+                selection_->rescale(zoomed);
+            }
+        });
     }
     scaledZoom_ = zoom_;
-    scene_->draw(ordering_.get(), stippling_.get());
-    if (selection_) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        selection_->draw(ordering_.get(), stippling_.get());
+    if (!scene_) {
+        return;
     }
+    guarded([&] {
+        scene_->draw(ordering_.get(), stippling_.get());
+        if (selection_) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            selection_->draw(ordering_.get(), stippling_.get());
+        }
+    });
 }
 
 OGLWidget::SceneKey OGLWidget::sceneKey(const std::array<double, 4>& viewport) const
@@ -210,6 +219,10 @@ void OGLWidget::recordScene(const std::array<double, 4>& viewport)
             paintSelection(painter, object);
             firstChevronLeftOut = painter.firstChevronLeftOut();
         });
+        if (!selection_) {
+            scene_.reset();
+            return;
+        }
         // The part in its colours lies wholly under the selection where the
         // selection is the part as it stands and no path of it has a tool, so
         // that both walks draw the same pieces, and where the selection's
@@ -222,25 +235,36 @@ void OGLWidget::recordScene(const std::array<double, 4>& viewport)
     }
     scene_ = record(viewport, lastSegmentCount_, selection_.get(),
                     [&](OGLPainter& painter) { paintScene(painter, partCovered); });
+    // Without its scene the selection is not drawn either.
+    if (!scene_) {
+        selection_.reset();
+    }
 }
 
 std::unique_ptr<LineArrays> OGLWidget::record(const std::array<double, 4>& viewport,
                                               std::size_t& lastCount, LineArrays* cover,
                                               const std::function<void(OGLPainter&)>& paint)
 {
-    // Recorded without the turn and the pan of the view, which the frames
-    // apply as they draw it: only the zoom decides how finely it is drawn.
-    auto arrays = std::make_unique<LineArrays>(viewport, projection_, Matrix4D());
-    // A scene recorded again is mostly as large as the last one: its arrays
-    // are not copied as they grow.
-    arrays->reserve(lastCount);
-    arrays->setCover(cover);
-    guarded([&] {
-        OGLPainter painter(model_->toolRepository(), arrays.get());
-        arrays->setThinning(kViewThinning * painter.pixelLength() / 10.0);
-        paint(painter);
-    });
-    arrays->finish();
+    std::unique_ptr<LineArrays> arrays;
+    // Memory that runs out anywhere in here leaves no recording, rather than
+    // a picture with parts missing.
+    if (!guarded([&] {
+            // Recorded without the turn and the pan of the view, which the
+            // frames apply as they draw it: only the zoom decides how finely
+            // it is drawn.
+            arrays = std::make_unique<LineArrays>(viewport, projection_, Matrix4D());
+            // A scene recorded again is mostly as large as the last one: its
+            // arrays are not copied as they grow.
+            arrays->reserve(lastCount);
+            arrays->setCover(cover);
+            OGLPainter painter(model_->toolRepository(), arrays.get());
+            arrays->setThinning(kViewThinning * painter.pixelLength() / 10.0);
+            guarded([&] { paint(painter); });
+            arrays->finish();
+        })) {
+        lastCount = 0;
+        return nullptr;
+    }
     lastCount = arrays->segmentCount();
     return arrays;
 }
@@ -307,23 +331,36 @@ void OGLWidget::paintSelection(OGLPainter& painter, const PathPrimitive* object)
     });
 }
 
-void OGLWidget::guarded(const std::function<void()>& step)
+bool OGLWidget::guarded(const std::function<void()>& step)
 {
     QString error;
+    ++guardDepth_;
     try {
         step();
-        return;
+        --guardDepth_;
+        return true;
+    } catch (const std::bad_alloc&) {
+        --guardDepth_;
+        // The whole recording goes, not only the step that met it.
+        if (guardDepth_ > 0) {
+            throw;
+        }
+        error = tr("There is not enough memory to draw the view; it stays empty.");
     } catch (const ErrorException& e) {
+        --guardDepth_;
         error = QString::fromStdString(e.message());
     } catch (const InfoException& e) {
+        --guardDepth_;
         error = QString::fromStdString(e.message());
     } catch (const std::exception& e) {
+        --guardDepth_;
         error = QString::fromUtf8(e.what());
     }
     if (!reportedErrors_.contains(error)) {
         reportedErrors_.insert(error);
         qWarning().noquote() << error;
     }
+    return false;
 }
 
 Matrix4D OGLWidget::screenToWorld() const

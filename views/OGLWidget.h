@@ -142,8 +142,10 @@ private:
                       const std::vector<Transformation>& transformations);
     void setZoom(double zoom);
     // Runs one step of drawing or of a command; an error it raises is
-    // written to the console, once per distinct text, and the view carries on.
-    void guarded(const std::function<void()>& step);
+    // written to the console, once per distinct text, and the view carries
+    // on; false then. Memory that runs out inside a step that another step
+    // runs ends the outermost one.
+    bool guarded(const std::function<void()>& step);
 
     Matrix4D modelview_;
     double zoom_ = 100.0;
@@ -162,6 +164,7 @@ private:
     // Wheel units not yet turned into a zoom step (one step per 120).
     int wheelRemainder_ = 0;
     QSet<QString> reportedErrors_;
+    int guardDepth_ = 0;
     std::unique_ptr<LineArrays> scene_;
     // The selected object in red, recorded before the scene so that the
     // scene leaves out what it covers, and drawn over it.

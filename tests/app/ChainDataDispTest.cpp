@@ -278,3 +278,30 @@ TEST_F(PathPropertiesPage, AWalkThatFailsShowsTheErrorAndChangesNothing)
     }
     EXPECT_EQ(boxOf(square()).min(), Vertex3D(0, 0, 0));
 }
+
+// Of two blocks of one name the instances find the first; deleting it would
+// make 90,000 copies place 30 circles each.
+TEST_F(PathPropertiesPage, ADeleteThatWouldPassTheBoundIsRefusedNamingTheInstance)
+{
+    auto array = std::make_unique<PathPrimitive>();
+    array->initInsert(QStringLiteral("BLOCK"), {0, 0, 0}, 0.0, 300, 300, 20.0, 20.0);
+    model.primitiveFromIndex(part())->append(array);
+    auto second = makeCollection(QStringLiteral("BLOCK"));
+    for (int i = 0; i < 30; ++i) {
+        add(*second, makeCircle({0, 0, 0}, 1.0 + i));
+    }
+    model.addPath(std::move(second), true);
+    const int parts = model.rowCount();
+
+    ScriptedPrompter prompter;
+    select(block());
+    button(page, "Delete")->click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_TRUE(prompter.asked[0].text.contains(
+        "the instance \"Insert\" in part \"PART\": the instance of block \"BLOCK\" makes its "
+        "part place more than 2000000 pieces"))
+        << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(model.rowCount(), parts);
+    EXPECT_EQ(nameAt(circle()), "CIRCLE");
+}

@@ -286,8 +286,9 @@ TEST_F(FileCommands, LoadingAnOutdatedFileAsksWithTheNormalCursor)
 const QString kHostile = QStringLiteral(DXFVANTOR_SHARED_DIR "/hostile-drawings/");
 const QString kSamples = QStringLiteral(DXFVANTOR_SHARED_DIR "/dxf-samples/");
 
-// Neither file is walked: the array would place 1,073,676,289 copies.
-TEST_F(FileCommands, TheLargestArrayIsLeftOutAtImportAndRefusedAtLoad)
+// Neither file is walked: the array would place 1,073,676,289 copies. Both
+// leave it out and say so; the rest of the project opens.
+TEST_F(FileCommands, TheLargestArrayIsLeftOutAtImportAndAtLoad)
 {
     const QString drawing = kHostile + QStringLiteral("F14-array-32767x32767.dxf");
     const QString project = kHostile + QStringLiteral("F14-array-32767x32767.vnt");
@@ -304,7 +305,6 @@ TEST_F(FileCommands, TheLargestArrayIsLeftOutAtImportAndRefusedAtLoad)
         << prompter.asked[0].text.toStdString();
     // The block is there; the drawing's entities held only the array.
     ASSERT_EQ(window.administrationPanel()->model()->rowCount(), 1);
-    const QString before = documentText(window);
 
     prompter.asked.clear();
     prompter.answers.push_back(QMessageBox::Discard);
@@ -312,12 +312,14 @@ TEST_F(FileCommands, TheLargestArrayIsLeftOutAtImportAndRefusedAtLoad)
     buttonIn(window.administrationPanel(), QStringLiteral("Load file"))->click();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].title, "Save changes?");
-    EXPECT_EQ(prompter.asked[1].title, "Error");
+    EXPECT_EQ(prompter.asked[1].title, "Instances left out");
+    EXPECT_FALSE(prompter.asked[1].waitCursor);
     EXPECT_TRUE(prompter.asked[1].text.startsWith("File: " + project + "\n"));
     EXPECT_TRUE(prompter.asked[1].text.contains("the instance of block \"C\" makes its part "
                                                 "place more than 100000 copies of blocks at line"))
         << prompter.asked[1].text.toStdString();
-    EXPECT_EQ(documentText(window), before);
+    EXPECT_GT(window.administrationPanel()->model()->rowCount(), 0);
+    EXPECT_FALSE(documentText(window).contains("INSERTED_BLOCK C"));
 }
 
 TEST_F(FileCommands, AnImportWithoutIdsLeftAddsNothing)

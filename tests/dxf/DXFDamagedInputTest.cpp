@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -43,7 +44,8 @@ protected:
         testing::internal::CaptureStderr();
         std::string error;
         try {
-            importDxf(model, path);
+            leftOut.clear();
+            importDxf(model, path, &leftOut);
         } catch (const ErrorException& e) {
             error = e.message();
         }
@@ -54,6 +56,7 @@ protected:
     PathDataModel model;
     QByteArray before;
     std::string console;
+    QStringList leftOut;
 };
 
 struct DamagedFile
@@ -321,6 +324,57 @@ TEST_F(Document, AnArrayAboveTheBoundOfCopiesIsSkipped)
     EXPECT_EQ(model.root()->children()[1]->name(), QStringLiteral("C"));
 }
 
+// A block of one closed polyline of as many pieces as given, placed as an
+// array of columns x 1.
+std::string polylineArrayDrawing(int pieces, int columns)
+{
+    std::vector<std::string> polyline{"0", "LWPOLYLINE", "8", "0", "90", std::to_string(pieces),
+                                      "70", "1"};
+    for (int i = 0; i < pieces; ++i) {
+        const double angle = 2.0 * kPi * i / pieces;
+        polyline.insert(polyline.end(), {"10", std::to_string(10.0 * std::cos(angle)), "20",
+                                         std::to_string(10.0 * std::sin(angle))});
+    }
+    std::string block = dxfLines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "C"});
+    for (std::size_t at = 0; at < polyline.size(); at += 2) {
+        block += dxfLines({polyline[at], polyline[at + 1]});
+    }
+    return block + dxfLines({"0", "ENDBLK", "0", "ENDSEC"}) +
+           entitiesSection(dxfLines({"0", "INSERT", "2", "C", "70", std::to_string(columns),
+                                     "44", "30"}));
+}
+
+// The copies are few; their pieces are what the walks go through.
+TEST_F(Document, AnArrayAboveTheBoundOfPiecesIsLeftOut)
+{
+    struct Case
+    {
+        int pieces;
+        int columns;
+        bool kept;
+    };
+    for (const Case c : {Case{2000, 1000, true}, Case{2000, 1001, false},
+                         Case{20000, 100, true}, Case{20000, 101, false}}) {
+        SCOPED_TRACE(std::to_string(c.pieces) + " x " + std::to_string(c.columns));
+        before = ProjectFile::toText(model);
+        const std::size_t parts = model.root()->children().size();
+        EXPECT_EQ(import(polylineArrayDrawing(c.pieces, c.columns)), "");
+        EXPECT_EQ(console, "");
+        // The block always comes in; the drawing's entities only with the array.
+        ASSERT_EQ(model.root()->children().size(), parts + (c.kept ? 2u : 1u));
+        if (c.kept) {
+            EXPECT_TRUE(leftOut.isEmpty()) << leftOut.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(leftOut.size(), 1);
+            EXPECT_EQ(leftOut[0].toStdString(),
+                      "the instance \"INSERT0 - C\" in part \"drawing.dxf\": the instance of block "
+                      "\"C\" makes its part place more than 2000000 pieces in copies of blocks");
+        }
+        EXPECT_EQ(faultOf(model), InstanceNesting::Fault::None);
+        model.removeAll();
+    }
+}
+
 TEST_F(Document, ArraysSpreadBeyondTheNumbersAreSkipped)
 {
     // Two columns reach 1e308; three would reach 2e308.
@@ -349,8 +403,10 @@ TEST_F(Document, InstancesAreCountedWithThePartsAlreadyThere)
     const std::string drawing = dxfLines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "C"}) +
                                 kLine + dxfLines({"0", "ENDBLK", "0", "ENDSEC"}) + kDrawing;
     const std::string error = import(drawing);
-    EXPECT_NE(error.find("Error: with the parts already in the document, the instance of block "
-                         "\"C\" makes its part place more than 100000 copies of blocks"),
+    // The instance to blame is the document's own: the import is refused.
+    EXPECT_NE(error.find("Error: with the parts already in the document, the instance \"Insert\" "
+                         "in part \"waiting\": the instance of block \"C\" makes its part place "
+                         "more than 100000 copies of blocks"),
               std::string::npos)
         << error;
     EXPECT_EQ(ProjectFile::toText(model), before);
@@ -457,19 +513,21 @@ class HostileProjects : public testing::TestWithParam<HostileProject>
 {
 };
 
-TEST_P(HostileProjects, AreRefusedNamingTheInstance)
+// The rest of the project opens.
+TEST_P(HostileProjects, LeaveOutTheInstanceNamingIt)
 {
     const std::filesystem::path file = kHostile / GetParam().file;
     if (!std::filesystem::exists(file)) {
         GTEST_SKIP() << file << " is not there";
     }
-    std::string error;
-    try {
-        ProjectFile::read(QString::fromStdString(file.string()));
-    } catch (const ErrorException& e) {
-        error = e.message();
-    }
-    EXPECT_NE(error.find(GetParam().refusal), std::string::npos) << error;
+    ProjectContent content = ProjectFile::read(QString::fromStdString(file.string()));
+    ASSERT_EQ(content.leftOut.size(), 1);
+    EXPECT_TRUE(content.leftOut[0].contains(QString::fromStdString(GetParam().refusal)))
+        << content.leftOut[0].toStdString();
+    PathDataModel model;
+    model.loadProject(content);
+    EXPECT_GT(model.rowCount(), 0);
+    EXPECT_EQ(faultOf(model), InstanceNesting::Fault::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(

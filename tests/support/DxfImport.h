@@ -6,6 +6,7 @@
 #include "pathmodel/ProjectFile.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -13,8 +14,10 @@
 
 // Imports a DXF file into the document as the "Import DXF" command does: every
 // block that converts to something becomes a part, with its sources wrapped,
-// all or none. Raises ErrorException as the reader and the model do.
-inline void importDxf(PathDataModel& model, const std::string& path)
+// all or none, and the instances over the bounds on what a part places left
+// out and said in leftOut. Raises ErrorException as the reader and the model
+// do.
+inline void importDxf(PathDataModel& model, const std::string& path, QStringList* leftOut = nullptr)
 {
     DXFReader reader;
     reader.readFile(path);
@@ -25,7 +28,7 @@ inline void importDxf(PathDataModel& model, const std::string& path)
             parts.push_back(std::move(part));
         }
     }
-    model.addParts(std::move(parts), true);
+    model.addParts(std::move(parts), true, leftOut);
 }
 
 // A project text without the root's id: every document has a root of its
