@@ -2360,10 +2360,11 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
             offsetRings = cleanUpOffset(std::move(result), offset, closed_, guard);
         }
         auto& [cleaned, chains] = offsetRings;
-        // An offset that could be there is made another way, also a later
-        // pocket ring: one that is not there ends the pocket, and a pocket
-        // that ends where its ring could not be made leaves area uncut.
-        if (chains == 0 && !empty && closed_ && offset != 0.0) {
+        // An offset that could be there is made another way. A later pocket
+        // ring that is not there ends the pocket; one whose parts did not
+        // close (no container came back) is made the other way too, or the
+        // pocket would end with area left uncut.
+        if (chains == 0 && !empty && closed_ && offset != 0.0 && (!mustNotGrow || !cleaned)) {
             // A ring made from the parts of a finely divided contour may
             // meet itself only within the chaining tolerance where it
             // gathered many crossings into one point.
