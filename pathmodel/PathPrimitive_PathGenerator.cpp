@@ -1342,6 +1342,9 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
             }
         });
     }
+    // What the stubs add up to: a ring broken somewhere is eaten away from
+    // the break, part after part, as if it were one long stub.
+    double eaten = 0.0;
     while (!stubs.empty()) {
         const int p = stubs.back();
         stubs.pop_back();
@@ -1349,6 +1352,7 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
             continue;
         }
         used[p] = true;
+        eaten += (parts.end(p) - parts.start(p)).length();
         --departing[node[2 * p]];
         --arriving[node[2 * p + 1]];
         for (int end = 2 * p; end < 2 * p + 2; ++end) {
@@ -1451,7 +1455,17 @@ bool closeIntoRings(ClearParts& parts, const std::vector<int>& joints,
             return false;
         }
     }
-    return true;
+    if (leaveOpenRuns) {
+        return true;
+    }
+    // Stubs past the crossings are short beside the rings they leave; where
+    // more was eaten than the rings hold, what is left is a fragment of a
+    // broken ring (or nothing), not the offset.
+    double kept = 0.0;
+    for (const std::unique_ptr<PathPrimitive>& ring : rings) {
+        kept += ring->length();
+    }
+    return eaten <= kept;
 }
 
 // The stretch of a piece between two positions along it, as a ball that
@@ -2142,6 +2156,15 @@ std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<Pat
     if (clearedFine && cleared.second > 0) {
         return cleared;
     }
+    // Where the parts of a finely divided contour do not close into rings
+    // the contour folds over itself somewhere (a cusp, a tiny loop or a
+    // stretch that runs back): the turn it makes there is spread over
+    // joints that each turn the other way, so no corner arc rounds it, and
+    // the walk by the sides of the crossings breaks the ring or keeps a
+    // fragment of it. The rings round the path are made for such contours.
+    if (fine && !clearedFine) {
+        return {nullptr, 0};
+    }
     int made = 0;
     std::vector<OffsetSegment> segments;
     if (offset != 0.0) {
@@ -2165,8 +2188,13 @@ std::pair<std::unique_ptr<PathPrimitive>, int> cleanUpOffset(std::unique_ptr<Pat
         if (clearedFine) {
             return cleared;
         }
-        if (!closed || fine || !clearRings(*raw, guard, accepts, cleared)) {
+        if (!closed) {
             throw;
+        }
+        // Pieces that the walk cannot chain are no ring; the rings round
+        // the path are made instead.
+        if (fine || !clearRings(*raw, guard, accepts, cleared)) {
+            return {nullptr, 0};
         }
         return cleared;
     }
@@ -2332,10 +2360,17 @@ std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParam
             offsetRings = cleanUpOffset(std::move(result), offset, closed_, guard);
         }
         auto& [cleaned, chains] = offsetRings;
-        // A later pocket ring that is not there ends the pocket; the offset
-        // of a drawn contour that could be there is made another way.
-        if (chains == 0 && !empty && closed_ && offset != 0.0 && !mustNotGrow) {
-            auto around = ringsAroundPath(path.leaves(), params, offset, guard, accepts, true);
+        // An offset that could be there is made another way. A later pocket
+        // ring that is not there ends the pocket; one whose parts did not
+        // close (no container came back) is made the other way too, or the
+        // pocket would end with area left uncut.
+        if (chains == 0 && !empty && closed_ && offset != 0.0 && (!mustNotGrow || !cleaned)) {
+            // A ring made from the parts of a finely divided contour may
+            // meet itself only within the chaining tolerance where it
+            // gathered many crossings into one point.
+            const JoinedLeaves joined(*this, closed_, mustNotGrow);
+            auto around = ringsAroundPath(mustNotGrow ? joined.leaves() : path.leaves(), params,
+                                          offset, guard, accepts, true);
             if (around.second > 0) {
                 cleaned = std::move(around.first);
                 chains = around.second;

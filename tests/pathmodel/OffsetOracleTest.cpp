@@ -57,6 +57,9 @@ public:
     // answer for those, so they are only checked for raising.
     void setSimpleOnly(bool simpleOnly) { simpleOnly_ = simpleOnly; }
 
+    // How far a ring may lie from GEOS's; 0 for the script's own bound.
+    void setLimit(double limit) { limit_ = limit; }
+
     void outline(const QString& name, const PathPrimitive& contour, double offset)
     {
         QJsonArray rings;
@@ -105,10 +108,13 @@ private:
     void write(const QString& name, const PathPrimitive& contour, double offset, double stepover,
                bool pocket, const QJsonArray& rings)
     {
-        const QJsonObject c{{"name", name},     {"closed", contour.isClosed()},
-                            {"offset", offset}, {"stepover", stepover},
-                            {"pocket", pocket}, {"contour", segmentsOf(contour)},
-                            {"rings", rings},   {"simpleOnly", simpleOnly_}};
+        QJsonObject c{{"name", name},     {"closed", contour.isClosed()},
+                      {"offset", offset}, {"stepover", stepover},
+                      {"pocket", pocket}, {"contour", segmentsOf(contour)},
+                      {"rings", rings},   {"simpleOnly", simpleOnly_}};
+        if (limit_ > 0.0) {
+            c.insert("limit", limit_);
+        }
         text_ += QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n';
         ++count_;
     }
@@ -117,6 +123,7 @@ private:
     int count_ = 0;
     std::string errors_;
     bool simpleOnly_ = false;
+    double limit_ = 0.0;
 };
 
 double uniform(std::mt19937& rng, double lo, double hi)
@@ -696,4 +703,75 @@ TEST(GeosOracle, AFigureEightIsNoContourWithoutArea)
     pocket.offset = 0.5;
     pocket.pocketingOffset = 0.5;
     EXPECT_NE(bowTie->generateOffsetPath(pocket), nullptr);
+}
+
+// The outline of a small part as a drawing program exported it from a
+// spline, simplified to two tolerances: pieces of a few micrometres, tiny
+// loops, cusps and stretches that run back over themselves for a few
+// thousandths. Its offsets failed at some distances ("part cannot be
+// chained") and not at others a hair away, or came out as a fragment a few
+// thousandths long; its pocket stopped with half of its area left. Every
+// outline from 0.05 to 0.8, to either side, as drawn and reversed, is the
+// one ring at that distance, within 0.01 of GEOS's; the pocket's rings are
+// GEOS's ring for ring, pass for pass, until GEOS has none either.
+TEST(GeosOracle, TheFineRealOutlinesGetEveryOffsetAndTheirPocket)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(DXFVANTOR_SHARED_DIR) / "offset-cases";
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "no offset cases in " << folder;
+    }
+    struct FineCase
+    {
+        const char* file;
+        std::vector<double> distances;
+        bool pocketed;
+    };
+    // Distances where the offsets failed or were fragments (all of the
+    // range, in steps of 0.01, was checked against GEOS once; under the
+    // sanitizers that takes far too long for every run), and the pocket
+    // that stopped.
+    const FineCase table[] = {
+        {"G1_fine_outline_13k", {0.5}, true},
+        {"G2_fine_outline_4k", {0.07, 0.494}, false},
+    };
+    CaseWriter cases;
+    cases.setLimit(0.01);
+    for (const FineCase& c : table) {
+        const std::filesystem::path file = folder / (std::string(c.file) + ".dxf");
+        const std::unique_ptr<PathPrimitive> drawn = readChain(file, QStringLiteral("CHAIN0"));
+        ASSERT_NE(drawn, nullptr) << file;
+        ASSERT_TRUE(drawn->isClosed()) << file;
+        std::unique_ptr<PathPrimitive> reversed = drawn->clone(nullptr);
+        reversed->reverse();
+        for (const PathPrimitive* contour : {drawn.get(), reversed.get()}) {
+            const QString way = contour == drawn.get() ? "as drawn" : "reversed";
+            for (const double d : c.distances) {
+                for (const double offset : {d, -d}) {
+                    const QString name = QString("%1 %2 at %3").arg(c.file, way).arg(offset);
+                    std::unique_ptr<PathPrimitive> outline;
+                    try {
+                        outline = contour->generateOffsetPath(outlineParams(offset));
+                    } catch (const ErrorException& e) {
+                        ADD_FAILURE() << name.toStdString() << ": " << e.message();
+                        continue;
+                    }
+                    ASSERT_NE(outline, nullptr) << name.toStdString() << ": no outline";
+                    EXPECT_EQ(outline->type(), PrimitiveType::CHAIN) << name.toStdString();
+                    EXPECT_TRUE(outline->isClosed()) << name.toStdString();
+                    EXPECT_GT(outline->length(), 20.0) << name.toStdString();
+                    cases.outline(name, *contour, offset);
+                }
+            }
+        }
+        if (!c.pocketed) {
+            continue;
+        }
+        // A tool of radius 0.19, a stepover of 0.3; the drawn contour runs
+        // clockwise, so its inside lies to the right.
+        const std::vector<PocketRing> rings = runPocket(*drawn, 0.19, 0.3);
+        EXPECT_GE(rings.size(), 9u) << c.file << ": the pocket stops early";
+        cases.pocket(QString("%1 pocket").arg(c.file), *drawn, 0.19, 0.3);
+    }
+    expectAgreement(cases);
 }

@@ -4,7 +4,8 @@ Reads one case per line (JSON) from the file named as the first argument:
   {"name": ..., "closed": bool, "offset": d, "stepover": s, "pocket": bool,
    "contour": [segments], "rings": [{"pass": k, "from": i, "segments": [...]}]}
 "simpleOnly" (optional) leaves a closed contour that crosses itself
-uncompared. A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
+uncompared. "limit" (optional) is the farthest a ring may lie from GEOS's,
+in place of the default. A segment is ["L", x0, y0, x1, y1] or ["A", cx, cy, r, a0, a1] (degrees, the
 arc running from a0 to a1, counter-clockwise when a1 > a0). "from" is the
 index of the ring a pocket ring was made from, -1 for the contour.
 
@@ -75,16 +76,18 @@ def rings_of(geometry):
     return rings
 
 
-def compare(polygon, distance, outward, ours):
-    return compare_with(polygon.buffer(distance if outward else -distance, 64), distance, ours)
+def compare(polygon, distance, outward, ours, limit=None):
+    return compare_with(polygon.buffer(distance if outward else -distance, 64), distance, ours,
+                        limit)
 
 
-def compare_with(expected, distance, ours):
+def compare_with(expected, distance, ours, limit=None):
     geos = [r for r in rings_of(expected) if r.length > 1e-3]
     if len(geos) != len(ours):
         return [f"GEOS has {len(geos)} rings, the offset {len(ours)}"]
     problems = []
-    limit = max(HAUSDORFF_LIMIT, GEOS_SIMPLIFY_FACTOR * distance)
+    if limit is None:
+        limit = max(HAUSDORFF_LIMIT, GEOS_SIMPLIFY_FACTOR * distance)
     unmatched = list(range(len(geos)))
     for i, ring in enumerate(ours):
         score, j = min((ring.hausdorff_distance(geos[j]), j) for j in unmatched)
@@ -119,7 +122,7 @@ def check_closed(case, contour_pts, problems):
         # side of the tie; the offset must agree with one of them.
         found = []
         for tie in (0.0, -1e-6, 1e-6):
-            found = compare(polygon, distance + tie, outward, ours)
+            found = compare(polygon, distance + tie, outward, ours, case.get("limit"))
             if not found:
                 break
         problems.extend(f"pass {k}: {p}" for p in found)
