@@ -338,10 +338,15 @@ QList<QModelIndex> PathDataModel::addParts(std::vector<std::unique_ptr<PathPrimi
                        .toStdString(),
                    kSource, __LINE__);
     }
+    // One change: a reset of the views for each part would lay out the whole
+    // tree again each time, which a drawing of many blocks cannot afford.
     QList<QModelIndex> added;
-    for (std::unique_ptr<PathPrimitive>& part : parts) {
-        added.append(addPath(std::move(part), false));
-    }
+    added.reserve(static_cast<int>(parts.size()));
+    asOneChange([&] {
+        for (std::unique_ptr<PathPrimitive>& part : parts) {
+            added.append(addPath(std::move(part), false));
+        }
+    });
     return added;
 }
 
@@ -433,10 +438,16 @@ void PathDataModel::removeAll()
 {
     asOneChange([this] {
         closeGeneration();
-        const std::vector<PathPrimitive*> parts = root_.children();
-        for (const PathPrimitive* part : parts) {
-            removePath(indexOf(part));
+        if (root_.childCount() == 0) {
+            return;
         }
+        // All parts in one pass: taken out one by one, every part after the
+        // one taken would move up a row, and each would be looked for among
+        // all the parts left.
+        RemoveCallBack callback(this);
+        changeStructure([&] { root_.removeChildren(&callback); });
+        syncToolPathLists();
+        announcePathData();
     });
 }
 
@@ -668,8 +679,19 @@ void PathDataModel::loadProject(ProjectContent& content)
     content.text.clear();
     content.file.reset();
     closeGeneration();
+    // One change, as an import of many parts is.
+    asOneChange([&] { replaceDocument(content); });
+}
+
+void PathDataModel::replaceDocument(ProjectContent& content)
+{
     if (content.tree) {
         removeAll();
+        // The lists lose what went with the old parts before the new parts
+        // come in: a path of the file may have the id path of one that went.
+        if (std::exchange(syncOwed_, false)) {
+            toolPathList_->sync();
+        }
         OwnedPrimitiveList parts;
         content.tree->takeChildren(parts);
         content.tree.reset();
