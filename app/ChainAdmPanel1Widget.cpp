@@ -5,15 +5,23 @@
 #include "pathmodel/PathDataModel.h"
 
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 ChainAdmPanel1Widget::ChainAdmPanel1Widget(QWidget* parent)
     : QWidget(parent), treeView_(new QTreeView), properties_(new ChainDataDisp),
       generator_(new PathGeneratorParamWidget), tabs_(new QTabWidget)
 {
     treeView_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Every row is one line of text. Without this the view measures the text
+    // of every row above the one it shows or selects, after each reset: for
+    // a document of 100,000 parts most of an import.
+    treeView_->setUniformRowHeights(true);
 
     tabs_->addTab(properties_, tr("Path properites"));
     tabs_->addTab(generator_, tr("Path generator"));
@@ -109,6 +117,39 @@ void ChainAdmPanel1Widget::select(QModelIndex sel)
         return;
     selection->select(QItemSelection(sel, sel), QItemSelectionModel::Select);
     treeView_->scrollTo(sel);
+}
+
+void ChainAdmPanel1Widget::selectEach(const QList<QModelIndex>& indexes)
+{
+    QItemSelectionModel* selection = treeView_->selectionModel();
+    QList<QModelIndex> valid;
+    valid.reserve(indexes.size());
+    std::copy_if(indexes.begin(), indexes.end(), std::back_inserter(valid),
+                 [](const QModelIndex& index) { return index.isValid(); });
+    if (selection == nullptr || valid.isEmpty())
+        return;
+    // The indexes before the last join the selection quietly, in runs of
+    // rows: selected one by one, each would be merged into all selected
+    // before it and reported to every page, for an import of many parts time
+    // growing with the square of their number.
+    QItemSelection before;
+    for (int i = 0; i + 1 < valid.size(); ++i) {
+        const QModelIndex& index = valid[i];
+        if (!before.isEmpty()) {
+            const QItemSelectionRange& run = before.last();
+            if (run.parent() == index.parent() && run.bottom() + 1 == index.row() &&
+                run.left() == index.column() && run.right() == index.column()) {
+                before.last() = QItemSelectionRange(run.topLeft(), index);
+                continue;
+            }
+        }
+        before.append(QItemSelectionRange(index));
+    }
+    if (!before.isEmpty()) {
+        const QSignalBlocker quiet(selection);
+        selection->select(before, QItemSelectionModel::Select);
+    }
+    select(valid.last());
 }
 
 void ChainAdmPanel1Widget::toolInfoChanged()

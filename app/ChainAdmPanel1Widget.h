@@ -40,6 +40,10 @@ public slots:
     void updateFields();
     void deleteCurrentPath();
     void select(QModelIndex sel);
+    // Selects each index as select does, with one report of the selection:
+    // that of the last index, where selecting each in turn would leave the
+    // pages.
+    void selectEach(const QList<QModelIndex>& indexes);
     void coordiantesChangedSlot(Vertex3D point);
 
 private slots:

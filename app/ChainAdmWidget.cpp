@@ -240,10 +240,7 @@ void ChainAdmWidget::importFile(const QString& fileName)
                 parts.push_back(std::move(part));
             }
         }
-        for (const QModelIndex& added :
-             model_->addParts(std::move(parts), true, &instancesLeftOut)) {
-            pathTreePage->select(added);
-        }
+        pathTreePage->selectEach(model_->addParts(std::move(parts), true, &instancesLeftOut));
         emit newFileLoaded();
     }
     // What the drawing lost is said once it is in the document, so that the

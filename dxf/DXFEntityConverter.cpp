@@ -56,24 +56,77 @@ bool isFinite(const Vertex3D& v)
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
-// Geometry that overflowed while it was computed is not converted. The
-// children are not looked at: every piece of a chain is checked as it is
-// appended.
+// Whether a box and its size lie within the finite numbers. A line from
+// -9e307 to 9e307 has finite end points but no finite length or direction:
+// every computation that measures it (offsets, boxes, the pieces of its tool
+// path) gives infinities and NaNs.
+bool isFinite(const BoundingBox& box)
+{
+    return !box.isValid() ||
+           (isFinite(box.min()) && isFinite(box.max()) && isFinite(box.max() - box.min()));
+}
+
+// Far below the largest number: no length or box made of numbers this small
+// leaves the finite numbers, so drawings of any real size are never measured
+// twice.
+constexpr double kSafeMagnitude = 1e300;
+
+bool isSafe(const Vertex3D& v)
+{
+    return std::fabs(v.x()) <= kSafeMagnitude && std::fabs(v.y()) <= kSafeMagnitude &&
+           std::fabs(v.z()) <= kSafeMagnitude;
+}
+
+// Whether the length of a line or an arc, and the box of an arc, lie within
+// the finite numbers (a line's box does when its length does). The length is
+// computed so that it overflows only where it is itself beyond the numbers.
+bool isMeasurable(const PathPrimitive& p)
+{
+    if (p.type() == PrimitiveType::LINE) {
+        const Vertex3D d = p.endpoint(true) - p.endpoint(false);
+        return isSafe(d) || (isFinite(d) && std::isfinite(std::hypot(d.x(), d.y(), d.z())));
+    }
+    if (p.type() == PrimitiveType::ARC) {
+        if (isSafe(p.center()) && std::fabs(p.radius()) <= kSafeMagnitude) {
+            return true;
+        }
+        const double span =
+            !p.isClosed() && p.startAngle() == p.endAngle()
+                ? 0.0
+                : arcSpan(p.startAngle(), p.endAngle(), p.endAngle() >= p.startAngle());
+        return std::isfinite(std::fabs(p.radius()) * degreesToRadians(span)) &&
+               isFinite(p.boundingBox());
+    }
+    return true;
+}
+
+// Geometry that overflowed while it was computed, or that cannot be measured,
+// is not converted. The children are not looked at: every piece of a chain is
+// checked as it is appended, and its builder checks the extent of the whole.
 void requireFiniteFields(const PathPrimitive& p)
 {
     if (!isFinite(p.endpoint(false)) || !isFinite(p.endpoint(true)) || !isFinite(p.center()) ||
         !std::isfinite(p.radius()) || !std::isfinite(p.startAngle()) ||
-        !std::isfinite(p.endAngle())) {
+        !std::isfinite(p.endAngle()) || !isMeasurable(p)) {
         raiseNumberOutOfRange();
     }
 }
 
-// The same for a whole tree, once it was moved.
-void requireFinite(const PathPrimitive& p)
+// The fields of a whole tree, once it was moved.
+void requireFiniteTree(const PathPrimitive& p)
 {
     requireFiniteFields(p);
     for (const PathPrimitive* child : p.children()) {
-        requireFinite(*child);
+        requireFiniteTree(*child);
+    }
+}
+
+// And the extent of a chain as a whole.
+void requireFinite(const PathPrimitive& p)
+{
+    requireFiniteTree(p);
+    if (p.type() == PrimitiveType::CHAIN && !isFinite(p.boundingBox())) {
+        raiseNumberOutOfRange();
     }
 }
 
@@ -154,12 +207,44 @@ public:
         }
     }
 
+    // Raises "number out of range" when the pieces together reach across more
+    // than the finite numbers, each of them measurable as it may be.
+    void requireFiniteExtent() const
+    {
+        if (!hasFiniteExtent()) {
+            raiseNumberOutOfRange();
+        }
+    }
+    bool hasFiniteExtent() const { return !hasPiece_ || isFinite(high_ - low_); }
+
 private:
     void appendPiece(const Vertex3D& a, const Vertex3D& b, double bulge)
     {
         std::unique_ptr<PathPrimitive> piece = segment(a, b, bulge);
         requireFiniteFields(*piece);
+        if (piece->type() == PrimitiveType::ARC) {
+            const BoundingBox box = piece->boundingBox();
+            extend(box.min());
+            extend(box.max());
+        } else {
+            extend(a);
+            extend(b);
+        }
         chain_.append(piece);
+    }
+
+    void extend(const Vertex3D& p)
+    {
+        if (!hasPiece_) {
+            low_ = p;
+            high_ = p;
+            hasPiece_ = true;
+            return;
+        }
+        low_ = Vertex3D(std::min(low_.x(), p.x()), std::min(low_.y(), p.y()),
+                        std::min(low_.z(), p.z()));
+        high_ = Vertex3D(std::max(high_.x(), p.x()), std::max(high_.y(), p.y()),
+                         std::max(high_.z(), p.z()));
     }
 
     PathPrimitive& chain_;
@@ -167,6 +252,10 @@ private:
     Vertex3D last_;
     bool hasPoint_ = false;
     double bulge_ = 0.0;
+    // The box of the pieces so far.
+    Vertex3D low_;
+    Vertex3D high_;
+    bool hasPiece_ = false;
 };
 
 DXFEntityConverter::DXFEntityConverter(std::string blockName, const RefusedInserts& refusedInserts,
@@ -201,6 +290,14 @@ std::unique_ptr<PathPrimitive> DXFEntityConverter::toPathPrimitive(const DXFEnti
 bool DXFEntityConverter::place(PathPrimitive& product, const std::string& kind,
                                const Vertex3D& offset) const
 {
+    if (beyondNumbers_.count(&product) != 0) {
+        try {
+            raiseNumberOutOfRange();
+        } catch (const ErrorException& e) {
+            reportSkipped(kind, e.message());
+        }
+        return false;
+    }
     // Each product was checked when it was made; a pass over every primitive
     // that changes nothing is worth skipping in a large drawing.
     if (isIdentityOffset(offset)) {
@@ -323,6 +420,7 @@ DXFEntityConverter::convertEllipse(const DXFEntity_Ellipse& ellipse) const
         t += step;
         points.add(at(t));
     }
+    points.requireFiniteExtent();
     chain->finalise();
     return chain;
 }
@@ -347,6 +445,7 @@ DXFEntityConverter::convertLWPolyLine(const DXFEntity_LWPolyLine& polyline) cons
     if (polyline.closed()) {
         points.close();
     }
+    points.requireFiniteExtent();
     chain->finalise();
     return chain;
 }
@@ -363,6 +462,7 @@ DXFEntityConverter::convertSpline(const DXFEntity_Spline& spline) const
     for (const Vertex3D& p : spline.points()) {
         points.add(p);
     }
+    points.requireFiniteExtent();
     chain->finalise();
     return chain;
 }
@@ -442,6 +542,11 @@ void DXFEntityConverter::endPolyLine()
         polyLine->close();
     }
     polyLine->chain().finalise();
+    // The chain was handed out with the POLYLINE: it is left out when it is
+    // placed.
+    if (!polyLine->hasFiniteExtent()) {
+        beyondNumbers_.insert(&polyLine->chain());
+    }
 }
 
 void DXFEntityConverter::reportSkipped(const std::string& kind, const std::string& reason) const

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 class DXFEntity;
 class DXFEntity_Arc;
@@ -37,7 +38,8 @@ using RefusedInserts = std::map<const DXFEntity*, InsertRefusal>;
 // Geometry written in a mirrored plane (extrusion direction (0, 0, -1)) is
 // brought into world coordinates. An entity that cannot be converted (another
 // extrusion direction, a block instance the model cannot place, a light-weight
-// polyline without two vertices, a number beyond what can be computed) yields
+// polyline without two vertices, a number beyond what can be computed, a
+// piece or a whole whose extent or length is beyond the finite numbers) yields
 // nothing and is reported, with its block, its kind and the reason, to the
 // skipped entities, which write it on the console.
 class DXFEntityConverter
@@ -63,7 +65,8 @@ public:
     void finish();
 
     // Moves a product of an entity of the given kind by the offset; false,
-    // with a report, when that takes it beyond the finite numbers.
+    // with a report, when that takes it beyond the finite numbers or when it
+    // is a POLYLINE's chain that reaches across more than them.
     bool place(PathPrimitive& product, const std::string& kind, const Vertex3D& offset) const;
 
 private:
@@ -91,4 +94,7 @@ private:
     std::unique_ptr<PointChain> polyLine_;
     bool polyLineClosed_ = false;
     bool polyLineMirrored_ = false;
+    // The chains of POLYLINE entities whose vertices together reach across
+    // more than the finite numbers, each piece measurable as it may be.
+    std::unordered_set<const PathPrimitive*> beyondNumbers_;
 };

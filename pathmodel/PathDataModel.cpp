@@ -363,12 +363,17 @@ QList<QModelIndex> PathDataModel::addParts(std::vector<std::unique_ptr<PathPrimi
             }
         }
     }
+    // One change: a reset of the views for each part would lay out the whole
+    // tree again each time, which a drawing of many blocks cannot afford.
     QList<QModelIndex> added;
-    for (std::unique_ptr<PathPrimitive>& part : parts) {
-        if (part) {
-            added.append(addPath(std::move(part), false));
+    added.reserve(static_cast<int>(parts.size()));
+    asOneChange([&] {
+        for (std::unique_ptr<PathPrimitive>& part : parts) {
+            if (part) {
+                added.append(addPath(std::move(part), false));
+            }
         }
-    }
+    });
     return added;
 }
 
@@ -489,12 +494,16 @@ void PathDataModel::removeAll()
 {
     asOneChange([this] {
         closeGeneration();
-        // All of them go: what the instances would find meanwhile does not
-        // matter.
-        const std::vector<PathPrimitive*> parts = root_.children();
-        for (PathPrimitive* part : parts) {
-            remove(part);
+        if (root_.childCount() == 0) {
+            return;
         }
+        // All parts in one pass: taken out one by one, every part after the
+        // one taken would move up a row, and each would be looked for among
+        // all the parts left.
+        RemoveCallBack callback(this);
+        changeStructure([&] { root_.removeChildren(&callback); });
+        syncToolPathLists();
+        announcePathData();
     });
 }
 
@@ -746,8 +755,19 @@ void PathDataModel::loadProject(ProjectContent& content)
     content.text.clear();
     content.file.reset();
     closeGeneration();
+    // One change, as an import of many parts is.
+    asOneChange([&] { replaceDocument(content); });
+}
+
+void PathDataModel::replaceDocument(ProjectContent& content)
+{
     if (content.tree) {
         removeAll();
+        // The lists lose what went with the old parts before the new parts
+        // come in: a path of the file may have the id path of one that went.
+        if (std::exchange(syncOwed_, false)) {
+            toolPathList_->sync();
+        }
         OwnedPrimitiveList parts;
         content.tree->takeChildren(parts);
         content.tree.reset();

@@ -73,8 +73,9 @@ public:
 
     // Adding parts.
     QModelIndex addPath(std::unique_ptr<PathPrimitive> primitive, bool wrapSources);
-    // The parts of an imported drawing, added as addPath adds each, all or
-    // none: every part is wrapped, and the block instances of the document
+    // The parts of an imported drawing, added as addPath adds each but in one
+    // change (one reset, one pathDataChanged), all or none: every part is
+    // wrapped, and the block instances of the document
     // with them are checked for the walks, before the first is added. Raises
     // ErrorException, with nothing added, when wrapping fails (no id left) or
     // the instances would nest too deep or in a cycle. An instance of the new
@@ -139,6 +140,8 @@ public:
     // repair of old files in place of the plain synchronisation. Content
     // that gives a part the root's own id is refused with ErrorException
     // before anything changes.
+    // One change of the model, as asOneChange makes it: one reset of the
+    // views, and toolPathListChanged and pathDataChanged once each, after it.
     void loadProject(ProjectContent& content);
 
     // Tool-path generation: a generation is open from beginGeneration to
@@ -225,6 +228,8 @@ private:
         finishChange();
     }
     void finishChange();
+    // The body of loadProject, inside its one change.
+    void replaceDocument(ProjectContent& content);
     // Brings the tool-path lists in step now, or at the end of the change
     // that is running.
     void syncToolPathLists();

@@ -698,6 +698,28 @@ void PathPrimitive::removeChild(PathPrimitive* child, PathPrimitiveDestructionCa
     childEndpointsChanged(nullptr);
 }
 
+void PathPrimitive::removeChildren(PathPrimitiveDestructionCallback* callback)
+{
+    if (!isContainerType(type_)) {
+        raiseError("No components available to delete", kSource, 837);
+    }
+    // Each child deleted leaves a null in its place, as deleteTree leaves in
+    // the children of what it deletes: removed one by one from the front, the
+    // rows of all the others would shift after each.
+    try {
+        for (PathPrimitive*& child : children_) {
+            deleteTree(child, callback);
+            child = nullptr;
+        }
+    } catch (...) {
+        children_.erase(std::remove(children_.begin(), children_.end(), nullptr), children_.end());
+        childEndpointsChanged(nullptr);
+        throw;
+    }
+    children_.clear();
+    childEndpointsChanged(nullptr);
+}
+
 PathPrimitive* PathPrimitive::replaceChild(PathPrimitive* old,
                                            std::unique_ptr<PathPrimitive>& replacement,
                                            PathPrimitiveDestructionCallback* callback)

@@ -204,6 +204,9 @@ public:
 
     // Editing the children (CHAIN and COLLECTION).
     void removeChild(PathPrimitive* child, PathPrimitiveDestructionCallback* callback = nullptr);
+    // Deletes every child, first to last, each reported as removeChild
+    // reports it; the children not yet deleted keep their places meanwhile.
+    void removeChildren(PathPrimitiveDestructionCallback* callback = nullptr);
     // Releases replacement and answers it when old is a child; otherwise
     // answers null and replacement stays with the caller.
     PathPrimitive* replaceChild(PathPrimitive* old, std::unique_ptr<PathPrimitive>& replacement,

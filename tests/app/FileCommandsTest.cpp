@@ -196,6 +196,27 @@ TEST_F(FileCommands, AnImportWithoutLossSaysNothing)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A line whose length is beyond the numbers has finite end points; once in
+// the document, its outline had none. It is named among the entities left out.
+TEST_F(FileCommands, ALineLongerThanTheNumbersIsNamedAmongTheEntitiesLeftOut)
+{
+    DxfReaderAppWidget window;
+    const QString fileName = write(
+        "long.dxf", QByteArray::fromStdString(drawingWith(dxfLines(
+                        {"0", "LINE", "10", "-9e307", "11", "9e307", "0", "LINE", "11", "1"}))));
+    importDrawing(window, prompter, fileName);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Entities left out");
+    EXPECT_TRUE(prompter.asked[0].text.contains("Entities left out: 1\n"
+                                                "  number out of range: 1\n"))
+        << prompter.asked[0].text.toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.contains("DXF block \"long.dxf\": LINE skipped"))
+        << prompter.asked[0].text.toStdString();
+    const PathDataModel* model = window.administrationPanel()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 1) << "the other line is kept";
+}
+
 TEST_F(FileCommands, AFailedImportNamesTheFile)
 {
     DxfReaderAppWidget window;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -254,6 +255,113 @@ TEST_F(MainWindow, UnderLangDeItsOwnTextsAndQtsStandardButtonsReadGerman)
     }
 }
 
+// The signals by which the views of the window learn of a change of the
+// document: the model's, the tree's selection and the administration panel's.
+class ViewSignals
+{
+public:
+    explicit ViewSignals(DxfReaderAppWidget& window)
+        : aboutToReset(window.administrationPanel()->model(),
+                       &QAbstractItemModel::modelAboutToBeReset),
+          reset(window.administrationPanel()->model(), &QAbstractItemModel::modelReset),
+          pathData(window.administrationPanel()->model(), &PathDataModel::pathDataChanged),
+          toolPathLists(window.administrationPanel()->model(),
+                        &PathDataModel::toolPathListChanged),
+          treeSelection(treeOf(window)->selectionModel(), &QItemSelectionModel::selectionChanged),
+          selection(window.administrationPanel(), &ChainAdmWidget::selectionChanged),
+          loaded(window.administrationPanel(), &ChainAdmWidget::newFileLoaded)
+    {
+    }
+
+    // The number of times each was sent, in the order above.
+    std::vector<int> counts() const
+    {
+        return {static_cast<int>(aboutToReset.count()),  static_cast<int>(reset.count()),
+                static_cast<int>(pathData.count()),      static_cast<int>(toolPathLists.count()),
+                static_cast<int>(treeSelection.count()), static_cast<int>(selection.count()),
+                static_cast<int>(loaded.count())};
+    }
+
+    // The part the last selection reported, as a primitive.
+    const void* reportedBlock() const
+    {
+        return selection.isEmpty() ? nullptr
+                                   : selection.last().at(0).value<QModelIndex>().internalPointer();
+    }
+
+    QSignalSpy aboutToReset;
+    QSignalSpy reset;
+    QSignalSpy pathData;
+    QSignalSpy toolPathLists;
+    QSignalSpy treeSelection;
+    QSignalSpy selection;
+    QSignalSpy loaded;
+};
+
+// A drawing of the given number of blocks, each holding a circle, and a circle
+// in its entities: one part more than blocks.
+std::string drawingOfBlocks(int blocks)
+{
+    std::string text = "0\nSECTION\n2\nBLOCKS\n";
+    for (int b = 0; b < blocks; ++b) {
+        text += "0\nBLOCK\n2\nB" + std::to_string(b) + "\n0\nCIRCLE\n10\n" + std::to_string(b) +
+                "\n40\n1\n0\nENDBLK\n";
+    }
+    return text + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n2\n0\nENDSEC\n0\nEOF\n";
+}
+
+// The primitives of the top-level parts selected in the tree, in row order.
+std::vector<const void*> selectedParts(DxfReaderAppWidget& window)
+{
+    QModelIndexList selected = treeOf(window)->selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    std::vector<const void*> parts;
+    for (const QModelIndex& index : selected) {
+        parts.push_back(index.internalPointer());
+    }
+    return parts;
+}
+
+// The primitives of the top-level parts from the given row on.
+std::vector<const void*> partsFrom(DxfReaderAppWidget& window, int first)
+{
+    const PathDataModel* model = window.administrationPanel()->model();
+    std::vector<const void*> parts;
+    for (int row = first; row < model->rowCount(); ++row) {
+        parts.push_back(model->index(row, 0).internalPointer());
+    }
+    return parts;
+}
+
+// An import adds its parts in one change of the model, one reset of the
+// views, and selects each of them, as it did when it added and selected them
+// one by one, with one report: the last part's, where that left the pages.
+TEST_F(MainWindow, AnImportOfManyPartsIsOneChangeAndSelectsEachPart)
+{
+    DxfReaderAppWidget window;
+    window.show();
+    ChainAdmWidget* panel = window.administrationPanel();
+    selectInTree(window, panel->addImported(makeSquare(0, 0, 10, QStringLiteral("OLD")), true));
+    const QString fileName = folder.path("blocks.dxf");
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(drawingOfBlocks(40)));
+    }
+    ViewSignals views(window);
+    importDrawing(window, prompter, fileName);
+    EXPECT_TRUE(prompter.asked.empty());
+    ASSERT_EQ(panel->model()->rowCount(), 42);
+    EXPECT_EQ(panel->model()->nameOf(panel->model()->index(1, 0)), "blocks.dxf");
+    EXPECT_EQ(panel->model()->nameOf(panel->model()->index(41, 0)), "B39");
+
+    // Resets, pathDataChanged, toolPathListChanged, the tree's selection, the
+    // panel's selection, newFileLoaded.
+    EXPECT_EQ(views.counts(), std::vector<int>({1, 1, 1, 0, 1, 1, 1}));
+    EXPECT_EQ(selectedParts(window), partsFrom(window, 1));
+    EXPECT_EQ(views.reportedBlock(), panel->model()->index(41, 0).internalPointer());
+}
+
 // Two documents: the one in the window and another written to a file.
 class ProjectLoad : public MainWindow
 {
@@ -441,6 +549,31 @@ TEST_F(MainWindow, TheFirstClickOnAnImportedPartShowsItOnEveryPage)
         EXPECT_EQ(reported.last().at(0).value<QModelIndex>(), part);
         EXPECT_EQ(reported.last().at(1).value<IndexWithTransformations>().index, part);
     }
+}
+
+// A load over a document replaces its parts in one change as well, and
+// selects the first part of the file.
+TEST_F(ProjectLoad, ALoadOfManyPartsIsOneChange)
+{
+    DxfReaderAppWidget window;
+    window.show();
+    ChainAdmWidget* panel = window.administrationPanel();
+    const QString drawing = write("blocks.dxf", QString::fromStdString(drawingOfBlocks(40)));
+    importDrawing(window, prompter, drawing);
+    const QString projectText = documentText(window);
+    const QString project = write("blocks.vnt", projectText);
+    addContourWithOutline(window);
+
+    ViewSignals views(window);
+    prompter.answers.push_back(QMessageBox::Discard);
+    load(window, project);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    ASSERT_EQ(panel->model()->rowCount(), 41);
+    EXPECT_EQ(documentText(window), projectText);
+    EXPECT_EQ(views.counts(), std::vector<int>({1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(selectedParts(window),
+              std::vector<const void*>{panel->model()->index(0, 0).internalPointer()});
+    EXPECT_EQ(views.reportedBlock(), panel->model()->index(0, 0).internalPointer());
 }
 
 TEST_F(ProjectLoad, AFailedSaveReportsTheFileAndKeepsTheOldOne)

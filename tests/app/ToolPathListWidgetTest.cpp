@@ -426,14 +426,14 @@ TEST_P(ManyToolPathsRemoved, RebuildTheLinesOnceAndKeepTheRest)
     }
 }
 
-// A load rebuilds the lines twice: once as the old parts go, once for the
-// file's lists.
+// A load is one change too: the old parts go, the file's parts and lists come
+// in, and the lines are rebuilt once.
 INSTANTIATE_TEST_SUITE_P(
     Removals, ManyToolPathsRemoved,
     ::testing::Values(RemovalCase{"Cancel", Removal::Cancel, 1, false},
                       RemovalCase{"DeleteOtherPart", Removal::DeleteOtherPart, 1, false},
                       RemovalCase{"DeleteShownPart", Removal::DeleteShownPart, 1, true},
-                      RemovalCase{"LoadOverDocument", Removal::LoadOverDocument, 2, false}),
+                      RemovalCase{"LoadOverDocument", Removal::LoadOverDocument, 1, false}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "support/DxfImport.h"
 
 #include "pathmodel/ErrorException.h"
+#include "pathmodel/GenerationParams.h"
 #include "pathmodel/InstanceNesting.h"
 #include "pathmodel/Tolerances.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -184,6 +186,137 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"a block that instances itself",
                     blockDrawing(dxfLines({"2", "Self"}), dxfLines({"0", "INSERT", "2", "Self"})),
                     "", "INSERT skipped: Error: block instance would close a cycle of blocks"}));
+
+// An entity at the edge of the finite numbers: one whose extent or length
+// leaves them is left out with "number out of range", beside a line that
+// converts; one just within them is kept, and it and its outline save and
+// load back.
+struct EdgeEntity
+{
+    const char* what;
+    std::string entity;
+    const char* leftOutKind; // null: kept
+    std::string baseX = "";  // the entity is in block "Far" with this base point
+};
+
+void PrintTo(const EdgeEntity& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class EntitiesAtTheEdgeOfTheNumbers : public Document,
+                                      public testing::WithParamInterface<EdgeEntity>
+{
+};
+
+// Whether every number of the primitive and all below it is finite.
+bool allFinite(const PathPrimitive& p)
+{
+    const auto finite = [](const Vertex3D& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    };
+    if (!finite(p.endpoint(false)) || !finite(p.endpoint(true)) || !finite(p.center()) ||
+        !std::isfinite(p.radius())) {
+        return false;
+    }
+    return std::all_of(p.children().begin(), p.children().end(),
+                       [](const PathPrimitive* child) { return allFinite(*child); });
+}
+
+TEST_P(EntitiesAtTheEdgeOfTheNumbers, AreLeftOutWhenTheyCannotBeMeasured)
+{
+    const EdgeEntity& c = GetParam();
+    const std::string text = c.baseX.empty()
+                                 ? entitiesSection(c.entity + kLine)
+                                 : blockDrawing(dxfLines({"2", "Far", "10", c.baseX}),
+                                                c.entity + kLine);
+    EXPECT_EQ(import(text), "");
+    ASSERT_EQ(model.root()->children().size(), 2u);
+    const PathPrimitive* part = model.root()->children()[1];
+    if (c.leftOutKind != nullptr) {
+        EXPECT_EQ(console, "DXF block \"" + std::string(c.baseX.empty() ? "drawing.dxf" : "Far") +
+                               "\": " + c.leftOutKind +
+                               " skipped: Error: number out of range in file .\\DXFEntity line "
+                               "number 80\n");
+        EXPECT_EQ(part->children().size(), 1u) << "the line is kept";
+    } else {
+        EXPECT_EQ(console, "");
+        EXPECT_EQ(part->children().size(), 2u);
+        GenerationParams outline;
+        outline.offset = 1.0;
+        outline.endDepth = 3.0;
+        outline.safeDepth = 2.0;
+        outline.tool = 1;
+        model.beginGeneration(model.indexOf(part), outline);
+        bool done = false;
+        model.generate(&done);
+        model.endGeneration(true);
+    }
+    EXPECT_TRUE(allFinite(*model.root()));
+    EXPECT_EQ(textAfterLoading(ProjectFile::toText(model)).toStdString(),
+              savedText(model).toStdString());
+}
+
+// A spline of degree 1 through two control points.
+std::string straightSpline(const std::string& fromX, const std::string& toX)
+{
+    return dxfLines({"0", "SPLINE", "71", "1", "40", "0", "40", "0", "40", "1", "40", "1", "10",
+                     fromX, "20", "0", "10", toX, "20", "0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EntitiesAtTheEdgeOfTheNumbers,
+    testing::Values(
+        EdgeEntity{"a line longer than the numbers",
+                   dxfLines({"0", "LINE", "10", "-9e307", "11", "9e307"}), "LINE"},
+        EdgeEntity{"a line as long as the numbers",
+                   dxfLines({"0", "LINE", "10", "-8.9e307", "11", "8.9e307"}), nullptr},
+        EdgeEntity{"a line longer than the numbers in z",
+                   dxfLines({"0", "LINE", "30", "-9e307", "31", "9e307"}), "LINE"},
+        EdgeEntity{"a diagonal whose sides fit and whose length does not",
+                   dxfLines({"0", "LINE", "10", "-7e307", "20", "-7e307", "11", "7e307", "21",
+                             "7e307"}),
+                   "LINE"},
+        EdgeEntity{"a circle wider than the numbers", dxfLines({"0", "CIRCLE", "40", "1e308"}),
+                   "CIRCLE"},
+        EdgeEntity{"a circle whose box leaves the numbers where its end point does not",
+                   dxfLines({"0", "CIRCLE", "10", "-1.5e308", "40", "5e307"}), "CIRCLE"},
+        EdgeEntity{"a circle longer than the numbers", dxfLines({"0", "CIRCLE", "40", "5e307"}),
+                   "CIRCLE"},
+        EdgeEntity{"a circle as long as the numbers", dxfLines({"0", "CIRCLE", "40", "2.8e307"}),
+                   nullptr},
+        EdgeEntity{"an arc longer than the numbers",
+                   dxfLines({"0", "ARC", "40", "5e307", "50", "0", "51", "359"}), "ARC"},
+        EdgeEntity{"a short arc of a radius near the largest number",
+                   dxfLines({"0", "ARC", "40", "1e308", "50", "0", "51", "1"}), nullptr},
+        EdgeEntity{"a polyline side longer than the numbers",
+                   dxfLines({"0", "LWPOLYLINE", "10", "-9e307", "20", "0", "10", "9e307", "20",
+                             "0"}),
+                   "LWPOLYLINE"},
+        EdgeEntity{"a polyline whose sides fit and whose extent does not",
+                   dxfLines({"0", "LWPOLYLINE", "10", "-9e307", "20", "0", "10", "0", "20", "0",
+                             "10", "9e307", "20", "0"}),
+                   "LWPOLYLINE"},
+        EdgeEntity{"a bulge whose arc is longer than the numbers",
+                   dxfLines({"0", "LWPOLYLINE", "10", "-8e307", "20", "0", "42", "1", "10",
+                             "8e307", "20", "0"}),
+                   "LWPOLYLINE"},
+        EdgeEntity{"an old-style polyline whose sides fit and whose extent does not",
+                   dxfLines({"0", "POLYLINE", "0", "VERTEX", "10", "-9e307", "0", "VERTEX", "10",
+                             "0", "0", "VERTEX", "10", "9e307", "0", "SEQEND"}),
+                   "POLYLINE"},
+        EdgeEntity{"an ellipse wider than the numbers",
+                   dxfLines({"0", "ELLIPSE", "11", "1e308", "40", "1", "41", "0", "42",
+                             "6.283185307179586"}),
+                   "ELLIPSE"},
+        EdgeEntity{"a spline whose control points lie further apart than the numbers reach",
+                   straightSpline("-9e307", "9e307"), "SPLINE"},
+        EdgeEntity{"a spline as long as the numbers", straightSpline("-8.9e307", "8.9e307"),
+                   nullptr},
+        EdgeEntity{"points at the largest numbers",
+                   dxfLines({"0", "POINT", "10", "1.7e308", "20", "-1.7e308"}), nullptr},
+        EdgeEntity{"a circle whose box leaves the numbers once its block is placed",
+                   dxfLines({"0", "CIRCLE", "40", "6e307"}), "CIRCLE", "1.2e308"}));
 
 // A chain of blocks B0, B1, ..., each but the last placing the next once, the
 // last holding a line; the drawing's entities place B0.

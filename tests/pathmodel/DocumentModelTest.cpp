@@ -142,6 +142,26 @@ TEST_F(DocumentModel, AddingResetsAndAnnounces)
     EXPECT_EQ(recorder.take(), sequence({"aboutToReset", "reset", "pathDataChanged"}));
 }
 
+TEST_F(DocumentModel, AddingTheManyPartsOfADrawingIsOneChange)
+{
+    model.addPath(makeSquare(0, 0, 1, QStringLiteral("OLD")), false);
+    recorder.take();
+    std::vector<std::unique_ptr<PathPrimitive>> parts;
+    for (int p = 0; p < 50; ++p) {
+        auto part = makeCollection(QStringLiteral("P%1").arg(p));
+        add(*part, makeSquare(p, 0, 1));
+        parts.push_back(std::move(part));
+    }
+    const QList<QModelIndex> added = model.addParts(std::move(parts), true);
+    EXPECT_EQ(recorder.take(), sequence({"aboutToReset", "reset", "pathDataChanged"}));
+    ASSERT_EQ(added.size(), 50);
+    ASSERT_EQ(model.rowCount(), 51);
+    for (int p = 0; p < 50; ++p) {
+        EXPECT_EQ(added[p], model.index(p + 1, 0));
+        EXPECT_EQ(model.nameOf(added[p]), QStringLiteral("P%1").arg(p));
+    }
+}
+
 TEST_F(DocumentModel, RemovingReportsEveryPrimitiveChildrenFirstThenResetsOnce)
 {
     auto part = makeCollection(QStringLiteral("PART"));
@@ -163,10 +183,25 @@ TEST_F(DocumentModel, RemoveAllRemovesPartByPartAndAnnouncesOnce)
 {
     model.addPath(named(makeCollection(), QStringLiteral("P1")), false);
     model.addPath(named(makeCollection(), QStringLiteral("P2")), false);
+    auto third = makeCollection(QStringLiteral("P3"));
+    add(*third, named(makeLine({0, 0, 0}, {1, 0, 0}), QStringLiteral("L3")));
+    model.addPath(std::move(third), false);
     recorder.take();
+    // Each part reported still finds its own row: those before it are gone,
+    // those after it have not moved.
+    QList<int> rows;
+    QObject::connect(&model, &PathDataModel::invalidateSelection, &model,
+                     [&](const QModelIndex& index) {
+                         if (!index.parent().isValid()) {
+                             rows << index.row();
+                         }
+                     });
     model.removeAll();
-    EXPECT_EQ(recorder.take(), sequence({"aboutToReset", "invalidate P1", "invalidate P2", "reset",
-                                         "pathDataChanged"}));
+    EXPECT_EQ(recorder.take(),
+              sequence({"aboutToReset", "invalidate P1", "invalidate P2", "invalidate L3",
+                        "invalidate P3", "reset", "pathDataChanged"}));
+    EXPECT_EQ(rows, QList<int>({0, 1, 2}));
+    EXPECT_EQ(model.rowCount(), 0);
     model.removeAll();
     EXPECT_TRUE(recorder.take().isEmpty());
 }

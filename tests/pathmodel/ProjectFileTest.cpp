@@ -309,7 +309,7 @@ TEST(ProjectFileIds, BlocksWithoutAnIdLineFindNoIdLeftAtTheLimit)
         "line at line [0-9]+ in file .* / unchanged$");
 }
 
-TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
+TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenListsInOneChange)
 {
     const QString text = textOf(model);
     model.beginGeneration(model.index(0, 0, model.index(2, 0)), GenerationParams());
@@ -317,18 +317,14 @@ TEST_F(ProjectFiles, LoadingReplacesTreeThenToolsThenLists)
     load(model, text);
     EXPECT_FALSE(model.isGenerationOpen());
     QStringList events = recorder.take();
-    events.removeAll(QStringLiteral("aboutToReset"));
     events.erase(std::remove_if(events.begin(), events.end(),
                                 [](const QString& e) { return e.startsWith("invalidate "); }),
                  events.end());
+    // Three parts removed and three added, the tools and the lists of the
+    // file: one reset of the views, each announcement once.
     EXPECT_EQ(events,
-              sequence({// three parts removed, announced once
-                        "reset", "toolPathListChanged", "pathDataChanged",
-                        // three parts added
-                        "reset", "pathDataChanged", "reset", "pathDataChanged", "reset",
-                        "pathDataChanged",
-                        // the lists of the file, already in step
-                        "toolPathListChanged"}));
+              sequence({"aboutToReset", "reset", "toolPathListChanged", "pathDataChanged"}));
+    EXPECT_EQ(textOf(model), text);
 }
 
 TEST_F(ProjectFiles, MissingBlocksLeaveTheirPartOfTheDocument)
