@@ -216,15 +216,15 @@ public:
         view.setFixedSize(800, 400);
     }
 
-    // Shows the view, then selects the part and the object. The view has
-    // recorded only the bare scene (marker and axes) yet: its next frame
-    // records the zigzag as arrays that grow.
-    [[nodiscard]] bool showWith(const IndexWithTransformations& object)
+    // Draws a frame of the view, which need not be shown for it, then
+    // selects the part and the object. The view has recorded only the bare
+    // scene (marker and axes) yet: its next frame records the zigzag as
+    // arrays that grow.
+    [[nodiscard]] bool startWith(const IndexWithTransformations& object)
     {
-        if (!showExposed(view)) {
+        if (view.grabFramebuffer().isNull()) {
             return false;
         }
-        view.grabFramebuffer();
         view.selectionChanged(document_.block, object);
         return true;
     }
@@ -323,7 +323,7 @@ TEST_F(OGLWidgetMemoryTest, MemoryRunningOutWhileRecordingLeavesTheViewEmptyUnti
         injection = Injection();
         Warnings::texts().clear();
         TestView tested(document);
-        ASSERT_TRUE(tested.showWith(objects[c.selected]));
+        ASSERT_TRUE(tested.startWith(objects[c.selected]));
         const QImage& drawn = pictures[c.selected];
         Warnings warnings;
         std::size_t sceneSegments = 0;
@@ -371,7 +371,8 @@ TEST_F(OGLWidgetMemoryTest, MemoryRunningOutInAPaintEventStaysInTheView)
     ASSERT_EQ(pictures.size(), 1U);
     const QImage& drawn = pictures.front();
     TestView tested(document);
-    ASSERT_TRUE(tested.showWith(selection(document.single)));
+    ASSERT_TRUE(showExposed(tested.view));
+    ASSERT_TRUE(tested.startWith(selection(document.single)));
     Warnings warnings;
     PaintCounter paints(&tested.view);
     injection.minimum = kLargeRequest;
