@@ -11,13 +11,13 @@
 
 #include "app/GCodeView.h"
 #include "app/GCodeWidget.h"
+#include "bench/BenchApplication.h"
 #include "bench/OutlinedDrawing.h"
 #include "bench/PageFaults.h"
 #include "gcode/GCodeConfig.h"
 #include "gcode/GCodePainterEMC2.h"
 #include "gcode/GCodePainterMach3.h"
 #include "gcode/GCodePainterPlain.h"
-#include "pathmodel/HugePages.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ToolDefinition.h"
@@ -71,17 +71,7 @@ struct PanelDocument
     GCodeWidget panel;
 };
 
-// Made on first use and destroyed before the application, as its widgets
-// must be.
-std::unique_ptr<PanelDocument> panelDocument;
-
-PanelDocument& document()
-{
-    if (!panelDocument) {
-        panelDocument = std::make_unique<PanelDocument>();
-    }
-    return *panelDocument;
-}
+benchapp::MadeOnFirstUse<PanelDocument> document;
 
 void choose(int dialect)
 {
@@ -265,18 +255,8 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    HugePages::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    panelDocument.reset();
-    return 0;
+    return benchapp::runBenchmarks(argc, argv, registerBenchmarks, [] { document.reset(); });
 }

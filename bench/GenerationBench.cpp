@@ -17,90 +17,55 @@
 // Run under xvfb-run: xvfb-run -a build-release/bench/bench_generation
 
 #include "app/ChainAdmWidget.h"
-#include "app/DxfReaderAppWidget.h"
+#include "bench/BenchApplication.h"
+#include "bench/BenchWindow.h"
 #include "bench/OutlinedDrawing.h"
-#include "pathmodel/HugePages.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ToolPathList.h"
-#include "support/ScriptedPrompter.h"
-#include "views/GraphicDisplayControl.h"
-#include "views/OGLWidget.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QPushButton* buttonIn(QWidget* parent, const QString& text)
-{
-    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            return button;
-        }
-    }
-    throw std::runtime_error("no button " + text.toStdString());
-}
-
-// The program's window, run in a folder of its own that holds the template
-// and the settings, and the drawing.
+// The program's window with the path generator set for outlines, and the
+// drawing.
 class Window
 {
 public:
     Window() : drawing_(20000)
     {
-        if (!folder_.isValid() || !QDir(folder_.path()).mkpath(QStringLiteral("icons/config"))) {
-            throw std::runtime_error("no temporary program folder");
-        }
-        QFile::copy(QStringLiteral(DXFVANTOR_TEMPLATE_FILE),
-                    folder_.filePath(QStringLiteral("icons/config.cfg")));
-        qputenv("XDG_CONFIG_HOME", folder_.filePath(QStringLiteral("icons/config")).toUtf8());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path());
-        window_ = std::make_unique<DxfReaderAppWidget>();
-        window_->resize(1300, 800);
-        window_->show();
-        view_ = window_->displayPanel()->findChild<OGLWidget*>();
         const GenerationParams params = benchdrawing::outlineParams();
         field("offset")->setValue(params.offset);
         field("endDepth")->setValue(params.endDepth);
         field("safeDepth")->setValue(params.safeDepth);
-        QApplication::processEvents();
-    }
-    ~Window()
-    {
-        window_.reset();
-        QDir::setCurrent(previous_);
     }
 
-    ChainAdmWidget* panel() const { return window_->administrationPanel(); }
-    PathDataModel& model() const { return *panel()->model(); }
+    ChainAdmWidget* panel() const { return program_.panel(); }
+    PathDataModel& model() const { return program_.model(); }
 
     // A fresh document holding only the drawing, its part selected.
     void importDrawing()
     {
         model().removeAll();
-        prompter_.fileNames.push_back(drawing_.fileName());
-        buttonIn(panel(), QStringLiteral("Import DXF"))->click();
+        program_.prompter().fileNames.push_back(drawing_.fileName());
+        program_.button(QStringLiteral("Import DXF"))->click();
         part_ = model().index(0, 0);
         QTreeView* tree = panel()->findChild<QTreeView*>();
         tree->selectionModel()->select(part_, QItemSelectionModel::ClearAndSelect);
         tree->setCurrentIndex(part_);
-        settle();
+        program_.settle();
     }
 
     struct Taken
@@ -113,14 +78,14 @@ public:
     // picture back.
     Taken press(const char* text)
     {
-        QPushButton* button = buttonIn(panel(), QString::fromLatin1(text));
+        QPushButton* button = program_.button(QString::fromLatin1(text));
         if (!button->isEnabled()) {
             throw std::runtime_error(std::string(text) + " is not enabled");
         }
         const Clock::time_point start = Clock::now();
         button->click();
         const Clock::time_point clicked = Clock::now();
-        settle();
+        program_.settle();
         const Clock::time_point end = Clock::now();
         return {std::chrono::duration<double>(clicked - start).count(),
                 std::chrono::duration<double>(end - start).count()};
@@ -130,12 +95,6 @@ public:
     int toolPaths() const { return model().toolPathList()->count(part()); }
 
 private:
-    void settle()
-    {
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(view_->grabFramebuffer());
-    }
-
     QDoubleSpinBox* field(const char* name) const
     {
         auto* box = panel()->findChild<QDoubleSpinBox*>(QLatin1String(name));
@@ -145,26 +104,12 @@ private:
         return box;
     }
 
-    QTemporaryDir folder_;
-    QString previous_;
     benchdrawing::BenchDrawing drawing_;
-    ScriptedPrompter prompter_;
-    std::unique_ptr<DxfReaderAppWidget> window_;
-    OGLWidget* view_ = nullptr;
+    BenchWindow program_;
     QModelIndex part_;
 };
 
-// Made on first use and destroyed before the application, as its widgets
-// must be.
-std::unique_ptr<Window> theWindow;
-
-Window& window()
-{
-    if (!theWindow) {
-        theWindow = std::make_unique<Window>();
-    }
-    return *theWindow;
-}
+benchapp::MadeOnFirstUse<Window> window;
 
 void setPerContour(benchmark::State& state, double seconds, int contours)
 {
@@ -283,15 +228,5 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    HugePages::keepFreedMemory();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theWindow.reset();
-    return 0;
+    return benchapp::runBenchmarks(argc, argv, registerBenchmarks, [] { window.reset(); });
 }

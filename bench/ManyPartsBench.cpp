@@ -8,31 +8,24 @@
 // Run under xvfb-run: xvfb-run -a build-release/bench/bench_many_parts
 
 #include "app/ChainAdmWidget.h"
-#include "app/DxfReaderAppWidget.h"
+#include "bench/BenchApplication.h"
+#include "bench/BenchWindow.h"
 #include "bench/LargeDrawing.h"
 #include "dxf/dxfreader.h"
-#include "pathmodel/HugePages.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
 #include "pathmodel/ProjectFile.h"
-#include "support/ScriptedPrompter.h"
-#include "views/GraphicDisplayControl.h"
-#include "views/OGLWidget.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -43,24 +36,12 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-QPushButton* buttonIn(QWidget* parent, const QString& text)
-{
-    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            return button;
-        }
-    }
-    throw std::runtime_error("no button " + text.toStdString());
-}
-
-// A drawing of the given number of blocks, each holding one circle, and a
-// circle in its entities.
+// A drawing at path of the given number of blocks, each holding one circle,
+// and a circle in its entities.
 class ManyBlocks
 {
 public:
-    ManyBlocks(const std::string& folder, int blocks)
-        : path_((std::filesystem::path(folder) / ("blocks-" + std::to_string(blocks) + ".dxf"))
-                    .string())
+    ManyBlocks(const std::string& path, int blocks) : path_(path)
     {
         using benchdrawing::group;
         std::ofstream out(path_, std::ios::binary);
@@ -96,40 +77,19 @@ private:
     std::string path_;
 };
 
-// The program's window, run in a folder of its own that holds the template,
-// the settings, the drawings and the projects.
+// The program's window; its folder holds the drawings and the projects too.
 class Window
 {
 public:
-    Window()
-    {
-        if (!folder_.isValid() || !QDir(folder_.path()).mkpath(QStringLiteral("icons/config"))) {
-            throw std::runtime_error("no temporary program folder");
-        }
-        QFile::copy(QStringLiteral(DXFVANTOR_TEMPLATE_FILE),
-                    folder_.filePath(QStringLiteral("icons/config.cfg")));
-        qputenv("XDG_CONFIG_HOME", folder_.filePath(QStringLiteral("icons/config")).toUtf8());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path());
-        window_ = std::make_unique<DxfReaderAppWidget>();
-        window_->resize(1300, 800);
-        window_->show();
-        view_ = window_->displayPanel()->findChild<OGLWidget*>();
-        QApplication::processEvents();
-    }
-    ~Window()
-    {
-        window_.reset();
-        QDir::setCurrent(previous_);
-    }
-
-    PathDataModel& model() const { return *window_->administrationPanel()->model(); }
+    PathDataModel& model() const { return program_.model(); }
 
     const ManyBlocks& drawing(int blocks)
     {
         std::unique_ptr<ManyBlocks>& drawing = drawings_[blocks];
         if (!drawing) {
-            drawing = std::make_unique<ManyBlocks>(folder_.path().toStdString(), blocks);
+            drawing = std::make_unique<ManyBlocks>(
+                program_.filePath(QStringLiteral("blocks-%1.dxf").arg(blocks)).toStdString(),
+                blocks);
         }
         return *drawing;
     }
@@ -137,7 +97,7 @@ public:
     // The project saved from the drawing imported alone.
     QString project(int blocks)
     {
-        const QString path = folder_.filePath(QStringLiteral("blocks-%1.vnt").arg(blocks));
+        const QString path = program_.filePath(QStringLiteral("blocks-%1.vnt").arg(blocks));
         if (!QFile::exists(path)) {
             model().removeAll();
             importDrawing(blocks);
@@ -151,8 +111,8 @@ public:
     {
         const std::string& path = drawing(blocks).path();
         model().removeAll();
-        settle();
-        prompter_.fileNames.push_back(QString::fromStdString(path));
+        program_.settle();
+        program_.prompter().fileNames.push_back(QString::fromStdString(path));
         return press("Import DXF");
     }
 
@@ -160,51 +120,31 @@ public:
     double loadProject(const QString& path)
     {
         model().removeAll();
-        settle();
+        program_.settle();
         // The document changed since it was saved: the question before the
         // file dialog.
-        if (window_->administrationPanel()->isModified()) {
-            prompter_.answers.push_back(QMessageBox::Discard);
+        if (program_.panel()->isModified()) {
+            program_.prompter().answers.push_back(QMessageBox::Discard);
         }
-        prompter_.fileNames.push_back(path);
+        program_.prompter().fileNames.push_back(path);
         return press("Load file");
     }
 
 private:
     double press(const char* text)
     {
-        QPushButton* button = buttonIn(window_->administrationPanel(), QString::fromLatin1(text));
+        QPushButton* button = program_.button(QString::fromLatin1(text));
         const Clock::time_point start = Clock::now();
         button->click();
-        settle();
+        program_.settle();
         return secondsSince(start);
     }
 
-    void settle()
-    {
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(view_->grabFramebuffer());
-    }
-
-    QTemporaryDir folder_;
-    QString previous_;
+    BenchWindow program_;
     std::map<int, std::unique_ptr<ManyBlocks>> drawings_;
-    ScriptedPrompter prompter_;
-    std::unique_ptr<DxfReaderAppWidget> window_;
-    OGLWidget* view_ = nullptr;
 };
 
-// Made on first use and destroyed before the application, as its widgets
-// must be.
-std::unique_ptr<Window> theWindow;
-
-Window& window()
-{
-    if (!theWindow) {
-        theWindow = std::make_unique<Window>();
-    }
-    return *theWindow;
-}
+benchapp::MadeOnFirstUse<Window> window;
 
 void setParts(benchmark::State& state)
 {
@@ -282,15 +222,5 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    HugePages::keepFreedMemory();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theWindow.reset();
-    return 0;
+    return benchapp::runBenchmarks(argc, argv, registerBenchmarks, [] { window.reset(); });
 }

@@ -11,9 +11,9 @@
 // Run under xvfb-run: xvfb-run -a build-release/bench/bench_placed_copies
 
 #include "app/GCodeWidget.h"
+#include "bench/BenchApplication.h"
 #include "gcode/GCodeConfig.h"
 #include "pathmodel/GenerationParams.h"
-#include "pathmodel/HugePages.h"
 #include "pathmodel/IndexWithTransformations.h"
 #include "pathmodel/PathDataModel.h"
 #include "pathmodel/PathPrimitive.h"
@@ -266,11 +266,5 @@ BENCHMARK(frameAfterLocalCopy)->Apply(contours)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    HugePages::keepFreedMemory();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    scene.reset();
-    return 0;
+    return benchapp::runBenchmarks(argc, argv, nullptr, [] { scene.reset(); });
 }

@@ -19,10 +19,10 @@
 //
 // Run under xvfb-run: xvfb-run -a -s "-screen 0 1920x1080x24" build-release/bench/bench_view
 
+#include "bench/BenchApplication.h"
 #include "bench/LargeDrawing.h"
 #include "bench/OutlinedDrawing.h"
 #include "dxf/dxfreader.h"
-#include "pathmodel/HugePages.h"
 #include "pathmodel/IndexWithTransformations.h"
 #include "pathmodel/MyPainter.h"
 #include "pathmodel/PathDataModel.h"
@@ -455,11 +455,5 @@ BENCHMARK(frameSteady)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    HugePages::keepFreedMemory();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    scenes.clear();
-    return 0;
+    return benchapp::runBenchmarks(argc, argv, nullptr, [] { scenes.clear(); });
 }
