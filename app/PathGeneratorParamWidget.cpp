@@ -237,6 +237,12 @@ void PathGeneratorParamWidget::generateChildPath()
                              "generate from.")
                         : withoutToolPathText(params.offset);
         }
+        if (!model_->pocketStops().isEmpty()) {
+            // The rings made so far stay for Accept or Cancel; the user is
+            // told that the pocket is not finished.
+            failed = true;
+            error = pocketStopText();
+        }
         if (nothingMade) {
             const QStringList blocks = blocksPlacedBy(*model_->primitiveFromIndex(source_));
             if (!blocks.isEmpty()) {
@@ -320,6 +326,31 @@ QString PathGeneratorParamWidget::withoutToolPathText(double offset) const
     return tr("No tool path exists at offset %1 for %n contour(s): %2", nullptr,
               static_cast<int>(paths.size()))
         .arg(QString::number(offset), names.join(QStringLiteral(", ")));
+}
+
+QString PathGeneratorParamWidget::pocketStopText() const
+{
+    constexpr int kStopsShown = 10;
+    const QList<PocketStop>& stops = model_->pocketStops();
+    QStringList lines;
+    lines.append(tr("The pocket stopped before its area was cleared, at %n contour(s): no "
+                    "further ring could be made although area is left. Accept keeps the rings "
+                    "made so far.",
+                    nullptr, static_cast<int>(stops.size())));
+    for (const PocketStop& stop : stops) {
+        if (lines.size() > kStopsShown) {
+            lines.append(QStringLiteral("..."));
+            break;
+        }
+        const QModelIndex wrapped =
+            stop.contour.isValid() ? model_->parent(stop.contour) : QModelIndex();
+        const QString name = model_->nameOf(
+            wrapped.isValid() ? wrapped : (stop.contour.isValid() ? stop.contour : stop.ring));
+        lines.append(
+            tr("%1: ring %2 at pocketing offset %3")
+                .arg(name, QString::number(stop.ringNumber), QString::number(stop.distance)));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void PathGeneratorParamWidget::pocketingFlagChanged()

@@ -45,6 +45,8 @@ private:
     void applyStates();
     // Names the contours of the last first pass that got no tool path.
     QString withoutToolPathText(double offset) const;
+    // What the last pass's unfinished pockets are told by.
+    QString pocketStopText() const;
     // The block parts whose contours the block instances in source place,
     // by name.
     QStringList blocksPlacedBy(const PathPrimitive& source) const;

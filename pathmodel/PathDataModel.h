@@ -5,6 +5,7 @@
 #include "pathmodel/GenerationStep.h"
 #include "pathmodel/InstanceNesting.h"
 #include "pathmodel/PathPrimitive.h"
+#include "pathmodel/PocketStop.h"
 #include "pathmodel/Transformation.h"
 
 #include <QAbstractItemModel>
@@ -158,6 +159,10 @@ public:
     // offset of them exists, in the order met: nothing was put into the
     // tree for them.
     const QList<QModelIndex>& pathsWithoutToolPath() const { return withoutToolPath_; }
+    // The pockets the last pass left unfinished: a ring found no offset
+    // although area was left inside it. Their branches end there; the rings
+    // made so far stay for Accept or Cancel.
+    const QList<PocketStop>& pocketStops() const { return pocketStops_; }
     // Whether the open generation has put anything into the tree.
     bool hasGenerated() const { return !inserted_.isEmpty(); }
     static QString generatedName(const GenerationParams& params, const QString& sourceName);
@@ -279,6 +284,8 @@ private:
     // The distance trees of those contours, made once per generation.
     mutable QHash<const PathPrimitive*, std::shared_ptr<const ClearanceTree>> contourTrees_;
     QList<QModelIndex> withoutToolPath_;
+    QList<PocketStop> pocketStops_;
+    int passCount_ = 0;
     bool passRun_ = false;
     bool batch_ = false;
     // The rows of the children of the last large container looked up by id:

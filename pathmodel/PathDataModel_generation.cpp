@@ -51,6 +51,8 @@ void PathDataModel::beginGeneration(const QModelIndex& source, const GenerationP
     contourOfContainer_.clear();
     contourTrees_.clear();
     withoutToolPath_.clear();
+    pocketStops_.clear();
+    passCount_ = 0;
     passRun_ = false;
 }
 
@@ -193,6 +195,7 @@ void PathDataModel::generate(bool* done, const QModelIndex& source, const QModel
     }
     // A pass over a whole part inserts a container and a result beside every
     // contour: the views are reset once for all of them.
+    pocketStops_.clear();
     asOneChange([&] {
         batch_ = true;
         try {
@@ -224,6 +227,7 @@ void PathDataModel::generate(bool* done, const QModelIndex& source, const QModel
             throw;
         }
         passRun_ = true;
+        ++passCount_;
         if (done != nullptr) {
             *done = pending_.isEmpty();
         }
@@ -300,9 +304,18 @@ void PathDataModel::runStep(const QModelIndex& source, const QModelIndex& target
 
     std::unique_ptr<PathPrimitive> result = s->generateOffsetPath(params, &split);
     if (!result) {
-        // A later pocket pass that finds no ring has finished its branch.
+        // A later pocket pass that finds no ring has finished its branch:
+        // cleared, unless room for the ring was left inside.
         if (!passRun_) {
             withoutToolPath_.append(source);
+        } else if (params.pocketing) {
+            const double side = params.offset != 0.0 ? params.offset : params.pocketingOffset;
+            if (s->leavesRoomInside(side, params.pocketingOffset)) {
+                const PathPrimitive* contour =
+                    contourOfContainer_.value(primitiveFromIndex(container), nullptr);
+                pocketStops_.append({source, contour != nullptr ? indexOf(contour) : QModelIndex(),
+                                     passCount_ + 1, params.pocketingOffset});
+            }
         }
         return;
     }

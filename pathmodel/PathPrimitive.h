@@ -303,6 +303,13 @@ public:
     // offset fell apart into several chains.
     std::unique_ptr<PathPrimitive> generateOffsetPath(GenerationParams params,
                                                       bool* split = nullptr) const;
+    // Whether this closed CHAIN or circle leaves room for a ring distance
+    // (unsigned) inside it, on the side an offset of side's sign moves to:
+    // whether some point there lies farther than distance from it, beyond
+    // kPocketRoomTolerance. Points of a grid over its box and points set in
+    // from its pieces are tried; no room is answered when the side is its
+    // outside or it is not closed.
+    bool leavesRoomInside(double side, double distance) const;
     // Cuts away the loops of a raw offset (this container's pieces, in path
     // order); offset is the signed offset that made them.
     void removeOffsetLoops(double offset, bool closed);

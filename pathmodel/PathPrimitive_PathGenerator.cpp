@@ -2249,6 +2249,75 @@ void deleteRange(std::vector<PathPrimitive*>& list, int first, int last)
     list.erase(list.begin() + first, list.begin() + last);
 }
 
+bool PathPrimitive::leavesRoomInside(double side, double distance) const
+{
+    std::vector<const PathPrimitive*> leaves;
+    if (type_ == PrimitiveType::CHAIN) {
+        leaves = pathLeaves(*this);
+    } else if (type_ == PrimitiveType::ARC && isClosed()) {
+        leaves.push_back(this);
+    }
+    if (leaves.empty() || isNearZero(side) ||
+        (leaves.front()->endpoint(false) - leaves.back()->endpoint(true)).length() >
+            kChainTolerance) {
+        return false;
+    }
+    const double area = signedArea(leaves);
+    // A positive offset moves to the right of travel: into a clockwise ring.
+    if (area == 0.0 || (side > 0.0) == (area > 0.0)) {
+        return false;
+    }
+    const ClearanceTree tree(*this);
+    const double limit = std::fabs(distance) + kPocketRoomTolerance;
+    PathPrimitive probe;
+    // The distance is asked first: it is the cheaper test, and points
+    // outside the ring mostly lie near it.
+    const auto roomAt = [&](const Vertex3D& p) {
+        probe.initPoint(p);
+        return !ClearanceTree::leafComesCloser(probe, tree, limit) && windsRound(leaves, p);
+    };
+    // Set in from the middle of a piece a little beyond the limit: the
+    // middle of a slot barely wider than twice the distance is found there,
+    // however fine a grid would have to be to hit it.
+    const double inset = (std::fabs(distance) + 2.0 * kPocketRoomTolerance) * (side > 0.0 ? 1 : -1);
+    const std::size_t stride =
+        leaves.size() / static_cast<std::size_t>(kPocketRoomPieceSamples) + 1;
+    for (std::size_t i = 0; i < leaves.size(); i += stride) {
+        const PathPrimitive& leaf = *leaves[i];
+        Vertex3D p;
+        if (leaf.type() == PrimitiveType::ARC) {
+            const double grow = leaf.endAngle() < leaf.startAngle() ? -inset : inset;
+            const double angle = degreesToRadians((leaf.startAngle() + leaf.endAngle()) / 2.0);
+            const double r = leaf.radius() + grow;
+            p = leaf.center() + Vertex3D(r * std::cos(angle), r * std::sin(angle), 0.0);
+        } else {
+            const Vertex3D a = leaf.endpoint(false);
+            const Vertex3D b = leaf.endpoint(true);
+            const Vertex3D along(b.x() - a.x(), b.y() - a.y(), 0.0);
+            if (isNearZero(along.length())) {
+                continue;
+            }
+            const Vertex3D normal = rotationAboutZ(-kPi / 2.0) * along.normalized();
+            p = (a + b) * 0.5 + normal * inset;
+        }
+        if (roomAt(p)) {
+            return true;
+        }
+    }
+    const BoundingBox box = boundingBox();
+    const double dx = (box.max().x() - box.min().x()) / kPocketRoomGrid;
+    const double dy = (box.max().y() - box.min().y()) / kPocketRoomGrid;
+    for (int i = 0; i < kPocketRoomGrid; ++i) {
+        for (int j = 0; j < kPocketRoomGrid; ++j) {
+            if (roomAt(Vertex3D(box.min().x() + (i + 0.5) * dx, box.min().y() + (j + 0.5) * dy,
+                                0.0))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<PathPrimitive> PathPrimitive::generateOffsetPath(GenerationParams params,
                                                                  bool* split) const
 {

@@ -94,6 +94,14 @@ constexpr double kGougeClearance = 0.0001;
 constexpr double kRingGrowthTolerance = 0.0001;
 // A path no longer than this is no offset.
 constexpr double kMinimumOffsetLength = 0.001;
+// A pocket ring that finds no further ring leaves uncleared area only where
+// some point on its pocket side lies farther than the stepover and this from
+// it; less is within the stepover, as where the last ring shrinks to nothing.
+constexpr double kPocketRoomTolerance = 0.01;
+// How many points in each direction of a ring's box, and how many points set
+// in from its pieces at most, are tried for room left inside it.
+constexpr int kPocketRoomGrid = 32;
+constexpr int kPocketRoomPieceSamples = 4096;
 // Where crossing offset pieces are sorted by their clearance, a loose end of
 // a part shorter than this is a stub left past a crossing.
 constexpr double kLooseStubLength = 0.05;

@@ -344,6 +344,17 @@
             <numerusform>Ihre Blockinstanzen setzen die Konturen der Blockteile %1. Dort erzeugen: Eine in einem Blockteil erzeugte Werkzeugbahn wird an jeder Kopie geschnitten.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The pocket stopped before its area was cleared, at %n contour(s): no further ring could be made although area is left. Accept keeps the rings made so far.</source>
+        <translation>
+            <numerusform>Die Tasche endete, bevor ihre Fläche ausgeräumt war, an %n Kontur: Es konnte kein weiterer Ring erzeugt werden, obwohl Fläche übrig ist. Übernehmen behält die bisher erzeugten Ringe.</numerusform>
+            <numerusform>Die Tasche endete, bevor ihre Fläche ausgeräumt war, an %n Konturen: Es konnte kein weiterer Ring erzeugt werden, obwohl Fläche übrig ist. Übernehmen behält die bisher erzeugten Ringe.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: ring %2 at pocketing offset %3</source>
+        <translation>%1: Ring %2 bei seitlicher Zustellung %3</translation>
+    </message>
 </context>
 <context>
     <name>QDialog</name>

@@ -460,3 +460,30 @@ TEST_F(PathGeneratorPage, CancelShowsTheWaitCursorWhileItRemoves)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(toolPathsOf(part()), 0);
 }
+
+// A pocket pass that finds no ring although area is left tells the user
+// where the pocket stopped; the rings made so far wait for Accept or Cancel.
+TEST_F(PathGeneratorPage, APocketThatStopsEarlySaysWhereAndKeepsItsRings)
+{
+    select(square());
+    pocketing()->setChecked(true);
+    set("offset", -1);
+    // A pocketing offset of nothing moves no ring inwards.
+    set("pocketingOffset", 0);
+    press("Generate");
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(enabledWidgets(), "-YYY-------");
+    press("Generate");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_EQ(prompter.asked[0].icon, QMessageBox::Warning);
+    const QString text = prompter.asked[0].text;
+    EXPECT_TRUE(text.startsWith("The pocket stopped before its area was cleared"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(nameAt(square()) + ": ring 2 at pocketing offset 0"))
+        << text.toStdString();
+    EXPECT_EQ(enabledWidgets(), "--YY-------") << "nothing more to generate; Accept or Cancel";
+    press("Accept");
+    const QModelIndex chain = model.index(0, 0, model.index(1, 0, square()));
+    EXPECT_EQ(model.rowCount(chain), 1) << "the ring made is kept";
+}

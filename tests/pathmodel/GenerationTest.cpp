@@ -600,3 +600,69 @@ TEST_F(Generation, OperationsThatPullTheTreeAwayCloseTheGenerationFirst)
 }
 
 } // namespace
+
+// A pocket whose rings come to their natural end stops silently: no ring at
+// the next distance could exist, and nothing is reported.
+TEST_F(Generation, PocketsThatClearTheirAreaEndWithoutStops)
+{
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<PathPrimitive> contour;
+        int rings;
+    };
+    Case cases[] = {
+        {"square 10", makeSquare(100, 0, 10), 3},
+        {"circle of radius 7", makeCircle({0, 100, 0}, 7.0), 4},
+        {"slot 40 by 6", makeRectangle(100, 100, 140, 106), 2},
+        {"slot 40 by 2.5, one ring", makeRectangle(200, 100, 240, 102.5), 1},
+    };
+    for (Case& c : cases) {
+        const QModelIndex contour = model.addPath(std::move(c.contour), true);
+        model.beginGeneration(contour, pocket());
+        bool done = false;
+        int passes = 0;
+        while (!done && passes < 50) {
+            model.generate(&done);
+            ++passes;
+            EXPECT_TRUE(model.pocketStops().isEmpty()) << c.what << ", pass " << passes;
+        }
+        EXPECT_TRUE(done) << c.what;
+        // The last pass finds no ring.
+        EXPECT_EQ(passes, c.rings + 1) << c.what;
+        model.endGeneration(false);
+    }
+}
+
+// A ring whose offset fails although area is left inside it: here because
+// the pocketing offset moves no ring inwards. The branch ends, the rings made
+// stay, and the stop names the contour, the ring and the distance.
+TEST_F(Generation, APocketRingThatCannotBeMadeWhileAreaIsLeftIsAStop)
+{
+    for (const double pocketingOffset : {0.0, 1.5}) {
+        GenerationParams params = pocket();
+        params.pocketingOffset = pocketingOffset;
+        model.beginGeneration(part, params);
+        bool done = true;
+        model.generate(&done);
+        ASSERT_FALSE(done);
+        EXPECT_TRUE(model.pocketStops().isEmpty());
+        const QModelIndex chain = model.index(0, 0, model.index(1, 0, part));
+        const QModelIndex firstRing = model.index(0, 0, chain);
+        model.generate(&done);
+        EXPECT_TRUE(done) << "the branch ends there";
+        ASSERT_EQ(model.pocketStops().size(), 1) << pocketingOffset;
+        const PocketStop& stop = model.pocketStops().front();
+        EXPECT_EQ(stop.ring, firstRing);
+        EXPECT_EQ(stop.contour, model.index(0, 0, part));
+        EXPECT_EQ(stop.ringNumber, 2);
+        EXPECT_EQ(stop.distance, pocketingOffset);
+        EXPECT_EQ(model.rowCount(chain), 1) << "the ring made stays";
+        EXPECT_TRUE(model.isGenerationOpen()) << "for Accept or Cancel";
+        model.endGeneration(false);
+        EXPECT_EQ(model.pocketStops().size(), 1) << "until the next generation begins";
+        model.beginGeneration(part, pocket());
+        EXPECT_TRUE(model.pocketStops().isEmpty());
+        model.endGeneration(false);
+    }
+}

@@ -62,7 +62,6 @@ public:
 
     void outline(const QString& name, const PathPrimitive& contour, double offset)
     {
-        QJsonArray rings;
         std::unique_ptr<PathPrimitive> result;
         try {
             result = contour.generateOffsetPath(outlineParams(offset));
@@ -70,6 +69,15 @@ public:
             errors_ += name.toStdString() + ": " + e.message() + "\n";
             return;
         }
+        outline(name, contour, offset, result.get());
+    }
+
+    // The same for an outline already made (null for none): a fine
+    // contour's offset is not made twice.
+    void outline(const QString& name, const PathPrimitive& contour, double offset,
+                 const PathPrimitive* result)
+    {
+        QJsonArray rings;
         if (result) {
             for (const PathPrimitive* chain : chainsOf(*result)) {
                 rings.append(ring(*chain, 0, -1));
@@ -80,7 +88,14 @@ public:
 
     void pocket(const QString& name, const PathPrimitive& contour, double offset, double stepover)
     {
-        const std::vector<PocketRing> found = runPocket(contour, offset, stepover);
+        pocket(name, contour, offset, stepover, runPocket(contour, offset, stepover));
+    }
+
+    // The same for the rings of a pocket already run: a fine contour's
+    // pocket is not run twice.
+    void pocket(const QString& name, const PathPrimitive& contour, double offset, double stepover,
+                const std::vector<PocketRing>& found)
+    {
         QJsonArray rings;
         for (const PocketRing& r : found) {
             int from = -1;
@@ -760,7 +775,7 @@ TEST(GeosOracle, TheFineRealOutlinesGetEveryOffsetAndTheirPocket)
                     EXPECT_EQ(outline->type(), PrimitiveType::CHAIN) << name.toStdString();
                     EXPECT_TRUE(outline->isClosed()) << name.toStdString();
                     EXPECT_GT(outline->length(), 20.0) << name.toStdString();
-                    cases.outline(name, *contour, offset);
+                    cases.outline(name, *contour, offset, outline.get());
                 }
             }
         }
@@ -771,7 +786,16 @@ TEST(GeosOracle, TheFineRealOutlinesGetEveryOffsetAndTheirPocket)
         // clockwise, so its inside lies to the right.
         const std::vector<PocketRing> rings = runPocket(*drawn, 0.19, 0.3);
         EXPECT_GE(rings.size(), 9u) << c.file << ": the pocket stops early";
-        cases.pocket(QString("%1 pocket").arg(c.file), *drawn, 0.19, 0.3);
+        // Where a branch ends, no room is left for a further ring: the model
+        // would report the pocket as stopped early there.
+        for (const PocketRing& last : rings) {
+            const bool continued =
+                std::any_of(rings.begin(), rings.end(),
+                            [&](const PocketRing& r) { return r.from == last.ring.get(); });
+            EXPECT_TRUE(continued || !last.ring->leavesRoomInside(0.19, 0.3))
+                << c.file << ": area left inside the last ring of pass " << last.pass;
+        }
+        cases.pocket(QString("%1 pocket").arg(c.file), *drawn, 0.19, 0.3, rings);
     }
     expectAgreement(cases);
 }

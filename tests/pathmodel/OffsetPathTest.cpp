@@ -620,3 +620,38 @@ TEST(OffsetOfChains, PiecesThatMeetOnlyWithinTheTolerancesAreJoined)
         }
     }
 }
+
+// Whether a pocket ring leaves room for the next one: some point on its
+// pocket side farther than the distance (and the tolerance) from it.
+TEST(PocketRoom, IsFoundWhereAPointLiesFartherThanTheDistanceOnThePocketSide)
+{
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<PathPrimitive> ring;
+        double side;
+        double distance;
+        bool room;
+    };
+    const double tol = kPocketRoomTolerance;
+    auto reversedSquare = makeRectangle(0, 0, 10, 10);
+    reversedSquare->reverse();
+    Case cases[] = {
+        {"square, centre far enough", makeRectangle(0, 0, 10, 10), -1.0, 5.0 - 2 * tol, true},
+        {"square, centre within the tolerance", makeRectangle(0, 0, 10, 10), -1.0, 5.0 - tol / 2,
+         false},
+        {"square, distance beyond its middle", makeRectangle(0, 0, 10, 10), -1.0, 6.0, false},
+        {"square, its outside", makeRectangle(0, 0, 10, 10), 1.0, 1.0, false},
+        {"clockwise square, inside by a positive offset", std::move(reversedSquare), 1.0, 4.9,
+         true},
+        {"slot barely wider than twice the distance", makeRectangle(0, 0, 400, 3.0 + 4 * tol), -1.0,
+         1.5, true},
+        {"slot narrower than twice the distance", makeRectangle(0, 0, 400, 3.0), -1.0, 1.5, false},
+        {"circle, centre far enough", makeCircle({0, 0, 0}, 5.0), -1.0, 4.9, true},
+        {"circle, centre within the tolerance", makeCircle({0, 0, 0}, 5.0), -1.0, 4.999, false},
+        {"open path", makePolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}), -1.0, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.ring->leavesRoomInside(c.side, c.distance), c.room) << c.what;
+    }
+}
