@@ -71,6 +71,8 @@ void PathDataModel::endGeneration(bool accept)
         }
         generationSource_ = QModelIndex();
         contourTrees_.clear();
+        // Their indexes name rows of a generation that is over.
+        pocketStops_.clear();
         syncToolPathLists();
     });
 }

@@ -660,7 +660,7 @@ TEST_F(Generation, APocketRingThatCannotBeMadeWhileAreaIsLeftIsAStop)
         EXPECT_EQ(model.rowCount(chain), 1) << "the ring made stays";
         EXPECT_TRUE(model.isGenerationOpen()) << "for Accept or Cancel";
         model.endGeneration(false);
-        EXPECT_EQ(model.pocketStops().size(), 1) << "until the next generation begins";
+        EXPECT_TRUE(model.pocketStops().isEmpty()) << "they go with the rows they name";
         model.beginGeneration(part, pocket());
         EXPECT_TRUE(model.pocketStops().isEmpty());
         model.endGeneration(false);
